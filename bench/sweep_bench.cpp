@@ -1,0 +1,46 @@
+// Time of one full sweep (10 K .. 700 K) per preset, and midpoints evaluated.
+#include <benchmark/benchmark.h>
+
+#include "commands.h"
+#include "model.h"
+#include "series_points.h"
+
+namespace {
+
+class PresetFields : public carrier::ParameterFields {
+ public:
+  explicit PresetFields(int preset) {
+    const char* fixed[] = {"10", "700"};
+    for (int i = 0; i < 8; ++i) texts_[i] = carrier::kPresets[preset - 1].edit[i];
+    texts_[8] = fixed[0];
+    texts_[9] = fixed[1];
+  }
+  std::string FieldText(int edit) const override { return texts_[edit - 1]; }
+  void SetFieldText(int, const std::string&) override {}
+
+ private:
+  std::string texts_[10];
+};
+
+void BM_Sweep(benchmark::State& st) {
+  const int preset = static_cast<int>(st.range(0));
+  carrier::SimulationState s;
+  carrier::SetMaterialConstants(s.constants);
+  carrier::ReadParameterFields(s, PresetFields(preset), '.');
+  carrier::SetPhysicalConstants(s.constants);
+  double midpoints = 0;
+  for (auto _ : st) {
+    midpoints = 0;
+    carrier::SweepTemperatures(s, [&](const carrier::ResultRecord& r) {
+      benchmark::DoNotOptimize(r);
+      midpoints += s.solver.iterationCounter;
+      return true;
+    });
+  }
+  st.counters["midpoints"] = midpoints;
+}
+BENCHMARK(BM_Sweep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,31 @@
+#pragma once
+// How numbers become text and text becomes numbers, everywhere in the program.
+#include <string>
+
+namespace carrier {
+
+// General format: 15 significant digits, trailing zeros dropped, fixed notation
+// for 1e-4 <= |v| < 1e15, otherwise "1.5E-5" / "1E16" (no "+", no leading zeros).
+std::string FormatGeneral(double value, char decimalSeparator = '.');
+
+// Whole numbers, as printf's "%i".
+std::string FormatInt(int value);
+
+// One decimal, always with the full stop, as printf's "%.1f" in the C locale.
+std::string FormatFixed1(double value);
+
+// Six significant digits as printf's "%g" ("39", "1e+16", "1e-05"), always with
+// the full stop; zero (of either sign) is "0".
+std::string FormatHeaderNumber(double value);
+
+// The one accepted grammar: spaces, optional sign, digits, optional separator and
+// digits (at least one digit or the separator), optional e/E with optional sign and
+// optional digits, spaces. Throws ConversionError for any other text and for values
+// beyond the extended range, FloatOverflowError for values that fit extended
+// precision but not a double. Values too small for a double read as zero.
+double ParseNumber(const std::string& text, char decimalSeparator = '.');
+
+// The same grammar and range rules, but the extended value before it is stored.
+long double ParseNumberExtended(const std::string& text, char decimalSeparator = '.');
+
+}  // namespace carrier

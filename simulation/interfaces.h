@@ -1,0 +1,43 @@
+#pragma once
+// How the commands talk to the user. The window implements these with Qt; the
+// tests and the batch command with plain objects.
+#include <string>
+
+namespace carrier {
+
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+class UserPrompt {
+ public:
+  virtual ~UserPrompt() = default;
+  // A modal box with one OK button and no icon.
+  virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+  // A modal box with Yes and No; returns kAnswerYes or kAnswerNo.
+  virtual int AskYesNo(const std::string& text, const std::string& caption) = 0;
+};
+
+// The edit fields of the window, numbered as Edit1 ... Edit11.
+class ParameterFields {
+ public:
+  virtual ~ParameterFields() = default;
+  virtual std::string FieldText(int editNumber) const = 0;
+  virtual void SetFieldText(int editNumber, const std::string& text) = 0;
+};
+
+class ChartSeries {
+ public:
+  virtual ~ChartSeries() = default;
+  virtual void ClearPoints() = 0;
+  // Returns the index at which the point landed (see SeriesPoints::Append).
+  virtual int AppendPoint(double x, double y) = 0;
+};
+
+// Chart1 (EF-T), Chart2 (nT-T), Chart3 (pT-T), each with exactly one series.
+class ChartSet {
+ public:
+  virtual ~ChartSet() = default;
+  virtual ChartSeries& FirstSeries(int chartNumber) = 0;
+};
+
+}  // namespace carrier

@@ -1,0 +1,47 @@
+#pragma once
+// The carrier model and the Fermi-level bisection. Every intermediate is carried
+// in x87 extended precision; values are rounded to double only where the state
+// stores them, so the records do not depend on compiler or optimisation level.
+#include <functional>
+
+#include "state.h"
+
+namespace carrier {
+
+using Extended = long double;
+
+struct ChargeTotals {
+  Extended positiveCharge;  // holes and ionised donors, m^-3
+  Extended negativeCharge;  // electrons and ionised acceptors, m^-3
+};
+
+// What does not change between the midpoints of one temperature.
+struct TemperatureTerms {
+  double T = 0;
+  double Ec = 0;  // J
+  Extended kT = 0;
+  Extended electronPrefactor = 0;  // 2 Mc x^(3/2), m^-3
+  Extended holePrefactor = 0;      // 2 y^(3/2), m^-3
+};
+
+// Ec = Eg0 - alpha T^2 / (T + beta), stored as double.
+double BandEdge(const MaterialConstants& c, double T);
+TemperatureTerms ComputeTemperatureTerms(const MaterialConstants& c, double T);
+
+Extended ElectronDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF);
+Extended HoleDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF);
+
+ChargeTotals ChargeBalance(const SimulationState& s, const TemperatureTerms& t, double EF);
+
+// Bisects for EF at T; leaves Ec, Emin, Emax, EF and iterationCounter in the state.
+ResultRecord SolveFermiLevel(SimulationState& s, double T);
+
+constexpr int kMaxMidpoints = 100;
+constexpr double kToleranceM3 = 1e8;  // |positive - negative| in m^-3 that ends the bisection
+constexpr double kTemperatureStepK = 0.1;
+
+// From To upward in steps of 0.1 K while T <= Te + 0.1. The step action gets each
+// record before the next temperature is solved; it returns false to end the sweep.
+void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction);
+
+}  // namespace carrier

@@ -1,0 +1,75 @@
+#pragma once
+// Everything the window holds between commands. All values start at zero.
+#include <array>
+#include <cfloat>
+
+namespace carrier {
+
+static_assert(LDBL_MANT_DIG == 64, "the solver needs the x87 80-bit extended format");
+
+// As typed, after conversion: energies in meV, densities in cm^-3, temperatures in K.
+struct EnteredParameters {
+  double Ed1 = 0, Ed2 = 0, Ea1 = 0, Ea2 = 0;
+  double Nd1 = 0, Nd2 = 0, Na1 = 0, Na2 = 0;
+  double To = 0, Te = 0;
+};
+
+// The same eight in SI: energies in J, densities in m^-3. Written only by Run.
+struct SIParameters {
+  double Ed1 = 0, Ed2 = 0, Ea1 = 0, Ea2 = 0;
+  double Nd1 = 0, Nd2 = 0, Na1 = 0, Na2 = 0;
+};
+
+struct MaterialConstants {
+  double me = 0;     // kg, electron effective mass
+  double mh = 0;     // kg, hole effective mass
+  double Eg0 = 0;    // J, band gap at 0 K
+  double alpha = 0;  // J/K
+  double beta = 0;   // K
+  double Mc = 0;     // equivalent conduction-band minima
+  double k = 0;      // J/K
+  double h = 0;      // J s
+  double q = 0;      // C, also J per eV
+  double Ev = 0;     // J, valence band edge
+};
+
+// The values every Run sets; the first six before the fields are read, the last
+// four after (a failed conversion leaves those four as they were).
+void SetMaterialConstants(MaterialConstants& c);
+void SetPhysicalConstants(MaterialConstants& c);
+
+struct SolverWorkingValues {
+  double T = 0;       // K
+  double Ec = 0;      // J
+  double Emin = 0;    // J
+  double Emax = 0;    // J
+  double EF = 0;      // J
+  double iterationCounter = 0;
+  double nScaled = 0;  // n * 1e-6 of the last step
+  double pScaled = 0;  // p * 1e-6 of the last step
+  double EFeV = 0;     // EF of the last step, eV
+};
+
+// nT and pT are the densities in m^-3 times 1e-6, i.e. numerically per cm^3.
+struct ResultRecord {
+  double T = 0;   // K
+  double EF = 0;  // eV
+  double nT = 0;
+  double pT = 0;
+};
+
+constexpr int kTableCapacity = 7000;
+using ResultTable = std::array<ResultRecord, kTableCapacity>;
+
+struct SimulationState {
+  EnteredParameters entered;
+  SIParameters si;
+  MaterialConstants constants;
+  SolverWorkingValues solver;
+  ResultTable resultTable{};
+  int recordCount = 0;
+  int resultsPresent = 0;
+  double overwriteAnswer = 0;  // 0 never asked, 6 Yes, 7 No
+};
+
+}  // namespace carrier

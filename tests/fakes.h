@@ -1,0 +1,60 @@
+#pragma once
+// Scripted stand-ins for the window, shared by the UI-free tests.
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands.h"
+#include "interfaces.h"
+#include "series_points.h"
+#include "state.h"
+
+namespace carrier::testing {
+
+struct PromptEvent {
+  std::string kind;  // "message" or "question"
+  std::string text;
+  std::string caption;
+};
+
+class ScriptedPrompt : public UserPrompt {
+ public:
+  void ShowMessage(const std::string& text, const std::string& caption) override {
+    events.push_back({"message", text, caption});
+  }
+  int AskYesNo(const std::string& text, const std::string& caption) override {
+    events.push_back({"question", text, caption});
+    if (answers.empty()) throw std::logic_error("unexpected question: " + text);
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::deque<int> answers;
+  std::vector<PromptEvent> events;
+};
+
+// The ten parameter fields and Edit11 with the texts the window opens with.
+class FakeFields : public ParameterFields {
+ public:
+  FakeFields() {
+    const char* start[] = {"39", "0", "0", "0", "1E16", "0", "0", "0", "10", "700", "10"};
+    for (int i = 0; i < 11; ++i) texts[i + 1] = start[i];
+  }
+  std::string FieldText(int edit) const override { return texts.at(edit); }
+  void SetFieldText(int edit, const std::string& text) override { texts[edit] = text; }
+  std::map<int, std::string> texts;
+};
+
+// Runs the Run command with the given preset (1..4) and no questions.
+inline void RunPreset(SimulationState& s, PointChartSet& charts, int preset) {
+  FakeFields fields;
+  ApplyPreset(preset, fields);
+  ScriptedPrompt prompt;
+  prompt.answers = {kAnswerYes};
+  RunCommand(s, prompt, fields, charts);
+}
+
+}  // namespace carrier::testing
