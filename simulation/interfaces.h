@@ -40,4 +40,13 @@ class ChartSet {
   virtual ChartSeries& FirstSeries(int chartNumber) = 0;
 };
 
+// The modal file dialogs. Each returns false when the user cancels; the path is
+// the chosen file's full name in the file system's encoding.
+class FileChooser {
+ public:
+  virtual ~FileChooser() = default;
+  virtual bool ChooseFileToOpen(std::string& path) = 0;
+  virtual bool ChooseFileToSave(std::string& path) = 0;
+};
+
 }  // namespace carrier
