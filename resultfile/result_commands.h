@@ -1,0 +1,17 @@
+#pragma once
+// The Save and Open commands, free of any toolkit.
+#include "interfaces.h"
+#include "state.h"
+
+namespace carrier {
+
+// Save: asks for a file, writes the stored parameters and records 0..recordCount.
+// A failure shows the save error message and leaves the state and any existing file intact.
+void SaveCommand(const SimulationState& s, FileChooser& chooser, UserPrompt& prompt);
+
+// Open: overwrite question, file choice, then the file is read and checked in full
+// before anything is stored; a bad file ends the command with a CommandError.
+void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, ParameterFields& fields,
+                 ChartSet& charts);
+
+}  // namespace carrier
