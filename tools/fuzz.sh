@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (FUZZ_SECONDS, default 30). A crashing input is written into the target's corpus
+# folder, where the ordinary test suite replays it from then on.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+seconds=${FUZZ_SECONDS:-30}
+build=build-fuzz
+
+CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCARRIER_FUZZ=ON -DCARRIER_BUILD_GUI=OFF -DCARRIER_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+status=0
+for fuzzer in "$build"/tests/fuzz/*_fuzzer; do
+  name=$(basename "$fuzzer" _fuzzer)
+  corpus="tests/fuzz/corpus/$name"
+  work=$(mktemp -d)
+  echo "== fuzzing $name for ${seconds}s"
+  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+      -artifact_prefix="$corpus/" -print_final_stats=1 "$work" "$corpus" 2> "$work.log"; then
+    status=1
+    tail -n 40 "$work.log"
+  fi
+  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$work.log" | sed "s/^/$name: /" || true
+  rm -rf "$work" "$work.log"
+done
+exit $status
