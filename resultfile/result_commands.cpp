@@ -1,0 +1,51 @@
+#include "result_commands.h"
+
+#include <cstddef>
+
+#include "atomic_write.h"
+#include "commands.h"
+#include "conventions.h"
+#include "messages.h"
+#include "result_file.h"
+
+namespace carrier {
+
+void SaveCommand(const SimulationState& s, FileChooser& chooser, UserPrompt& prompt) {
+  std::string path;
+  if (!chooser.ChooseFileToSave(path)) return;
+  if (!WriteFileAtomically(path, ResultFileText(s)))
+    prompt.ShowMessage(messages::kSaveErrorText, messages::kSaveErrorCaption);
+}
+
+void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, ParameterFields& fields,
+                 ChartSet& charts) {
+  if (!ConfirmOverwrite(s, prompt, charts)) return;
+  // Remains of a run that failed part-way must not mix with the file's records.
+  if (s.resultsPresent == 0 && s.recordCount != 0) ClearResults(s, charts);
+  std::string path;
+  if (!chooser.ChooseFileToOpen(path)) return;
+
+  // Everything is read and checked before the first value is stored.
+  const ResultFileContent file = ReadResultFile(path);
+
+  EnteredParameters& e = s.entered;
+  double* const stored[8] = {&e.Ed1, &e.Ed2, &e.Ea1, &e.Ea2, &e.Nd1, &e.Nd2, &e.Na1, &e.Na2};
+  for (int k = 0; k < 8; ++k) *stored[k] = file.parameters[k];
+  for (std::size_t i = 0; i < file.records.size(); ++i) s.resultTable[i] = file.records[i];
+  for (int k = 0; k < 8; ++k) fields.SetFieldText(k + 1, FormatGeneral(file.parameters[k], '.'));
+
+  // Each record at its own temperature, as Run draws it.
+  ChartSeries& ef = charts.FirstSeries(1);
+  ChartSeries& n = charts.FirstSeries(2);
+  ChartSeries& p = charts.FirstSeries(3);
+  for (const ResultRecord& r : file.records) {
+    if (!(r.T >= 10)) continue;
+    ef.AppendPoint(r.T, r.EF);
+    n.AppendPoint(r.T, r.nT);
+    p.AppendPoint(r.T, r.pT);
+  }
+  s.recordCount = file.RecordCount();
+  s.resultsPresent = 1;
+}
+
+}  // namespace carrier
