@@ -13,10 +13,13 @@
 
 namespace {
 
+std::regex Grammar(const std::string& sep) {
+  return std::regex("^ *[+-]?([0-9]+(" + sep + "[0-9]*)?|" + sep + "[0-9]*)([eE][+-]?[0-9]*)? *$");
+}
+
 bool MatchesGrammar(const std::string& text, char sep) {
-  const std::string s = sep == '.' ? "\\." : std::string(1, sep);
-  const std::regex grammar("^ *[+-]?([0-9]+(" + s + "[0-9]*)?|" + s + "[0-9]*)([eE][+-]?[0-9]*)? *$");
-  return std::regex_match(text, grammar);
+  static const std::regex withPoint = Grammar("\\."), withComma = Grammar(",");
+  return std::regex_match(text, sep == '.' ? withPoint : withComma);
 }
 
 long double Oracle(std::string text, char sep) {
