@@ -1,0 +1,209 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "file_fakes.h"
+#include "messages.h"
+#include "result_commands.h"
+#include "result_file.h"
+
+namespace carrier {
+namespace {
+
+using testing::ReadBytes;
+using testing::RunPreset;
+using testing::ScratchFolder;
+using testing::ScriptedChooser;
+using testing::ScriptedPrompt;
+using testing::WriteBytes;
+
+// Splits at CR LF; any other CR or LF in the text fails the test.
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "text does not end with CR LF";
+      break;
+    }
+    const std::string line = text.substr(start, end - start);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "bare line end in line " << lines.size() + 1;
+    lines.push_back(line);
+    start = end + 2;
+  }
+  return lines;
+}
+
+class Save : public ::testing::Test {
+ protected:
+  std::string SaveToFile(const std::string& name = "kekka01.dat") {
+    ScriptedChooser chooser(folder.Path(name));
+    SaveCommand(*state, chooser, prompt);
+    EXPECT_EQ(chooser.saveCalls, 1);
+    EXPECT_TRUE(prompt.events.empty());
+    return ReadBytes(folder.Path(name));
+  }
+
+  ScratchFolder folder;
+  std::unique_ptr<SimulationState> state = std::make_unique<SimulationState>();
+  ScriptedPrompt prompt;
+};
+
+TEST_F(Save, FreshStateWritesTheFortyThreeByteFile) {
+  const std::string bytes = SaveToFile();
+  EXPECT_EQ(bytes, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0  0  0  0  \r\n\r\n");
+  EXPECT_EQ(bytes.size(), 43u);
+}
+
+TEST_F(Save, AfterTheFirstPresetRun) {
+  PointChartSet charts;
+  RunPreset(*state, charts, 1);
+  const std::vector<std::string> lines = CrLfLines(SaveToFile());
+
+  ASSERT_EQ(lines.size(), 9u + 2u * 6902u);
+  const std::vector<std::string> header(lines.begin(), lines.begin() + 9);
+  EXPECT_EQ(header, (std::vector<std::string>{"6901", "39", "0", "0", "0", "1e+16", "0", "0", "0"}));
+  for (int i = 0; i <= 6901; ++i) {
+    const std::string& record = lines[9 + 2 * static_cast<std::size_t>(i)];
+    ASSERT_EQ(record, FormatRecordLine(state->resultTable[static_cast<std::size_t>(i)])) << "record " << i;
+    ASSERT_EQ(lines[10 + 2 * static_cast<std::size_t>(i)], "") << "after record " << i;
+  }
+  auto T = [&](std::size_t i) {
+    const std::string& line = lines[9 + 2 * i];
+    return line.substr(0, line.find(' '));
+  };
+  EXPECT_EQ(T(0), "10");
+  EXPECT_EQ(T(60), "16");
+  EXPECT_EQ(T(6900), "700.000000000091");
+  EXPECT_EQ(lines[9 + 2 * 6901], "0  0  0  0  ");
+}
+
+TEST(RecordLine, EachValueInTheGeneralFormatFollowedByTwoSpaces) {
+  const struct {
+    ResultRecord record;
+    const char* line;
+  } cases[] = {
+      {{300, 0.875, 1e16, 0.000025}, "300  0.875  1E16  2.5E-5  "},
+      {{10.1, -2.5e20, 123456789012345, 1e15}, "10.1  -2.5E20  123456789012345  1E15  "},
+      {{0, 0, 0, 0}, "0  0  0  0  "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatRecordLine(c.record), c.line);
+}
+
+TEST_F(Save, HeaderNumbersHaveSixSignificantDigits) {
+  EnteredParameters& e = state->entered;
+  e.Ed1 = 39.1234567;
+  e.Ed2 = 45.5;
+  e.Ea1 = -0.00001;
+  e.Nd1 = 2e15;
+  e.Nd2 = 1234567;
+  const std::vector<std::string> lines = CrLfLines(SaveToFile());
+  const std::vector<std::string> header(lines.begin() + 1, lines.begin() + 9);
+  EXPECT_EQ(header, (std::vector<std::string>{"39.1235", "45.5", "-1e-05", "0", "2e+15", "1.23457e+06", "0", "0"}));
+}
+
+// N is the number of the last record: the table ends at 6999 whatever the count says.
+TEST_F(Save, WritesRecordsZeroToTheCountAndNeverPastTheTable) {
+  const struct {
+    int recordCount;
+    const char* countLine;
+    std::size_t recordLines;
+  } cases[] = {{5, "5", 6}, {-1, "-1", 0}, {6999, "6999", 7000}, {9999, "6999", 7000}};
+  state->resultTable[6999] = {1, 2, 3, 4};
+  for (const auto& c : cases) {
+    state->recordCount = c.recordCount;
+    const std::vector<std::string> lines = CrLfLines(SaveToFile());
+    ASSERT_EQ(lines.size(), 9 + 2 * c.recordLines) << c.recordCount;
+    EXPECT_EQ(lines[0], c.countLine);
+    if (c.recordLines == 7000) {
+      EXPECT_EQ(lines.end()[-2], "1  2  3  4  ");
+    }
+  }
+}
+
+TEST_F(Save, ReplacesAnExistingFileWholeWithoutAskingAndKeepsItsPermissions) {
+  const std::string path = folder.Path("kekka01.dat");
+  WriteBytes(path, std::string(5000, 'x'));
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  EXPECT_EQ(SaveToFile().size(), 43u);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"kekka01.dat"});
+}
+
+TEST_F(Save, CancelWritesNothing) {
+  ScriptedChooser chooser;
+  SaveCommand(*state, chooser, prompt);
+  EXPECT_EQ(chooser.saveCalls, 1);
+  EXPECT_TRUE(prompt.events.empty());
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+class SaveFailure : public Save {
+ protected:
+  void SetUp() override {
+    WriteBytes(folder.Path("kekka01.dat"), "old results\r\n");
+    std::filesystem::create_directory(folder.Path("folder"));
+    PointChartSet charts;
+    RunPreset(*state, charts, 2);
+  }
+
+  // The error box, the old file as it was, no stray temporary file.
+  void ExpectFailureLeftEverythingIntact(const std::string& why) {
+    ASSERT_EQ(prompt.events.size(), 1u) << why;
+    EXPECT_EQ(prompt.events[0].kind, "message");
+    EXPECT_EQ(prompt.events[0].text, "ファイルが開けませんでした。");
+    EXPECT_EQ(prompt.events[0].caption, "いや～ん");
+    EXPECT_EQ(ReadBytes(folder.Path("kekka01.dat")), "old results\r\n") << why;
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"folder", "kekka01.dat"})) << why;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("folder"))) << why;
+    EXPECT_EQ(state->recordCount, 6901);
+  }
+};
+
+TEST_F(SaveFailure, NamesThatCannotBeWrittenShowTheErrorAndGoOn) {
+  const struct {
+    const char* why;
+    const char* name;
+  } cases[] = {
+      {"folder does not exist", "missing/kekka01.dat"},
+      {"folder part is a file", "kekka01.dat/kekka02.dat"},
+      {"name of a folder", "folder"},
+      {"no name in the folder", "folder/"},
+  };
+  for (const auto& c : cases) {
+    prompt.events.clear();
+    ScriptedChooser chooser(folder.Path(c.name));
+    SaveCommand(*state, chooser, prompt);
+    ExpectFailureLeftEverythingIntact(c.why);
+  }
+}
+
+// A file size limit binds root too: the write fails half-way through the records.
+TEST_F(SaveFailure, WriteFailingHalfWayKeepsTheOldFile) {
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  ScriptedChooser chooser(folder.Path("kekka01.dat"));
+  SaveCommand(*state, chooser, prompt);
+
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  std::signal(SIGXFSZ, oldHandler);
+  ExpectFailureLeftEverythingIntact("file size limit");
+}
+
+}  // namespace
+}  // namespace carrier
