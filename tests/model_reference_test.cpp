@@ -1,0 +1,298 @@
+// The sweep against a plain evaluation of the model kept here: every term of every
+// midpoint evaluated as written, nothing hoisted or skipped, a value rounded to
+// double only where the solver stores it. Whatever the solver does to be fast, its
+// records, midpoint counts and working values must be these, bit for bit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+#include "commands.h"
+#include "errors.h"
+#include "fakes.h"
+#include "model.h"
+
+namespace carrier {
+namespace {
+
+using Ext = long double;
+using testing::FakeFields;
+
+struct SweepOutcome {
+  std::vector<ResultRecord> records;
+  std::vector<double> midpoints;  // iterationCounter as each record is handed out
+  SolverWorkingValues finalValues;
+  std::exception_ptr error;
+};
+
+// ---- The plain model ------------------------------------------------------
+
+Ext ElectronTerm(const MaterialConstants& c, double T, double Ec, double EF) {
+  const Ext kT = Ext(c.k) * T;
+  const Ext x = (((Ext(6.28) * c.me) * c.k) * T) / (Ext(c.h) * c.h);
+  return ((std::sqrt(Ext(StoreDouble(x))) * (2 * Ext(c.Mc))) * x) * std::exp(((Ext(Ec) - EF) * -1) / kT);
+}
+
+Ext HoleTerm(const MaterialConstants& c, double T, double EF) {
+  const Ext kT = Ext(c.k) * T;
+  const Ext y = (((Ext(6.28) * c.mh) * c.k) * T) / (Ext(c.h) * c.h);
+  return ((std::sqrt(Ext(StoreDouble(y))) * 2) * y) * std::exp(((Ext(EF) - c.Ev) * -1) / kT);
+}
+
+Ext AcceptorTerm(const MaterialConstants& c, double T, double EF, double Ea, double Na) {
+  const Ext e = std::exp((Ext(Ea) - EF) / (Ext(c.k) * T));
+  return (1 / ((e * 4) + 1)) * Na;
+}
+
+Ext DonorTerm(const MaterialConstants& c, double T, double Ec, double EF, double Ed, double Nd) {
+  const Ext e = std::exp(((Ext(EF) - Ec) + Ed) / (Ext(c.k) * T));
+  return (1 / ((e * 2) + 1)) * Nd;
+}
+
+struct Midpoint {
+  double T, EF;
+  Ext positive, negative;
+};
+
+// The window's solver at one temperature, working on the state's values in place.
+ResultRecord PlainSolve(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
+                        std::vector<Midpoint>* visited = nullptr) {
+  w.Ec = StoreDouble(Ext(c.Eg0) - ((Ext(c.alpha) * T) * T) / (Ext(T) + c.beta));
+  w.Emax = w.Ec;
+  w.Emin = c.Ev;
+  w.iterationCounter = 1;
+  while (w.iterationCounter <= 100) {
+    w.EF = StoreDouble((Ext(w.Emax) + w.Emin) * 0.5);
+    const Ext negative = (ElectronTerm(c, T, w.Ec, w.EF) + AcceptorTerm(c, T, w.EF, si.Ea1, si.Na1)) +
+                         AcceptorTerm(c, T, w.EF, si.Ea2, si.Na2);
+    const Ext positive = (HoleTerm(c, T, w.EF) + DonorTerm(c, T, w.Ec, w.EF, si.Ed1, si.Nd1)) +
+                         DonorTerm(c, T, w.Ec, w.EF, si.Ed2, si.Nd2);
+    if (visited) visited->push_back({T, w.EF, positive, negative});
+    if (positive > negative) w.Emin = w.EF;
+    if (positive < negative) w.Emax = w.EF;
+    if (std::fabs(StoreDouble(positive - negative)) <= 1e8) break;
+    w.iterationCounter = w.iterationCounter + 1;
+  }
+  const double n = StoreDouble(ElectronTerm(c, T, w.Ec, w.EF));
+  const double p = StoreDouble(HoleTerm(c, T, w.EF));
+  w.nScaled = StoreDouble(Ext(n) * 1e-6);
+  w.pScaled = StoreDouble(Ext(p) * 1e-6);
+  w.EFeV = StoreDouble(Ext(w.EF) * (1 / Ext(c.q)));
+  return ResultRecord{T, w.EFeV, w.nScaled, w.pScaled};
+}
+
+// The sweep as the window runs it, one temperature after the other; ends after
+// `stepLimit` records as a step action returning false would.
+SweepOutcome PlainSweep(const SimulationState& s, std::size_t stepLimit) {
+  SweepOutcome out;
+  SolverWorkingValues w = s.solver;
+  try {
+    w.T = s.entered.To;
+    while (Ext(w.T) <= Ext(s.entered.Te) + 0.1) {
+      out.records.push_back(PlainSolve(s.si, s.constants, w, w.T));
+      out.midpoints.push_back(w.iterationCounter);
+      if (out.records.size() == stepLimit) break;
+      w.T = StoreDouble(Ext(w.T) + 0.1);
+    }
+  } catch (const CommandError&) {
+    out.error = std::current_exception();
+  }
+  out.finalValues = w;
+  return out;
+}
+
+// ---- The solver under test ------------------------------------------------
+
+SweepOutcome SolverSweep(SimulationState& s, std::size_t stepLimit, bool* onCallingThread) {
+  SweepOutcome out;
+  const std::thread::id caller = std::this_thread::get_id();
+  *onCallingThread = true;
+  try {
+    SweepTemperatures(s, [&](const ResultRecord& r) {
+      *onCallingThread = *onCallingThread && std::this_thread::get_id() == caller;
+      out.records.push_back(r);
+      out.midpoints.push_back(s.solver.iterationCounter);
+      return out.records.size() < stepLimit;
+    });
+  } catch (const CommandError&) {
+    out.error = std::current_exception();
+  }
+  out.finalValues = s.solver;
+  return out;
+}
+
+// ---- Comparison -----------------------------------------------------------
+
+std::uint64_t Bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+::testing::AssertionResult SameDoubles(const char* what, std::size_t step, const double* actual,
+                                       const double* expected, const char* const* names, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (Bits(actual[i]) != Bits(expected[i])) {
+      return ::testing::AssertionFailure()
+             << what << " " << step << ": " << names[i] << " is " << std::hexfloat << actual[i] << ", plain model "
+             << expected[i];
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string ErrorText(const std::exception_ptr& error) {
+  if (!error) return "no error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const CommandError& e) {
+    return std::string(typeid(e).name()) + ": " + e.what();
+  }
+}
+
+::testing::AssertionResult SameOutcome(const SweepOutcome& actual, const SweepOutcome& expected) {
+  if (actual.records.size() != expected.records.size()) {
+    return ::testing::AssertionFailure() << actual.records.size() << " records, plain model "
+                                         << expected.records.size();
+  }
+  for (std::size_t i = 0; i < expected.records.size(); ++i) {
+    const ResultRecord& a = actual.records[i];
+    const ResultRecord& e = expected.records[i];
+    const double av[] = {a.T, a.EF, a.nT, a.pT, actual.midpoints[i]};
+    const double ev[] = {e.T, e.EF, e.nT, e.pT, expected.midpoints[i]};
+    static const char* const kNames[] = {"T", "EF", "nT", "pT", "midpoints"};
+    const auto same = SameDoubles("record", i, av, ev, kNames, 5);
+    if (!same) return same;
+  }
+  const SolverWorkingValues& a = actual.finalValues;
+  const SolverWorkingValues& e = expected.finalValues;
+  const double av[] = {a.T, a.Ec, a.Emin, a.Emax, a.EF, a.iterationCounter, a.nScaled, a.pScaled, a.EFeV};
+  const double ev[] = {e.T, e.Ec, e.Emin, e.Emax, e.EF, e.iterationCounter, e.nScaled, e.pScaled, e.EFeV};
+  static const char* const kNames[] = {"T", "Ec", "Emin", "Emax", "EF", "iterationCounter", "nScaled", "pScaled",
+                                       "EFeV"};
+  const auto same = SameDoubles("working values after record", expected.records.size(), av, ev, kNames, 9);
+  if (!same) return same;
+  if (ErrorText(actual.error) != ErrorText(expected.error)) {
+    return ::testing::AssertionFailure() << ErrorText(actual.error) << ", plain model " << ErrorText(expected.error);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// ---- Cases ----------------------------------------------------------------
+
+struct ParameterSet {
+  const char* name;
+  std::array<const char*, 8> edit;  // Ed1 Ed2 Ea1 Ea2 (meV), Nd1 Nd2 Na1 Na2 (cm^-3)
+};
+
+void PrintTo(const ParameterSet& set, std::ostream* os) { *os << set.name; }
+
+SimulationState StateFor(const std::array<const char*, 8>& edit) {
+  FakeFields fields;
+  for (int i = 0; i < 8; ++i) fields.texts[i + 1] = edit[static_cast<std::size_t>(i)];
+  SimulationState s;
+  SetMaterialConstants(s.constants);
+  ReadParameterFields(s, fields, '.');
+  SetPhysicalConstants(s.constants);
+  // Working values left by some earlier run: the sweep must not depend on them.
+  s.solver = SolverWorkingValues{1, 2, 3, 4, 5, 6, 7, 8, 9};
+  return s;
+}
+
+std::array<const char*, 8> Preset(int number) {
+  std::array<const char*, 8> edit;
+  for (std::size_t i = 0; i < 8; ++i) edit[i] = kPresets[number - 1].edit[i];
+  return edit;
+}
+
+const ParameterSet kSets[] = {
+    {"Preset1", Preset(1)},
+    {"Preset2", Preset(2)},
+    {"Preset3", Preset(3)},
+    {"Preset4", Preset(4)},
+    {"CompensatedTwoDonorsTwoAcceptors", {"45", "120", "45", "160", "3E16", "1E15", "2E16", "5E14"}},
+    // Outside the physics but accepted by the fields: a negative density, a donor
+    // level above the band edge and an acceptor level above the gap.
+    {"NonPhysical", {"39", "-50", "2000", "45", "1E16", "-3E15", "1E14", "5E15"}},
+};
+
+class ReferenceSweep : public ::testing::TestWithParam<ParameterSet> {};
+
+TEST_P(ReferenceSweep, AllRecordsMidpointsAndWorkingValuesAreBitIdentical) {
+  SimulationState s = StateFor(GetParam().edit);
+  const SweepOutcome expected = PlainSweep(s, std::numeric_limits<std::size_t>::max());
+  ASSERT_EQ(expected.records.size(), 6901u);
+  bool onCallingThread = false;
+  const SweepOutcome actual = SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread);
+  EXPECT_TRUE(onCallingThread);
+  EXPECT_TRUE(SameOutcome(actual, expected));
+}
+
+// Records depend on the midpoints' decisions only, which a last-bit change in a term
+// rarely flips; so the totals themselves are held to the plain sums as well.
+TEST_P(ReferenceSweep, ChargeBalanceIsThePlainSumAtEveryMidpointVisited) {
+  const SimulationState s = StateFor(GetParam().edit);
+  SolverWorkingValues w;
+  std::vector<Midpoint> visited;
+  for (double T = 10; T <= 700; T += 0.7) PlainSolve(s.si, s.constants, w, T, &visited);
+  ASSERT_GT(visited.size(), 100u);
+  auto same = [](Ext a, Ext b) { return a == b && std::signbit(a) == std::signbit(b); };
+  for (const Midpoint& m : visited) {
+    const ChargeTotals totals = ChargeBalance(s, ComputeTemperatureTerms(s.constants, m.T), m.EF);
+    ASSERT_TRUE(same(totals.positiveCharge, m.positive) && same(totals.negativeCharge, m.negative))
+        << "T " << m.T << " EF " << std::hexfloat << m.EF << ": " << totals.positiveCharge << " "
+        << totals.negativeCharge << ", plain model " << m.positive << " " << m.negative;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, ReferenceSweep, ::testing::ValuesIn(kSets),
+                         [](const ::testing::TestParamInfo<ParameterSet>& info) { return info.param.name; });
+
+TEST(ReferenceSweepEnds, WhereTheStepActionSaysSo) {
+  for (std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{1234}, std::size_t{6900}}) {
+    SimulationState s = StateFor(Preset(4));
+    const SweepOutcome expected = PlainSweep(s, limit);
+    bool onCallingThread = false;
+    const SweepOutcome actual = SolverSweep(s, limit, &onCallingThread);
+    EXPECT_TRUE(onCallingThread);
+    EXPECT_TRUE(SameOutcome(actual, expected)) << "stopped after " << limit;
+  }
+}
+
+TEST(ReferenceSweepEnds, AtAnErrorWithTheRecordsBeforeIt) {
+  // Two donors near the top of the double range, held off by an acceptor as long as
+  // its level lies below mid-gap. Once the gap has shrunk below twice 550 meV the
+  // first midpoint leaves the acceptor mostly neutral, and the net charge no longer
+  // fits a double: an overflow part-way through the sweep.
+  SimulationState s = StateFor({"39", "39", "550", "0", "1E302", "1E302", "1.5E302", "0"});
+  const SweepOutcome expected = PlainSweep(s, std::numeric_limits<std::size_t>::max());
+  ASSERT_TRUE(expected.error);
+  ASSERT_GT(expected.records.size(), 1000u);
+  ASSERT_LT(expected.records.size(), 6000u);
+  EXPECT_THROW(std::rethrow_exception(expected.error), FloatOverflowError);
+  bool onCallingThread = false;
+  const SweepOutcome actual = SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread);
+  EXPECT_TRUE(onCallingThread);
+  EXPECT_TRUE(SameOutcome(actual, expected));
+}
+
+TEST(ReferenceSweepEnds, AtAnErrorInTheFirstStep) {
+  SimulationState s = StateFor({"39", "39", "0", "0", "1E302", "1E302", "0", "0"});
+  const SweepOutcome expected = PlainSweep(s, std::numeric_limits<std::size_t>::max());
+  ASSERT_TRUE(expected.error);
+  ASSERT_TRUE(expected.records.empty());
+  bool onCallingThread = false;
+  EXPECT_TRUE(SameOutcome(SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread), expected));
+}
+
+}  // namespace
+}  // namespace carrier
