@@ -1,0 +1,570 @@
+// The main window driven as the user drives it, offscreen: buttons clicked, menu
+// items triggered, message boxes answered.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_map.h>
+
+#include "axis_labels.h"
+#include "conventions.h"
+#include "error_display.h"
+#include "fakes.h"
+#include "form1.h"
+#include "messages.h"
+#include "number_locale.h"
+#include "series_chart.h"
+
+using carrier::testing::ScriptedPrompt;
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct SeenBox {
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon;
+  QMessageBox::StandardButtons buttons;
+  bool applicationModal;
+  QWidget* owner;
+};
+
+// Answers the real modal message boxes as they come up and records each one.
+// A box beyond the scripted answers is rejected, so a test fails instead of hanging.
+class BoxAnswerer : public QObject {
+ public:
+  explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers)) {
+    connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Poll);
+    timer_.start(10);
+  }
+  QList<SeenBox> seen;
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                 box->windowModality() == Qt::ApplicationModal, box->parentWidget()});
+    QAbstractButton* button = answers_.isEmpty() ? nullptr : box->button(answers_.takeFirst());
+    if (button != nullptr)
+      button->click();
+    else
+      box->reject();
+  }
+  QList<QMessageBox::StandardButton> answers_;
+  QTimer timer_;
+};
+
+QStringList MemoLines(const TForm1& form) {
+  const QString text = form.Memo2->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QString ValueLine(const carrier::ResultRecord& r, char sep) {
+  return QString::fromStdString(" " + carrier::FormatFixed1(r.T) + "   " + carrier::FormatGeneral(r.EF, sep) + "   " +
+                                carrier::FormatGeneral(r.nT, sep) + "   " + carrier::FormatGeneral(r.pT, sep));
+}
+
+const char* const kHeader = "T[K]            EF[eV]                 nT[cm^-3]                  pT[cm^-3]";
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startUp();
+  void focusOrder();
+  void runWithStartUpTexts();
+  void secondRunAsksBeforeOverwriting();
+  void realMessageBoxesOfRun();
+  void aboutBox();
+  void badNumberShowsErrorBox_data();
+  void badNumberShowsErrorBox();
+  void presets_data();
+  void presets();
+  void clearEmptiesChartsAndTable();
+  void readOut_data();
+  void readOut();
+  void rejectedReadOutAppendsNothing();
+  void chartWithZerosRenders();
+  void axisLabels_data();
+  void axisLabels();
+  void errorTextAndTitle_data();
+  void errorTextAndTitle();
+  void decimalSeparatorOfLocale_data();
+  void decimalSeparatorOfLocale();
+  void decimalCommaLocale();
+
+ private:
+  void Run() { form_->Button1->click(); }
+
+  std::unique_ptr<TForm1> form_;
+  ScriptedPrompt prompt_;
+};
+
+void WindowTest::init() {
+  form_ = std::make_unique<TForm1>();
+  prompt_ = ScriptedPrompt();
+  form_->SetUserPrompt(&prompt_);
+}
+
+void WindowTest::cleanup() { form_.reset(); }
+
+void WindowTest::startUp() {
+  TForm1& f = *form_;
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  QCOMPARE(f.windowTitle(), Q("温度変化によるキャリア変化のシュミレーション"));
+
+  // Top to bottom as the rows stand on screen.
+  const QList<QLineEdit*> rows = {f.Edit1, f.Edit5, f.Edit2, f.Edit6, f.Edit7, f.Edit3, f.Edit8, f.Edit4, f.Edit9, f.Edit10};
+  const QStringList texts = {"39", "1E16", "0", "0", "0", "0", "0", "0", "10", "700"};
+  for (int i = 0; i < rows.size(); ++i) {
+    QCOMPARE(rows[i]->text(), texts[i]);
+    QCOMPARE(rows[i]->geometry(), QRect(32, 8 + 40 * i - (i == 9 ? 8 : 0), 105, 20));
+  }
+  QCOMPARE(f.Edit11->text(), QStringLiteral("10"));
+  QVERIFY(f.Memo2->toPlainText().isEmpty());
+  for (carrier::SeriesChart* chart : {f.Chart1, f.Chart2, f.Chart3}) QVERIFY(chart->Points().empty());
+  QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+  QCOMPARE(f.PageControl1->tabText(0), QStringLiteral("EF"));
+  QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.Button1));
+
+  // The sweep's range cannot be typed over.
+  QVERIFY(f.Edit9->isReadOnly() && f.Edit10->isReadOnly() && !f.Edit1->isReadOnly());
+  QTest::keyClicks(f.Edit9, "5");
+  QCOMPARE(f.Edit9->text(), QStringLiteral("10"));
+
+  // Every control and menu item is there under its name.
+  for (const char* name : {"Button1", "Button2", "Button3", "PageControl1", "TabSheet4", "Chart3", "Memo2", "Label1",
+                           "Label22", "File1", "N1", "Help1"})
+    QVERIFY2(f.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
+  QCOMPARE(f.N5->text(), Q("デフォルト４"));
+  QCOMPARE(f.About1->text(), Q("バージョン情報"));
+
+  // Resizing leaves every control where it was.
+  const QRect page = f.PageControl1->geometry();
+  QCOMPARE(page, QRect(176, 0, 494, 434));
+  f.resize(1000, 700);
+  QCoreApplication::processEvents();
+  QCOMPARE(f.PageControl1->geometry(), page);
+  QCOMPARE(f.Button3->geometry(), QRect(96, 400, 75, 25));
+  QCOMPARE(f.Memo2->geometry(), QRect(16, 208, 457, 185));
+}
+
+void WindowTest::focusOrder() {
+  TForm1& f = *form_;
+  const QList<QWidget*> expected = {f.Button1, f.Edit1, f.Edit2, f.Edit3,  f.Edit4, f.Edit5,
+                                    f.Edit6,   f.Edit7, f.Edit8, f.Edit9,  f.Edit10, f.PageControl1,
+                                    f.Memo2,   f.Edit11, f.Button2, f.Button3};
+  QList<QWidget*> chain;
+  QWidget* w = f.Button1;
+  do {
+    if (expected.contains(w)) chain.append(w);
+    w = w->nextInFocusChain();
+  } while (w != f.Button1);
+  QCOMPARE(chain, expected);
+}
+
+void WindowTest::runWithStartUpTexts() {
+  Run();
+  QCOMPARE(prompt_.events.size(), std::size_t{2});
+  QCOMPARE(prompt_.events[0].kind, std::string("message"));
+  QCOMPARE(Q(prompt_.events[0].text.c_str()),
+           Q("計算を開始します。\nOKをクリックして下さい。\n\nここにはプログレスバーがつく予定です。"));
+  QCOMPARE(Q(prompt_.events[1].text.c_str()), Q("お待たせいたしました。\n計算終了です。"));
+  for (const auto& e : prompt_.events) QCOMPARE(Q(e.caption.c_str()), Q("メッセージ"));
+
+  const carrier::SimulationState& s = form_->State();
+  QCOMPARE(s.recordCount, 6901);
+  QCOMPARE(s.resultsPresent, 1);
+  const carrier::SeriesChart* charts[] = {form_->Chart1, form_->Chart2, form_->Chart3};
+  for (int c = 0; c < 3; ++c) {
+    const auto& points = charts[c]->Points().points();
+    QCOMPARE(points.size(), std::size_t{6901});
+    QVERIFY(std::is_sorted(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.x < b.x; }));
+    for (std::size_t i = 0; i < points.size(); i += 1150) {
+      const carrier::ResultRecord& r = s.resultTable[i];
+      QCOMPARE(points[i].x, r.T);
+      QCOMPARE(points[i].y, c == 0 ? r.EF : c == 1 ? r.nT : r.pT);
+    }
+  }
+  const auto& ef = form_->Chart1->Points();
+  QCOMPARE(ef[0].x, 10.0);
+  QVERIFY(std::fabs(ef[0].y - 1.14890) < 5e-6);
+  QVERIFY(std::fabs(form_->Chart2->Points()[0].y / 4.37620e6 - 1) < 1e-5);
+  QCOMPARE(form_->Chart3->Points()[0].y, 0.0);
+  QCOMPARE(ef[6900].x, 700.0000000000906);
+
+  // The charts take their new ranges when the event loop next runs.
+  QTRY_VERIFY(form_->Chart1->axisScaleDiv(QwtPlot::xBottom).upperBound() >= 700);
+  QVERIFY(form_->Chart1->axisScaleDiv(QwtPlot::xBottom).lowerBound() <= 10);
+  QVERIFY(form_->Chart2->axisScaleDiv(QwtPlot::yLeft).upperBound() >= form_->Chart2->Points()[6900].y);
+}
+
+void WindowTest::secondRunAsksBeforeOverwriting() {
+  Run();
+  const carrier::ResultRecord before = form_->State().resultTable[3000];
+  prompt_.events.clear();
+
+  prompt_.answers = {carrier::kAnswerNo};
+  Run();
+  QCOMPARE(prompt_.events.size(), std::size_t{1});
+  QCOMPARE(prompt_.events[0].kind, std::string("question"));
+  QCOMPARE(Q(prompt_.events[0].text.c_str()), Q("先程のデータが消えますがよろしいですか？"));
+  QCOMPARE(form_->State().overwriteAnswer, 7.0);
+  QCOMPARE(form_->State().recordCount, 6901);
+  QCOMPARE(form_->State().resultTable[3000].nT, before.nT);
+  QCOMPARE(form_->Chart2->Points().size(), std::size_t{6901});
+
+  prompt_.events.clear();
+  prompt_.answers = {carrier::kAnswerYes};
+  Run();
+  QCOMPARE(prompt_.events.size(), std::size_t{3});
+  QCOMPARE(form_->State().overwriteAnswer, 6.0);
+  QCOMPARE(form_->State().recordCount, 6901);  // from index 0 again, not appended
+  for (carrier::SeriesChart* chart : {form_->Chart1, form_->Chart2, form_->Chart3}) {
+    QCOMPARE(chart->Points().size(), std::size_t{6901});
+    QCOMPARE(chart->Points()[0].x, 10.0);
+  }
+  QCOMPARE(form_->State().resultTable[3000].nT, before.nT);
+}
+
+void WindowTest::realMessageBoxesOfRun() {
+  form_->SetUserPrompt(nullptr);
+  {
+    BoxAnswerer answerer({QMessageBox::Ok, QMessageBox::Ok});
+    Run();
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[0].text, Q(carrier::messages::kRunStart));
+    QCOMPARE(answerer.seen[1].text, Q(carrier::messages::kRunDone));
+    for (const SeenBox& box : answerer.seen) {
+      QCOMPARE(box.caption, Q("メッセージ"));
+      QCOMPARE(box.icon, QMessageBox::NoIcon);
+      QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+      QVERIFY(box.applicationModal);
+      QCOMPARE(box.owner, static_cast<QWidget*>(form_.get()));
+    }
+  }
+  QCOMPARE(form_->State().resultsPresent, 1);
+
+  BoxAnswerer answerer({QMessageBox::No});
+  Run();
+  QCOMPARE(answerer.seen.size(), 1);
+  QCOMPARE(answerer.seen[0].text, Q("先程のデータが消えますがよろしいですか？"));
+  QCOMPARE(answerer.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+  QCOMPARE(answerer.seen[0].icon, QMessageBox::NoIcon);
+  QCOMPARE(form_->State().overwriteAnswer, 7.0);
+  QCOMPARE(form_->State().recordCount, 6901);
+}
+
+void WindowTest::aboutBox() {
+  form_->SetUserPrompt(nullptr);
+  form_->Memo2->setPlainText(QStringLiteral("kept"));
+  BoxAnswerer answerer({QMessageBox::Ok});
+  form_->About1->trigger();
+  QCOMPARE(answerer.seen.size(), 1);
+  QCOMPARE(answerer.seen[0].caption, QStringLiteral("Ver.0.95"));
+  QCOMPARE(answerer.seen[0].text, Q("仮ヴァージョンです。\n不具合が多々あるかも知れません。\nザルネ研究室\nペクノ作成"));
+  QCOMPARE(answerer.seen[0].icon, QMessageBox::NoIcon);
+  QCOMPARE(answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(form_->Memo2->toPlainText(), QStringLiteral("kept"));
+  QCOMPARE(form_->State().resultsPresent, 0);
+}
+
+void WindowTest::badNumberShowsErrorBox_data() {
+  QTest::addColumn<int>("edit");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("letters in Edit3") << 3 << "abc" << Q("'abc' は浮動小数点数ではありません.");
+  QTest::newRow("empty Edit5") << 5 << "" << Q("'' は浮動小数点数ではありません.");
+  QTest::newRow("beyond a double in Edit1") << 1 << "1E400" << Q("浮動小数点数のオーバーフロー.");
+}
+
+void WindowTest::badNumberShowsErrorBox() {
+  QFETCH(int, edit);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  QLineEdit* field = form_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(edit));
+  field->setText(text);
+  {
+    BoxAnswerer answerer({QMessageBox::Ok});
+    Run();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, message);
+    QCOMPARE(answerer.seen[0].caption, QStringLiteral("window_tests"));  // the program file's name
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(answerer.seen[0].applicationModal);
+  }
+  QCOMPARE(prompt_.events.size(), std::size_t{1});  // the start message, no completion
+  QCOMPARE(form_->State().recordCount, 0);
+  QCOMPARE(form_->State().resultsPresent, 0);
+  QVERIFY(form_->Chart1->Points().empty());
+
+  // The window goes on: the next commands work.
+  form_->N2->trigger();
+  Run();
+  QCOMPARE(prompt_.events.size(), std::size_t{3});
+  QCOMPARE(form_->State().recordCount, 6901);
+}
+
+void WindowTest::presets_data() {
+  QTest::addColumn<int>("preset");
+  QTest::addColumn<QStringList>("texts");  // Edit1 ... Edit8
+  QTest::newRow("N2") << 1 << QStringList{"39", "0", "0", "0", "1E16", "0", "0", "0"};
+  QTest::newRow("N3") << 2 << QStringList{"39", "0", "45", "0", "1E16", "0", "1E15", "0"};
+  QTest::newRow("N4") << 3 << QStringList{"39", "0", "45", "0", "1E15", "0", "1E16", "0"};
+  QTest::newRow("N5") << 4 << QStringList{"39", "100", "45", "100", "2E15", "2E15", "1E15", "1E15"};
+}
+
+void WindowTest::presets() {
+  QFETCH(int, preset);
+  QFETCH(QStringList, texts);
+  TForm1& f = *form_;
+  const QList<QLineEdit*> edits = {f.Edit1, f.Edit2, f.Edit3, f.Edit4, f.Edit5, f.Edit6, f.Edit7, f.Edit8};
+  for (QLineEdit* edit : edits) edit->setText(QStringLiteral("x"));
+  f.Edit11->setText(QStringLiteral("12"));
+  QAction* items[] = {f.N2, f.N3, f.N4, f.N5};
+  items[preset - 1]->trigger();
+  for (int i = 0; i < 8; ++i) QCOMPARE(edits[i]->text(), texts[i]);
+  QCOMPARE(f.Edit9->text(), QStringLiteral("10"));
+  QCOMPARE(f.Edit10->text(), QStringLiteral("700"));
+  QCOMPARE(f.Edit11->text(), QStringLiteral("12"));
+  QVERIFY(prompt_.events.empty());
+}
+
+void WindowTest::clearEmptiesChartsAndTable() {
+  Run();
+  form_->Button2->click();
+  const QString memo = form_->Memo2->toPlainText();
+  QVERIFY(!memo.isEmpty());
+  prompt_.events.clear();
+
+  form_->Button3->click();
+  const carrier::SimulationState& s = form_->State();
+  QVERIFY(prompt_.events.empty());
+  QCOMPARE(s.recordCount, 0);
+  QCOMPARE(s.resultsPresent, 0);
+  QVERIFY(std::all_of(s.resultTable.begin(), s.resultTable.end(), [](const carrier::ResultRecord& r) {
+    return r.T == 0 && r.EF == 0 && r.nT == 0 && r.pT == 0;
+  }));
+  for (carrier::SeriesChart* chart : {form_->Chart1, form_->Chart2, form_->Chart3}) QVERIFY(chart->Points().empty());
+  QCOMPARE(form_->Memo2->toPlainText(), memo);
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("1E16"));
+
+  // Nothing is present any more: the next Run asks nothing.
+  Run();
+  QCOMPARE(prompt_.events.size(), std::size_t{2});
+}
+
+void WindowTest::readOut_data() {
+  QTest::addColumn<QString>("temperature");
+  QTest::addColumn<int>("firstRecord");
+  QTest::addColumn<int>("lines");  // value lines after the header
+  QTest::addColumn<QString>("firstT");
+  QTest::newRow("start-up text") << "10" << 0 << 11 << " 10.0   ";
+  QTest::newRow("10.1 is cut down to record 0") << "10.1" << 0 << 11 << " 10.0   ";
+  QTest::newRow("10.3 lies above, record 3") << "10.3" << 3 << 11 << " 10.3   ";
+  QTest::newRow("700: record 6900, then empty records") << "700" << 6900 << 11 << " 700.0   ";
+  QTest::newRow("709: the record past the table is left out") << "709" << 6990 << 10 << " 0.0   ";
+  QTest::newRow("9.89: the index below 0 is left out") << "9.89" << 0 << 10 << " 10.0   ";
+  QTest::newRow("far beyond the table: only the header") << "1E6" << 0 << 0 << "";
+}
+
+void WindowTest::readOut() {
+  QFETCH(QString, temperature);
+  QFETCH(int, firstRecord);
+  QFETCH(int, lines);
+  QFETCH(QString, firstT);
+  Run();
+  form_->Edit11->setText(temperature);
+  form_->Button2->click();
+  const QStringList memo = MemoLines(*form_);
+  QCOMPARE(memo.size(), 1 + lines);
+  QCOMPARE(memo[0], Q(kHeader));
+  if (lines > 0) QVERIFY2(memo[1].startsWith(firstT), qPrintable(memo[1]));
+  const carrier::ResultTable& table = form_->State().resultTable;
+  for (int i = 0; i < lines; ++i)
+    QCOMPARE(memo[1 + i], ValueLine(table[static_cast<std::size_t>(firstRecord + i)], '.'));
+  if (temperature == QStringLiteral("700")) QCOMPARE(memo[2], QStringLiteral(" 0.0   0   0   0"));
+
+  // A second press appends below.
+  form_->Button2->click();
+  QCOMPARE(MemoLines(*form_).size(), 2 * (1 + lines));
+}
+
+void WindowTest::rejectedReadOutAppendsNothing() {
+  form_->Button2->click();
+  const QString memo = form_->Memo2->toPlainText();
+  QCOMPARE(MemoLines(*form_).size(), 12);
+  QCOMPARE(MemoLines(*form_)[11], QStringLiteral(" 0.0   0   0   0"));  // nothing computed yet
+  form_->Edit11->setText(QStringLiteral("abc"));
+  BoxAnswerer answerer({QMessageBox::Ok});
+  form_->Button2->click();
+  QCOMPARE(answerer.seen.size(), 1);
+  QCOMPARE(answerer.seen[0].text, Q("'abc' は浮動小数点数ではありません."));
+  QCOMPARE(form_->Memo2->toPlainText(), memo);
+}
+
+void WindowTest::chartWithZerosRenders() {
+  TForm1& f = *form_;
+  f.show();
+  f.PageControl1->setCurrentWidget(f.TabSheet2);
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  carrier::ChartSeries& series = f.Chart2->FirstSeries();
+  const double points[][2] = {{10, 0}, {20, 1e10}, {30, 0}, {40, 1e12}, {50, -5}, {60, 1e-200}, {70, 1e11}};
+  for (const auto& p : points) series.AppendPoint(p[0], p[1]);
+  QTRY_VERIFY(f.Chart2->axisScaleDiv(QwtPlot::yLeft).upperBound() >= 1e12);
+  const double lowerBound = f.Chart2->axisScaleDiv(QwtPlot::yLeft).lowerBound();
+  QVERIFY(lowerBound > 0 && lowerBound <= 1e10);
+  QCOMPARE(f.Chart2->axisScaleDraw(QwtPlot::yLeft)->label(1e10).text(), QStringLiteral("1E+10"));
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("chart2.png"));
+  QVERIFY(f.Chart2->grab().save(file));
+  const QImage image(file);
+  QVERIFY(!image.isNull());
+
+  // Red pixels of the curve, in the chart's coordinates.
+  int red = 0, lowest = -1, highest = image.height();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+        ++red;
+        lowest = std::max(lowest, y);
+        highest = std::min(highest, y);
+      }
+    }
+  QVERIFY2(red > 100, qPrintable(QString::number(red)));
+  const int canvasTop = f.Chart2->canvas()->geometry().top();
+  const QwtScaleMap map = f.Chart2->canvasMap(QwtPlot::yLeft);
+  // Zero, negative and too small values lie on the lower edge; 1e12 at its height.
+  QVERIFY(std::abs(lowest - (canvasTop + qRound(map.transform(lowerBound)))) <= 2);
+  QVERIFY(std::abs(highest - (canvasTop + qRound(map.transform(1e12)))) <= 2);
+}
+
+void WindowTest::axisLabels_data() {
+  QTest::addColumn<bool>("scientific");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QString>("decimalPoint");
+  QTest::addColumn<QString>("groupSeparator");
+  QTest::addColumn<QString>("label");
+  QTest::newRow("1e16") << true << 1e16 << "." << "," << "1E+16";
+  QTest::newRow("2.5e16") << true << 2.5e16 << "." << "," << "2.5E+16";
+  QTest::newRow("1.23456e-5") << true << 1.23456e-5 << "." << "," << "1.235E-5";
+  QTest::newRow("rounds up a digit") << true << 9.99996e3 << "." << "," << "1E+4";
+  QTest::newRow("1e-100") << true << 1e-100 << "." << "," << "1E-100";
+  QTest::newRow("one") << true << 1.0 << "." << "," << "1E+0";
+  QTest::newRow("decimal comma") << true << 2.5e16 << "," << "." << "2,5E+16";
+  QTest::newRow("700") << false << 700.0 << "." << "," << "700";
+  QTest::newRow("grouped") << false << 1234567.891 << "." << "," << "1,234,567.891";
+  QTest::newRow("three decimals at most") << false << 0.12345 << "." << "," << "0.123";
+  QTest::newRow("trailing zeros dropped") << false << 1000.5 << "." << "," << "1,000.5";
+  QTest::newRow("negative") << false << -0.25 << "." << "," << "-0.25";
+  QTest::newRow("rounds to zero, no sign") << false << -1e-17 << "." << "," << "0";
+  QTest::newRow("German separators") << false << 1234.5 << "," << "." << "1.234,5";
+  QTest::newRow("non-ASCII group separator") << false << 12345.0 << "," << Q("\u00a0") << Q("12\u00a0345");
+}
+
+void WindowTest::axisLabels() {
+  QFETCH(bool, scientific);
+  QFETCH(double, value);
+  QFETCH(QString, decimalPoint);
+  QFETCH(QString, groupSeparator);
+  QFETCH(QString, label);
+  const std::string text = scientific ? carrier::FormatScientificLabel(value, decimalPoint.toStdString())
+                                      : carrier::FormatGroupedLabel(value, decimalPoint.toStdString(),
+                                                                    groupSeparator.toStdString());
+  QCOMPARE(QString::fromStdString(text), label);
+}
+
+void WindowTest::errorTextAndTitle_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("Japanese last") << Q("'abc' は浮動小数点数ではありません") << Q("'abc' は浮動小数点数ではありません.");
+  QTest::newRow("letter") << "abc" << "abc.";
+  QTest::newRow("digit") << "x 1" << "x 1.";
+  QTest::newRow("slash, just above '.'") << "a/" << "a/.";
+  QTest::newRow("full stop") << "end." << "end.";
+  QTest::newRow("bracket") << "(x)" << "(x)";
+  QTest::newRow("exclamation") << "x!" << "x!";
+  QTest::newRow("hyphen") << "x-" << "x-";
+  QTest::newRow("blank") << "x " << "x ";
+  QTest::newRow("empty") << "" << "";
+}
+
+void WindowTest::errorTextAndTitle() {
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  QCOMPARE(QString::fromStdString(carrier::WithFinalDot(message.toStdString())), shown);
+
+  QCOMPARE(carrier::ApplicationTitle(QStringLiteral("C:/Programs/Project1.exe")), QStringLiteral("Project1"));
+  QCOMPARE(carrier::ApplicationTitle(QStringLiteral("/opt/x.y/CARRIERSIM.bin.old")), QStringLiteral("Carriersim"));
+  QCOMPARE(carrier::ApplicationTitle(QStringLiteral("/usr/bin/carriersim")), QStringLiteral("carriersim"));
+}
+
+void WindowTest::decimalSeparatorOfLocale_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<char>("separator");
+  QTest::newRow("C") << QLocale::c() << '.';
+  QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << '.';
+  QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ',';
+  QTest::newRow("Arabic: not one ASCII character") << QLocale(QLocale::Arabic, QLocale::Egypt) << '.';
+}
+
+void WindowTest::decimalSeparatorOfLocale() {
+  QFETCH(QLocale, locale);
+  QFETCH(char, separator);
+  QCOMPARE(carrier::DecimalSeparator(locale), separator);
+}
+
+// Runs under the locale with the decimal comma (its own ctest entry).
+void WindowTest::decimalCommaLocale() {
+  if (QLocale::system().decimalPoint() != QLatin1Char(','))
+    QSKIP("needs a system locale with the decimal comma (the window_tests_decimal_comma entry)");
+  QCOMPARE(TForm1::DecimalSeparator(), ',');
+  form_->Edit1->setText(QStringLiteral("39,0"));
+  Run();
+  QCOMPARE(form_->State().entered.Ed1, 39.0);
+  QCOMPARE(form_->State().recordCount, 6901);
+
+  form_->Edit11->setText(QStringLiteral("10,3"));
+  form_->Button2->click();
+  const QStringList memo = MemoLines(*form_);
+  QCOMPARE(memo.size(), 12);
+  const QString line = ValueLine(form_->State().resultTable[3], ',');
+  QCOMPARE(memo[1], line);
+  QVERIFY(line.startsWith(QStringLiteral(" 10.3   1,")));  // "%.1f" keeps its full stop
+  QCOMPARE(form_->Chart1->axisScaleDraw(QwtPlot::xBottom)->label(1234.5).text(), QStringLiteral("1.234,5"));
+
+  form_->Edit11->setText(QStringLiteral("10.3"));
+  BoxAnswerer answerer({QMessageBox::Ok});
+  form_->Button2->click();
+  QCOMPARE(answerer.seen.size(), 1);
+  QCOMPARE(answerer.seen[0].text, Q("'10.3' は浮動小数点数ではありません."));
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

@@ -1,0 +1,68 @@
+#include "axis_labels.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace carrier {
+
+namespace {
+
+// std::to_chars, unlike printf, ignores the C locale that QApplication sets up.
+std::string ToChars(double value, std::chars_format format, int precision) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  if (result.ec != std::errc()) return {};
+  return std::string(buffer, result.ptr);
+}
+
+void DropTrailingZeros(std::string& digits) {
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+}
+
+std::string NonFinite(double value) {
+  if (std::isnan(value)) return "NaN";
+  return value < 0 ? "-INF" : "INF";
+}
+
+}  // namespace
+
+std::string FormatScientificLabel(double value, const std::string& decimalPoint) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  const std::string text = ToChars(value, std::chars_format::scientific, 3);  // "-1.235e-05"
+  const std::size_t e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  const char exponentSign = text[e + 1];
+  std::string exponent = text.substr(e + 2);
+
+  const std::size_t point = mantissa.find('.');
+  std::string decimals = point == std::string::npos ? std::string() : mantissa.substr(point + 1);
+  mantissa.resize(point == std::string::npos ? mantissa.size() : point);
+  DropTrailingZeros(decimals);
+  if (!decimals.empty()) mantissa += decimalPoint + decimals;
+
+  const std::size_t firstDigit = exponent.find_first_not_of('0');
+  exponent = firstDigit == std::string::npos ? "0" : exponent.substr(firstDigit);
+  return mantissa + "E" + exponentSign + exponent;
+}
+
+std::string FormatGroupedLabel(double value, const std::string& decimalPoint, const std::string& groupSeparator) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  std::string text = ToChars(std::fabs(value), std::chars_format::fixed, 3);  // "1234.500"
+  const std::size_t point = text.find('.');
+  std::string decimals = text.substr(point + 1);
+  const std::string integer = text.substr(0, point);
+  DropTrailingZeros(decimals);
+
+  std::string grouped;
+  for (std::size_t i = 0; i < integer.size(); ++i) {
+    if (i > 0 && (integer.size() - i) % 3 == 0) grouped += groupSeparator;
+    grouped += integer[i];
+  }
+  if (!decimals.empty()) grouped += decimalPoint + decimals;
+  // A value that rounds to zero is "0", never "-0".
+  const bool negative = value < 0 && !(integer == "0" && decimals.empty());
+  return negative ? "-" + grouped : grouped;
+}
+
+}  // namespace carrier

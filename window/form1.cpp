@@ -1,0 +1,294 @@
+#include "form1.h"
+
+#include <exception>
+#include <vector>
+
+#include <QAction>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "commands.h"
+#include "error_display.h"
+#include "messages.h"
+#include "number_locale.h"
+#include "series_chart.h"
+#ifdef CARRIER_HAVE_RESULTFILE
+#include "result_commands.h"
+#endif
+
+namespace {
+
+const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
+
+// The window's fonts are named as on the system it was designed for; here they
+// resolve to the IPA fonts (or another installed Japanese font).
+void SubstituteJapaneseFonts() {
+  QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                       QStringLiteral("Noto Sans CJK JP")});
+  QFont::insertSubstitutions(kMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"),
+                                       QStringLiteral("Noto Serif CJK JP")});
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(name);
+  edit->setGeometry(geometry);
+  return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(x, y, 75, 25);
+  // Enter on the focused button presses it, as Space does.
+  button->setAutoDefault(true);
+  return button;
+}
+
+}  // namespace
+
+template <typename Sender, typename Signal>
+void TForm1::Route(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+  connect(sender, signal, this, [this, handler] { RunHandler(handler); });
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      state_(std::make_unique<carrier::SimulationState>()),
+      messageBoxes_(this),
+      fileDialogs_(this) {
+  SubstituteJapaneseFonts();
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("温度変化によるキャリア変化のシュミレーション"));
+  QFont font(kGothic);
+  font.setPixelSize(12);
+  setFont(font);
+
+  // The client area; the controls sit at fixed positions and keep them on resize.
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  QPalette face = client->palette();
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  client->setPalette(face);
+  client->setAutoFillBackground(true);
+  setCentralWidget(client);
+
+  BuildParameterColumn(client);
+  BuildPages(client);
+  // "cm^-3" runs a few pixels past x 176 in the substitute font: keep the unit
+  // labels readable above the edge of the tab control.
+  for (QLabel* label : client->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) label->raise();
+  BuildMenus();
+  SetTabOrder();
+
+  // 678 x 497 outside at (266, 178); inside, that leaves 670 x 470 below the caption.
+  move(266, 178);
+  resize(670, 470);
+  PageControl1->setCurrentIndex(0);
+  Button1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildParameterColumn(QWidget* client) {
+  const struct {
+    int top;
+    const char* name;
+    int edit;
+    const char* text;
+    const char* unit;
+    const char* nameLabel;
+    const char* unitLabel;
+  } rows[] = {
+      {8, "Ed1", 1, "39", "meV", "Label1", "Label11"},     {48, "Nd1", 5, "1E16", "cm^-3", "Label5", "Label12"},
+      {88, "Ed2", 2, "0", "meV", "Label2", "Label13"},     {128, "Nd2", 6, "0", "cm^-3", "Label6", "Label14"},
+      {168, "Na1", 7, "0", "cm^-3", "Label7", "Label15"},  {208, "Ea1", 3, "0", "meV", "Label3", "Label16"},
+      {248, "Na2", 8, "0", "cm^-3", "Label8", "Label17"},  {288, "Ea2", 4, "0", "meV", "Label4", "Label18"},
+      {328, "To", 9, "10", "K", "Label9", "Label19"},      {360, "Te", 10, "700", "K", "Label10", "Label20"},
+  };
+  for (const auto& row : rows) {
+    MakeLabel(client, row.nameLabel, QString::fromLatin1(row.name), 8, row.top + 8);
+    edits_[row.edit] = MakeEdit(client, QStringLiteral("Edit%1").arg(row.edit), QString::fromLatin1(row.text),
+                                QRect(32, row.top, 105, 20));
+    MakeLabel(client, row.unitLabel, QString::fromLatin1(row.unit), 144, row.top + 8);
+  }
+  Edit1 = edits_[1];
+  Edit2 = edits_[2];
+  Edit3 = edits_[3];
+  Edit4 = edits_[4];
+  Edit5 = edits_[5];
+  Edit6 = edits_[6];
+  Edit7 = edits_[7];
+  Edit8 = edits_[8];
+  Edit9 = edits_[9];
+  Edit10 = edits_[10];
+  // The sweep's range is fixed: selectable, not editable.
+  Edit9->setReadOnly(true);
+  Edit10->setReadOnly(true);
+
+  Button1 = MakeButton(client, "Button1", QStringLiteral("実行"), 8, 400);
+  Button3 = MakeButton(client, "Button3", QStringLiteral("クリア"), 96, 400);
+  Route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+  Route(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+}
+
+void TForm1::BuildPages(QWidget* client) {
+  PageControl1 = new QTabWidget(client);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->setGeometry(176, 0, 494, 434);
+
+  const QLocale locale = QLocale::system();
+  const struct {
+    const char* tab;
+    const char* caption;
+    const char* chart;
+    const char* title;
+    const char* leftTitle;
+    bool logarithmic;
+  } pages[] = {
+      {"TabSheet1", "EF", "Chart1", "EF-T", "EF[eV]", false},
+      // Per cm^3: the stored densities are the m^-3 values times 1e-6.
+      {"TabSheet2", "nT", "Chart2", "nT-T", "nT[cm^-3]", true},
+      {"TabSheet3", "pT", "Chart3", "pT-T", "pT[cm^-3]", true},
+  };
+  QWidget* sheets[4] = {};
+  for (int i = 0; i < 3; ++i) {
+    auto* sheet = new QWidget();
+    sheet->setObjectName(QString::fromLatin1(pages[i].tab));
+    auto* chart = new carrier::SeriesChart(QString::fromLatin1(pages[i].title),
+                                           QString::fromLatin1(pages[i].leftTitle), pages[i].logarithmic, locale);
+    chart->setObjectName(QString::fromLatin1(pages[i].chart));
+    auto* fill = new QVBoxLayout(sheet);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(chart);
+    PageControl1->addTab(sheet, QString::fromLatin1(pages[i].caption));
+    sheets[i] = sheet;
+    charts_[i + 1] = chart;
+  }
+  Chart1 = charts_[1];
+  Chart2 = charts_[2];
+  Chart3 = charts_[3];
+
+  TabSheet4 = new QWidget();
+  TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+  PageControl1->addTab(TabSheet4, QStringLiteral("option"));
+  TabSheet1 = sheets[0];
+  TabSheet2 = sheets[1];
+  TabSheet3 = sheets[2];
+
+  MakeLabel(TabSheet4, "Label21", QStringLiteral("値の読み出し"), 16, 120);
+  edits_[11] = Edit11 = MakeEdit(TabSheet4, QStringLiteral("Edit11"), QStringLiteral("10"), QRect(16, 136, 121, 20));
+  MakeLabel(TabSheet4, "Label22", QStringLiteral("入力値＋１[K]まで表示します"), 16, 160);
+  Button2 = MakeButton(TabSheet4, "Button2", QStringLiteral("読み出し"), 40, 176);
+  Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+  Memo2 = new QPlainTextEdit(TabSheet4);
+  Memo2->setObjectName(QStringLiteral("Memo2"));
+  Memo2->setGeometry(16, 208, 457, 185);
+  Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);  // long lines scroll sideways
+  Memo2->setTabChangesFocus(true);
+}
+
+void TForm1::BuildMenus() {
+  auto addMenu = [this](const char* name, const QString& title) {
+    QMenu* menu = menuBar()->addMenu(title);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+  };
+  auto addItem = [this](QMenu* menu, const char* name, const QString& text, void (TForm1::*handler)()) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    Route(action, &QAction::triggered, handler);
+    return action;
+  };
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  File1 = addMenu("File1", QStringLiteral("ファイル"));
+  Open1 = addItem(File1, "Open1", QStringLiteral("開く"), &TForm1::Open1Click);
+  Save1 = addItem(File1, "Save1", QStringLiteral("保存"), &TForm1::Save1Click);
+  N1 = addMenu("N1", QStringLiteral("パラメータ"));
+  N2 = addItem(N1, "N2", QStringLiteral("デフォルト１"), &TForm1::N2Click);
+  N3 = addItem(N1, "N3", QStringLiteral("デフォルト２"), &TForm1::N3Click);
+  N4 = addItem(N1, "N4", QStringLiteral("デフォルト３"), &TForm1::N4Click);
+  N5 = addItem(N1, "N5", QStringLiteral("デフォルト４"), &TForm1::N5Click);
+  Help1 = addMenu("Help1", QStringLiteral("ヘルプ"));
+  About1 = addItem(Help1, "About1", QStringLiteral("バージョン情報"), &TForm1::About1Click);
+}
+
+void TForm1::SetTabOrder() {
+  // Not the order of the rows on screen; the controls of the page in front
+  // follow the tab control.
+  const std::vector<QWidget*> order = {Button1, Edit1, Edit2, Edit3, Edit4,  Edit5,   Edit6,
+                                       Edit7,   Edit8, Edit9, Edit10, PageControl1, Memo2, Edit11,
+                                       Button2, Button3};
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::RunHandler(void (TForm1::*handler)()) {
+  // Nothing is rolled back: what the command did before the error stays.
+  try {
+    (this->*handler)();
+  } catch (const std::exception& error) {  // carrier::CommandError and anything else
+    carrier::ShowErrorBox(this, error.what());
+  }
+}
+
+char TForm1::DecimalSeparator() { return carrier::DecimalSeparator(QLocale::system()); }
+
+void TForm1::SetUserPrompt(carrier::UserPrompt* prompt) { prompt_ = prompt; }
+
+void TForm1::SetFileChooser(carrier::FileChooser* chooser) { chooser_ = chooser; }
+
+std::string TForm1::FieldText(int editNumber) const { return edits_.at(editNumber)->text().toStdString(); }
+
+void TForm1::SetFieldText(int editNumber, const std::string& text) {
+  edits_.at(editNumber)->setText(QString::fromStdString(text));
+}
+
+carrier::ChartSeries& TForm1::FirstSeries(int chartNumber) { return charts_.at(chartNumber)->FirstSeries(); }
+
+void TForm1::Button1Click() { carrier::RunCommand(*state_, Prompt(), Fields(), Charts(), DecimalSeparator()); }
+
+void TForm1::Button2Click() {
+  const std::vector<std::string> lines = carrier::ReadOutLines(*state_, FieldText(11), DecimalSeparator());
+  for (const std::string& line : lines) {
+    lastReadOutLine_ = QString::fromStdString(line);
+    Memo2->appendPlainText(lastReadOutLine_);
+  }
+}
+
+void TForm1::Button3Click() { carrier::ClearResults(*state_, Charts()); }
+
+void TForm1::N2Click() { carrier::ApplyPreset(1, Fields()); }
+void TForm1::N3Click() { carrier::ApplyPreset(2, Fields()); }
+void TForm1::N4Click() { carrier::ApplyPreset(3, Fields()); }
+void TForm1::N5Click() { carrier::ApplyPreset(4, Fields()); }
+
+void TForm1::About1Click() { Prompt().ShowMessage(carrier::messages::kAboutText, carrier::messages::kAboutCaption); }
+
+void TForm1::Save1Click() {
+#ifdef CARRIER_HAVE_RESULTFILE
+  carrier::SaveCommand(*state_, Chooser(), Prompt());
+#endif
+}
+
+void TForm1::Open1Click() {
+#ifdef CARRIER_HAVE_RESULTFILE
+  carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts());
+#endif
+}

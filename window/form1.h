@@ -1,0 +1,95 @@
+#pragma once
+// The main window: every control, the state of the simulation, and the command
+// handlers, each a thin call into the core.
+#include <array>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "interfaces.h"
+#include "qt_dialogs.h"
+#include "state.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace carrier {
+class SeriesChart;
+}
+
+class TForm1 : public QMainWindow, private carrier::ParameterFields, private carrier::ChartSet {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The command handlers. Each is started by its button or menu item through
+  // RunHandler, which shows any error that ends it.
+  void Button1Click();  // Run
+  void Button2Click();  // value read-out
+  void Button3Click();  // Clear
+  void N2Click();       // presets 1 to 4
+  void N3Click();
+  void N4Click();
+  void N5Click();
+  void About1Click();
+  void Save1Click();
+  void Open1Click();
+
+  // Stand-ins for the message boxes and file dialogs; null restores the real ones.
+  void SetUserPrompt(carrier::UserPrompt* prompt);
+  void SetFileChooser(carrier::FileChooser* chooser);
+
+  const carrier::SimulationState& State() const { return *state_; }
+  // The user's decimal separator, as the fields and the read-out use it.
+  static char DecimalSeparator();
+
+  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11;
+  QPushButton *Button1, *Button2, *Button3;
+  QTabWidget* PageControl1;
+  QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4;
+  carrier::SeriesChart *Chart1, *Chart2, *Chart3;
+  QPlainTextEdit* Memo2;
+  QMenu *File1, *N1, *Help1;
+  QAction *Open1, *Save1, *N2, *N3, *N4, *N5, *About1;
+
+ private:
+  // carrier::ParameterFields
+  std::string FieldText(int editNumber) const override;
+  void SetFieldText(int editNumber, const std::string& text) override;
+  // carrier::ChartSet
+  carrier::ChartSeries& FirstSeries(int chartNumber) override;
+
+  carrier::ParameterFields& Fields() { return *this; }
+  carrier::ChartSet& Charts() { return *this; }
+  carrier::UserPrompt& Prompt() { return prompt_ != nullptr ? *prompt_ : messageBoxes_; }
+  carrier::FileChooser& Chooser() { return chooser_ != nullptr ? *chooser_ : fileDialogs_; }
+
+  // The one place where an error that ends a command is caught and shown.
+  void RunHandler(void (TForm1::*handler)());
+  template <typename Sender, typename Signal>
+  void Route(Sender* sender, Signal signal, void (TForm1::*handler)());
+
+  void BuildParameterColumn(QWidget* client);
+  void BuildPages(QWidget* client);
+  void BuildMenus();
+  void SetTabOrder();
+
+  // The simulation state is large (the 7000-record table): kept on the heap.
+  std::unique_ptr<carrier::SimulationState> state_;
+  QString lastReadOutLine_;
+  std::array<QLineEdit*, 12> edits_{};  // Edit1 ... Edit11 by number
+  std::array<carrier::SeriesChart*, 4> charts_{};
+  carrier::MessageBoxPrompt messageBoxes_;
+  carrier::DialogFileChooser fileDialogs_;
+  carrier::UserPrompt* prompt_ = nullptr;
+  carrier::FileChooser* chooser_ = nullptr;
+};

@@ -1,0 +1,67 @@
+// Start-up: the application object, the one main window, the event loop.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "error_display.h"
+#include "form1.h"
+
+namespace {
+
+const char kNoDisplay[] =
+    "carriersim: no display available: set DISPLAY (X11) or WAYLAND_DISPLAY, or QT_QPA_PLATFORM\n";
+
+bool DisplayConfigured() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// While the platform plugin starts, Qt's own messages are held back: when it
+// cannot reach a display it ends the process with a page of text, and one line
+// of ours says it better.
+QList<QByteArray>* heldMessages = nullptr;
+
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!display.isEmpty())
+      std::fprintf(stderr, "carriersim: no display available: cannot open a window on DISPLAY=%s\n",
+                   display.constData());
+    else
+      std::fputs(kNoDisplay, stderr);
+    std::_Exit(EXIT_FAILURE);
+  }
+  heldMessages->append(qFormatLogMessage(type, context, text).toLocal8Bit());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (!DisplayConfigured()) {
+    std::fputs(kNoDisplay, stderr);
+    return EXIT_FAILURE;
+  }
+  QList<QByteArray> held;
+  heldMessages = &held;
+  qInstallMessageHandler(HoldStartupMessage);
+  QApplication app(argc, argv);
+  qInstallMessageHandler(nullptr);
+  heldMessages = nullptr;
+  for (const QByteArray& message : held) std::fprintf(stderr, "%s\n", message.constData());
+
+  std::unique_ptr<TForm1> form;
+  try {
+    form = std::make_unique<TForm1>();
+  } catch (const std::exception& error) {
+    carrier::ShowErrorBox(nullptr, error.what());
+    return EXIT_FAILURE;
+  }
+  form->show();
+  return app.exec();
+}

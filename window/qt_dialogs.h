@@ -1,0 +1,38 @@
+#pragma once
+// The core's prompt and file-chooser interfaces on Qt's message boxes and file dialogs.
+#include <string>
+
+#include <QString>
+
+#include "interfaces.h"
+
+class QWidget;
+
+namespace carrier {
+
+// Modal message boxes without icon, owned by the window.
+class MessageBoxPrompt : public UserPrompt {
+ public:
+  explicit MessageBoxPrompt(QWidget* owner) : owner_(owner) {}
+  void ShowMessage(const std::string& text, const std::string& caption) override;
+  int AskYesNo(const std::string& text, const std::string& caption) override;
+
+ private:
+  QWidget* owner_;
+};
+
+// The open and save dialogs. Each reopens with the name chosen the last time;
+// neither adds an extension nor asks before a file is replaced.
+class DialogFileChooser : public FileChooser {
+ public:
+  explicit DialogFileChooser(QWidget* owner);
+  bool ChooseFileToOpen(std::string& path) override;
+  bool ChooseFileToSave(std::string& path) override;
+
+ private:
+  QWidget* owner_;
+  QString lastOpened_;
+  QString lastSaved_;
+};
+
+}  // namespace carrier

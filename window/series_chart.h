@@ -1,0 +1,86 @@
+#pragma once
+// One chart of the window: a QwtPlot with one red line series kept by the core's
+// SeriesPoints, axis labels in the user's separators, and a logarithmic left axis
+// where asked.
+#include <string>
+
+#include <QLocale>
+#include <QPointF>
+#include <QRectF>
+#include <qwt_plot.h>
+#include <qwt_scale_draw.h>
+#include <qwt_series_data.h>
+
+#include "interfaces.h"
+#include "series_points.h"
+
+namespace carrier {
+
+class AxisLabelDraw : public QwtScaleDraw {
+ public:
+  enum class Style { Grouped, Scientific };  // "#,##0.###" / "0.###E+"
+  AxisLabelDraw(Style style, const QLocale& locale);
+  QwtText label(double value) const override;
+
+ private:
+  Style style_;
+  std::string decimalPoint_;
+  std::string groupSeparator_;
+};
+
+// The points as the curve reads them. A logarithmic axis cannot show zero or
+// negative values, nor values below its lower bound (Qwt stops near 1e-150):
+// those are drawn on the plot's lower edge. The bounds are kept as points come,
+// so autoscaling never walks the series.
+class SeriesPointsData : public QwtSeriesData<QPointF> {
+ public:
+  // logAxisPlot: the plot whose logarithmic left axis the points are drawn on;
+  // null for a linear axis.
+  explicit SeriesPointsData(const QwtPlot* logAxisPlot);
+
+  std::size_t size() const override { return points_.size(); }
+  QPointF sample(std::size_t i) const override;
+  QRectF boundingRect() const override;
+
+  int Append(double x, double y);
+  void Clear();
+  const SeriesPoints& points() const { return points_; }
+
+ private:
+  const QwtPlot* logAxisPlot_;
+  SeriesPoints points_;
+  double xMin_ = 0, xMax_ = 0, yMin_ = 0, yMax_ = 0;
+  bool haveX_ = false, haveY_ = false;
+};
+
+class SeriesChart : public QwtPlot {
+  Q_OBJECT
+
+ public:
+  SeriesChart(const QString& title, const QString& leftAxisTitle, bool logarithmicLeftAxis, const QLocale& locale,
+              QWidget* parent = nullptr);
+
+  // The chart's one series, as the core's commands use it.
+  ChartSeries& FirstSeries() { return series_; }
+  const SeriesPoints& Points() const { return data_->points(); }
+
+ private:
+  class Series : public ChartSeries {
+   public:
+    explicit Series(SeriesChart& chart) : chart_(chart) {}
+    void ClearPoints() override;
+    int AppendPoint(double x, double y) override;
+
+   private:
+    SeriesChart& chart_;
+  };
+
+  // Changes show at the next redraw: one per pass of the event loop, not per point.
+  void MarkForReplot();
+
+  SeriesPointsData* data_;  // owned by the curve
+  Series series_;
+  bool replotPending_ = false;
+};
+
+}  // namespace carrier
