@@ -29,6 +29,9 @@
 #include "messages.h"
 #include "number_locale.h"
 #include "series_chart.h"
+#ifdef CARRIER_HAVE_RESULTFILE
+#include "resultfile/file_fakes.h"
+#endif
 
 using carrier::testing::ScriptedPrompt;
 
@@ -94,6 +97,7 @@ class WindowTest : public QObject {
 
   void startUp();
   void focusOrder();
+  void keyboardStartsRunFromButton1();
   void runWithStartUpTexts();
   void secondRunAsksBeforeOverwriting();
   void realMessageBoxesOfRun();
@@ -107,6 +111,7 @@ class WindowTest : public QObject {
   void readOut();
   void rejectedReadOutAppendsNothing();
   void chartWithZerosRenders();
+  void saveAndOpenThroughTheMenu();
   void axisLabels_data();
   void axisLabels();
   void errorTextAndTitle_data();
@@ -162,6 +167,13 @@ void WindowTest::startUp() {
   QCOMPARE(f.N5->text(), Q("デフォルト４"));
   QCOMPARE(f.About1->text(), Q("バージョン情報"));
 
+  // The fonts named for the window resolve to the installed Japanese ones.
+  QCOMPARE(QFontInfo(f.Edit1->font()).family(), QStringLiteral("IPAPGothic"));
+  QCOMPARE(QFontInfo(f.Chart2->axisFont(QwtPlot::yLeft)).family(), QStringLiteral("IPAPMincho"));
+  QCOMPARE(f.Chart2->axisFont(QwtPlot::yLeft).pixelSize(), 12);
+  QCOMPARE(f.Chart2->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("nT[cm^-3]"));
+  QCOMPARE(f.Chart3->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("pT[cm^-3]"));
+
   // Resizing leaves every control where it was.
   const QRect page = f.PageControl1->geometry();
   QCOMPARE(page, QRect(176, 0, 494, 434));
@@ -184,6 +196,14 @@ void WindowTest::focusOrder() {
     w = w->nextInFocusChain();
   } while (w != f.Button1);
   QCOMPARE(chain, expected);
+}
+
+void WindowTest::keyboardStartsRunFromButton1() {
+  QTest::keyClick(form_->Edit1, Qt::Key_Return);  // no default button
+  QVERIFY(prompt_.events.empty());
+  QTest::keyClick(form_->Button1, Qt::Key_Space);
+  QCOMPARE(prompt_.events.size(), std::size_t{2});
+  QCOMPARE(form_->State().recordCount, 6901);
 }
 
 void WindowTest::runWithStartUpTexts() {
@@ -463,6 +483,43 @@ void WindowTest::chartWithZerosRenders() {
   // Zero, negative and too small values lie on the lower edge; 1e12 at its height.
   QVERIFY(std::abs(lowest - (canvasTop + qRound(map.transform(lowerBound)))) <= 2);
   QVERIFY(std::abs(highest - (canvasTop + qRound(map.transform(1e12)))) <= 2);
+}
+
+void WindowTest::saveAndOpenThroughTheMenu() {
+#ifndef CARRIER_HAVE_RESULTFILE
+  QSKIP("built without the result-file library");
+#else
+  QTemporaryDir dir;
+  carrier::testing::ScriptedChooser chooser(dir.filePath(QStringLiteral("kekka01.dat")).toStdString());
+  form_->SetFileChooser(&chooser);
+  Run();
+  const double nT = form_->State().resultTable[2500].nT;
+  form_->Save1->trigger();
+  QCOMPARE(chooser.saveCalls, 1);
+
+  form_->Button3->click();
+  form_->N5->trigger();
+  form_->Open1->trigger();
+  QCOMPARE(chooser.openCalls, 1);
+  QCOMPARE(form_->State().recordCount, 6901);
+  QCOMPARE(form_->Chart2->Points().size(), std::size_t{6901});
+  QVERIFY(std::fabs(form_->State().resultTable[2500].nT / nT - 1) < 1e-13);
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("1E16"));  // the file's parameters, not the preset's
+  QCOMPARE(form_->Edit2->text(), QStringLiteral("0"));
+
+  // A file that is not a result file ends Open with the error box.
+  QFile bad(dir.filePath(QStringLiteral("bad.dat")));
+  QVERIFY(bad.open(QIODevice::WriteOnly));
+  bad.write("abc\r\n");
+  bad.close();
+  chooser.path = bad.fileName().toStdString();
+  prompt_.answers = {carrier::kAnswerYes};
+  BoxAnswerer answerer({QMessageBox::Ok});
+  form_->Open1->trigger();
+  QCOMPARE(answerer.seen.size(), 1);
+  QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
+  QVERIFY(!answerer.seen[0].text.isEmpty());
+#endif
 }
 
 void WindowTest::axisLabels_data() {
