@@ -202,6 +202,7 @@ void TForm1::BuildPages(QWidget* client) {
   Memo2->setObjectName(QStringLiteral("Memo2"));
   Memo2->setGeometry(16, 208, 457, 185);
   Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);  // long lines scroll sideways
+  Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo2->setTabChangesFocus(true);
 }
 
