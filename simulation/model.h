@@ -31,17 +31,26 @@ TemperatureTerms ComputeTemperatureTerms(const MaterialConstants& c, double T);
 Extended ElectronDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF);
 Extended HoleDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF);
 
+ChargeTotals ChargeBalance(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t, double EF);
 ChargeTotals ChargeBalance(const SimulationState& s, const TemperatureTerms& t, double EF);
 
-// Bisects for EF at T; leaves Ec, Emin, Emax, EF and iterationCounter in the state.
+// Bisects for EF at T; leaves Ec, Emin, Emax, EF and iterationCounter in the given
+// working values (all but T), as far as it got when it throws.
+ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T);
 ResultRecord SolveFermiLevel(SimulationState& s, double T);
 
 constexpr int kMaxMidpoints = 100;
 constexpr double kToleranceM3 = 1e8;  // |positive - negative| in m^-3 that ends the bisection
 constexpr double kTemperatureStepK = 0.1;
 
-// From To upward in steps of 0.1 K while T <= Te + 0.1. The step action gets each
-// record before the next temperature is solved; it returns false to end the sweep.
+// From To upward in steps of 0.1 K while T <= Te + 0.1. Temperatures ahead of the
+// current one are solved on the other cores, but everything the caller sees is as if
+// they were solved one after the other: the step action runs on the calling thread,
+// gets the records in ascending order, each before any later one, and finds the
+// state's working values as that step left them; it returns false to end the sweep.
+// An error at a step leaves the records before it delivered, the working values as
+// the failing step left them, and propagates. The parameters, constants and Te are
+// taken as they are when the sweep starts.
 void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction);
 
 }  // namespace carrier

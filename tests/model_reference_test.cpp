@@ -11,6 +11,7 @@
 #include <exception>
 #include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -266,6 +267,22 @@ TEST(ReferenceSweepEnds, WhereTheStepActionSaysSo) {
     EXPECT_TRUE(onCallingThread);
     EXPECT_TRUE(SameOutcome(actual, expected)) << "stopped after " << limit;
   }
+}
+
+TEST(ReferenceSweepEnds, WhenTheStepActionThrows) {
+  SimulationState s = StateFor(Preset(2));
+  const SweepOutcome expected = PlainSweep(s, 300);
+  SweepOutcome actual;
+  EXPECT_THROW(SweepTemperatures(s,
+                                 [&](const ResultRecord& r) {
+                                   actual.records.push_back(r);
+                                   actual.midpoints.push_back(s.solver.iterationCounter);
+                                   if (actual.records.size() == 300) throw std::runtime_error("chart full");
+                                   return true;
+                                 }),
+               std::runtime_error);
+  actual.finalValues = s.solver;
+  EXPECT_TRUE(SameOutcome(actual, expected));
 }
 
 TEST(ReferenceSweepEnds, AtAnErrorWithTheRecordsBeforeIt) {
