@@ -18,7 +18,7 @@ void SaveCommand(const SimulationState& s, FileChooser& chooser, UserPrompt& pro
 }
 
 void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, ParameterFields& fields,
-                 ChartSet& charts) {
+                 ChartSet& charts, char decimalSeparator) {
   if (!ConfirmOverwrite(s, prompt, charts)) return;
   // Remains of a run that failed part-way must not mix with the file's records.
   if (s.resultsPresent == 0 && s.recordCount != 0) ClearResults(s, charts);
@@ -32,7 +32,7 @@ void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, P
   double* const stored[8] = {&e.Ed1, &e.Ed2, &e.Ea1, &e.Ea2, &e.Nd1, &e.Nd2, &e.Na1, &e.Na2};
   for (int k = 0; k < 8; ++k) *stored[k] = file.parameters[k];
   for (std::size_t i = 0; i < file.records.size(); ++i) s.resultTable[i] = file.records[i];
-  for (int k = 0; k < 8; ++k) fields.SetFieldText(k + 1, FormatGeneral(file.parameters[k], '.'));
+  for (int k = 0; k < 8; ++k) fields.SetFieldText(k + 1, FormatGeneral(file.parameters[k], decimalSeparator));
 
   // Each record at its own temperature, as Run draws it.
   ChartSeries& ef = charts.FirstSeries(1);

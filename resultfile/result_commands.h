@@ -11,7 +11,9 @@ void SaveCommand(const SimulationState& s, FileChooser& chooser, UserPrompt& pro
 
 // Open: overwrite question, file choice, then the file is read and checked in full
 // before anything is stored; a bad file ends the command with a CommandError.
+// The fields get the parameters with the user's decimal separator, so that the
+// next Run reads them back; the file itself always uses the full stop.
 void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, ParameterFields& fields,
-                 ChartSet& charts);
+                 ChartSet& charts, char decimalSeparator = '.');
 
 }  // namespace carrier

@@ -154,7 +154,7 @@ void TForm1::BuildPages(QWidget* client) {
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setGeometry(176, 0, 494, 434);
 
-  const QLocale locale = QLocale::system();
+  const QLocale locale;
   const struct {
     const char* tab;
     const char* caption;
@@ -249,7 +249,8 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
   }
 }
 
-char TForm1::DecimalSeparator() { return carrier::DecimalSeparator(QLocale::system()); }
+// The default locale is the system's unless something sets another.
+char TForm1::DecimalSeparator() { return carrier::DecimalSeparator(QLocale()); }
 
 void TForm1::SetUserPrompt(carrier::UserPrompt* prompt) { prompt_ = prompt; }
 
@@ -290,6 +291,6 @@ void TForm1::Save1Click() {
 
 void TForm1::Open1Click() {
 #ifdef CARRIER_HAVE_RESULTFILE
-  carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts());
+  carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts(), DecimalSeparator());
 #endif
 }

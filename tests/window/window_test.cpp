@@ -597,10 +597,17 @@ void WindowTest::decimalSeparatorOfLocale() {
   QCOMPARE(carrier::DecimalSeparator(locale), separator);
 }
 
-// Runs under the locale with the decimal comma (its own ctest entry).
+// The user's locale writes the decimal comma. The window follows the default
+// locale, which is the system's unless set, so the test sets it.
 void WindowTest::decimalCommaLocale() {
-  if (QLocale::system().decimalPoint() != QLatin1Char(','))
-    QSKIP("needs a system locale with the decimal comma (the window_tests_decimal_comma entry)");
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  struct Restore {
+    QLocale locale;
+    ~Restore() { QLocale::setDefault(locale); }
+  } restore{previous};
+  form_ = std::make_unique<TForm1>();
+  form_->SetUserPrompt(&prompt_);
   QCOMPARE(TForm1::DecimalSeparator(), ',');
   form_->Edit1->setText(QStringLiteral("39,0"));
   Run();
@@ -615,6 +622,23 @@ void WindowTest::decimalCommaLocale() {
   QCOMPARE(memo[1], line);
   QVERIFY(line.startsWith(QStringLiteral(" 10.3   1,")));  // "%.1f" keeps its full stop
   QCOMPARE(form_->Chart1->axisScaleDraw(QwtPlot::xBottom)->label(1234.5).text(), QStringLiteral("1.234,5"));
+
+#ifdef CARRIER_HAVE_RESULTFILE
+  // Open writes the file's parameters in the user's notation, so the next Run reads them.
+  QTemporaryDir dir;
+  carrier::testing::ScriptedChooser chooser(dir.filePath(QStringLiteral("comma.dat")).toStdString());
+  form_->SetFileChooser(&chooser);
+  form_->Edit1->setText(QStringLiteral("39,5"));
+  prompt_.answers = {carrier::kAnswerYes};
+  Run();
+  form_->Save1->trigger();
+  form_->Button3->click();
+  form_->Open1->trigger();
+  QCOMPARE(form_->Edit1->text(), QStringLiteral("39,5"));
+  prompt_.answers = {carrier::kAnswerYes};
+  Run();
+  QCOMPARE(form_->State().entered.Ed1, 39.5);
+#endif
 
   form_->Edit11->setText(QStringLiteral("10.3"));
   BoxAnswerer answerer({QMessageBox::Ok});
