@@ -34,6 +34,13 @@ Extended HoleDensity(const MaterialConstants& c, const TemperatureTerms& t, doub
 ChargeTotals ChargeBalance(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t, double EF);
 ChargeTotals ChargeBalance(const SimulationState& s, const TemperatureTerms& t, double EF);
 
+// The same balance in double precision, cheap enough to look at every midpoint
+// first. Far from the root it shows beyond doubt on which side of the root EF lies
+// and that the tolerance is not met; the extended sums would move the same bound,
+// so only midpoints near the root need them. kUnclear whenever in any doubt.
+enum class Side { kUnclear, kBelowRoot, kAboveRoot };
+Side ClearSide(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t, double EF);
+
 // Bisects for EF at T; leaves Ec, Emin, Emax, EF and iterationCounter in the given
 // working values (all but T), as far as it got when it throws.
 ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T);

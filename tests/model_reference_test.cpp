@@ -221,6 +221,9 @@ const ParameterSet kSets[] = {
     {"Preset3", Preset(3)},
     {"Preset4", Preset(4)},
     {"CompensatedTwoDonorsTwoAcceptors", {"45", "120", "45", "160", "3E16", "1E15", "2E16", "5E14"}},
+    // Totals near 1e25 m^-3, where the tolerance is below what a double resolves:
+    // most temperatures run all hundred midpoints.
+    {"HeavyDonorDoping", {"39", "0", "0", "0", "1E19", "0", "0", "0"}},
     // Outside the physics but accepted by the fields: a negative density, a donor
     // level above the band edge and an acceptor level above the gap.
     {"NonPhysical", {"39", "-50", "2000", "45", "1E16", "-3E15", "1E14", "5E15"}},
@@ -238,13 +241,19 @@ TEST_P(ReferenceSweep, AllRecordsMidpointsAndWorkingValuesAreBitIdentical) {
   EXPECT_TRUE(SameOutcome(actual, expected));
 }
 
+// The midpoints the plain bisection visits at every seventh temperature.
+std::vector<Midpoint> VisitedMidpoints(const SimulationState& s) {
+  SolverWorkingValues w;
+  std::vector<Midpoint> visited;
+  for (double T = 10; T <= 700; T += 0.7) PlainSolve(s.si, s.constants, w, T, &visited);
+  return visited;
+}
+
 // Records depend on the midpoints' decisions only, which a last-bit change in a term
 // rarely flips; so the totals themselves are held to the plain sums as well.
 TEST_P(ReferenceSweep, ChargeBalanceIsThePlainSumAtEveryMidpointVisited) {
   const SimulationState s = StateFor(GetParam().edit);
-  SolverWorkingValues w;
-  std::vector<Midpoint> visited;
-  for (double T = 10; T <= 700; T += 0.7) PlainSolve(s.si, s.constants, w, T, &visited);
+  const std::vector<Midpoint> visited = VisitedMidpoints(s);
   ASSERT_GT(visited.size(), 100u);
   auto same = [](Ext a, Ext b) { return a == b && std::signbit(a) == std::signbit(b); };
   for (const Midpoint& m : visited) {
@@ -253,6 +262,27 @@ TEST_P(ReferenceSweep, ChargeBalanceIsThePlainSumAtEveryMidpointVisited) {
         << "T " << m.T << " EF " << std::hexfloat << m.EF << ": " << totals.positiveCharge << " "
         << totals.negativeCharge << ", plain model " << m.positive << " " << m.negative;
   }
+}
+
+// Where the double-precision look takes a side, the plain sums take the same one
+// and miss the tolerance. Near the root, where the bisection ends, it stays out.
+TEST_P(ReferenceSweep, ClearSideDecidesOnlyWhatThePlainSumsDecide) {
+  const SimulationState s = StateFor(GetParam().edit);
+  std::size_t decided = 0, unclear = 0;
+  for (const Midpoint& m : VisitedMidpoints(s)) {
+    const Side side = ClearSide(s.si, s.constants, ComputeTemperatureTerms(s.constants, m.T), m.EF);
+    if (side == Side::kUnclear) {
+      ++unclear;
+      continue;
+    }
+    ++decided;
+    const bool agrees = side == Side::kBelowRoot ? m.positive > m.negative : m.positive < m.negative;
+    ASSERT_TRUE(agrees && std::fabs(StoreDouble(m.positive - m.negative)) > 1e8)
+        << "T " << m.T << " EF " << std::hexfloat << m.EF << ": " << m.positive << " " << m.negative;
+  }
+  // Neither side of the check may be empty.
+  EXPECT_GT(decided, 0u);
+  EXPECT_GT(unclear, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ReferenceSweep, ::testing::ValuesIn(kSets),
