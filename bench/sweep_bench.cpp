@@ -1,7 +1,11 @@
-// Time of one full sweep (10 K .. 700 K) per preset, and midpoints evaluated.
+// Time of one full sweep (10 K .. 700 K) per preset, and midpoints evaluated; the
+// same temperatures solved one after the other on one core, for comparison.
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 #include "commands.h"
+#include "errors.h"
 #include "model.h"
 #include "series_points.h"
 
@@ -22,12 +26,16 @@ class PresetFields : public carrier::ParameterFields {
   std::string texts_[10];
 };
 
-void BM_Sweep(benchmark::State& st) {
-  const int preset = static_cast<int>(st.range(0));
+carrier::SimulationState PresetState(int preset) {
   carrier::SimulationState s;
   carrier::SetMaterialConstants(s.constants);
   carrier::ReadParameterFields(s, PresetFields(preset), '.');
   carrier::SetPhysicalConstants(s.constants);
+  return s;
+}
+
+void BM_Sweep(benchmark::State& st) {
+  carrier::SimulationState s = PresetState(static_cast<int>(st.range(0)));
   double midpoints = 0;
   for (auto _ : st) {
     midpoints = 0;
@@ -38,8 +46,25 @@ void BM_Sweep(benchmark::State& st) {
     });
   }
   st.counters["midpoints"] = midpoints;
+  st.counters["cores"] = std::thread::hardware_concurrency();
 }
-BENCHMARK(BM_Sweep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sweep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SolveOneByOne(benchmark::State& st) {
+  carrier::SimulationState s = PresetState(static_cast<int>(st.range(0)));
+  double midpoints = 0;
+  for (auto _ : st) {
+    midpoints = 0;
+    const carrier::Extended step = carrier::kTemperatureStepK;
+    const carrier::Extended end = s.entered.Te + step;
+    for (double T = s.entered.To; T <= end; T = carrier::StoreDouble(T + step)) {
+      benchmark::DoNotOptimize(carrier::SolveFermiLevel(s, T));
+      midpoints += s.solver.iterationCounter;
+    }
+  }
+  st.counters["midpoints"] = midpoints;
+}
+BENCHMARK(BM_SolveOneByOne)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
