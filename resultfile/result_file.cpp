@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 constexpr int kEndOfInput = -1;
 constexpr unsigned char kEndOfFileByte = 26;
+// Longer than any double written out in full (about 1100 characters), spaces
+// and all; the writer itself never goes past 22.
+constexpr std::size_t kMaxNumberLength = 4096;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -38,6 +41,12 @@ std::string CountTooLargeMessage(const std::string& path, double count) {
 std::string CountUnusableMessage(const std::string& path, double count) {
   return Quoted(path) + " の件数 " + FormatGeneral(count) + " は扱えない値です";
 }
+std::string LineTooLongMessage(const std::string& path, int lineNumber) {
+  return Quoted(path) + " の " + std::to_string(lineNumber) + " 行目は長すぎて数値として読めません";
+}
+std::string LineNotANumberMessage(const std::string& path, int lineNumber) {
+  return Quoted(path) + " の " + std::to_string(lineNumber) + " 行目は数値ではありません";
+}
 std::string RecordsEndEarlyMessage(const std::string& path, long record) {
   return Quoted(path) + " は記録 " + std::to_string(record) + " の途中で終わっています";
 }
@@ -48,19 +57,23 @@ std::string ValueTooLargeMessage(const std::string& path, long record, const std
   return Quoted(path) + " の記録 " + std::to_string(record) + " の値 '" + Excerpt(token) + "' は大きすぎます";
 }
 
-// The bytes of an open file as the format reads them: every CR dropped, and
-// nothing after a byte 26.
+// The bytes of a file as the format reads them: every CR dropped, and nothing
+// after a byte 26. They come from an open file, read as needed, or from memory.
 class InputBytes {
  public:
   InputBytes(int fd, const std::string& path) : fd_(fd), path_(path) {}
+  InputBytes(const std::string& bytes, const std::string& path)
+      : path_(path), data_(reinterpret_cast<const unsigned char*>(bytes.data())), len_(bytes.size()) {}
   InputBytes(const InputBytes&) = delete;
   InputBytes& operator=(const InputBytes&) = delete;
-  ~InputBytes() { ::close(fd_); }
+  ~InputBytes() {
+    if (fd_ >= 0) ::close(fd_);
+  }
 
   int Next() {
     while (!ended_) {
       if (pos_ == len_ && !Fill()) break;
-      const unsigned char c = buffer_[pos_++];
+      const unsigned char c = data_[pos_++];
       if (c == '\r') continue;
       if (c == kEndOfFileByte) break;
       return c;
@@ -71,39 +84,60 @@ class InputBytes {
 
  private:
   bool Fill() {
+    if (fd_ < 0) return false;
     ssize_t n;
     do {
       n = ::read(fd_, buffer_, sizeof buffer_);
     } while (n < 0 && errno == EINTR);
     if (n < 0) throw ResultFileError(CannotReadMessage(path_));
+    data_ = buffer_;
     pos_ = 0;
     len_ = static_cast<std::size_t>(n);
     return n > 0;
   }
 
-  int fd_;
+  int fd_ = -1;
   const std::string& path_;
-  unsigned char buffer_[1 << 16];
+  const unsigned char* data_ = buffer_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool ended_ = false;
+  unsigned char buffer_[1 << 16];
 };
 
-// Up to the line end or the end of input, of any length.
-std::string ReadLine(InputBytes& in) {
+// Up to the line end or the end of input. A line longer than any number can
+// usefully be is refused as soon as it passes the limit, so that a binary file or
+// a device never fills memory.
+std::string ReadHeaderLine(InputBytes& in, const std::string& path, int lineNumber) {
   std::string line;
-  for (int c = in.Next(); c != kEndOfInput && c != '\n'; c = in.Next()) line += static_cast<char>(c);
+  for (int c = in.Next(); c != kEndOfInput && c != '\n'; c = in.Next()) {
+    if (line.size() == kMaxNumberLength) throw ResultFileError(LineTooLongMessage(path, lineNumber));
+    line += static_cast<char>(c);
+  }
   return line;
+}
+
+bool IsControlByte(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; }
+
+// The conversion quotes a refused line in its message; a line holding control
+// bytes (a NUL would cut the message short) is refused here instead.
+double ReadHeaderNumber(InputBytes& in, const std::string& path, int lineNumber) {
+  const std::string line = ReadHeaderLine(in, path, lineNumber);
+  if (std::any_of(line.begin(), line.end(), IsControlByte)) throw ResultFileError(LineNotANumberMessage(path, lineNumber));
+  return ParseNumber(line, '.');
 }
 
 bool IsWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
 
 // The next white-space-separated token; empty at the end of input.
-std::string ReadToken(InputBytes& in) {
+std::string ReadToken(InputBytes& in, const std::string& path, long record) {
   int c = in.Next();
   while (IsWhiteSpace(c)) c = in.Next();
   std::string token;
-  for (; c != kEndOfInput && !IsWhiteSpace(c); c = in.Next()) token += static_cast<char>(c);
+  for (; c != kEndOfInput && !IsWhiteSpace(c); c = in.Next()) {
+    if (token.size() == kMaxNumberLength) throw ResultFileError(NotANumberMessage(path, record, token));
+    token += static_cast<char>(c);
+  }
   return token;
 }
 
@@ -142,7 +176,7 @@ double ToDoubleC(const std::string& t, bool* overflow) {
 }
 
 double ReadRecordValue(InputBytes& in, const std::string& path, long record) {
-  const std::string token = ReadToken(in);
+  const std::string token = ReadToken(in, path, record);
   if (token.empty()) throw ResultFileError(RecordsEndEarlyMessage(path, record));
   if (!IsRecordNumber(token)) throw ResultFileError(NotANumberMessage(path, record, token));
   bool overflow = false;
@@ -179,21 +213,14 @@ std::string ResultFileText(const SimulationState& s) {
 
 int ResultFileContent::RecordCount() const { return static_cast<int>(std::trunc(count)); }
 
-ResultFileContent ReadResultFile(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw ResultFileError(CannotOpenMessage(path));
-  InputBytes in(fd, path);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) throw ResultFileError(CannotOpenMessage(path));
+namespace {
 
+ResultFileContent ReadContent(InputBytes& in, const std::string& path) {
   ResultFileContent content;
-  content.count = ParseNumber(ReadLine(in), '.');
+  content.count = ReadHeaderNumber(in, path, 1);
   if (content.count >= kMaxRecordCount + 1.0) throw ResultFileError(CountTooLargeMessage(path, content.count));
   if (content.count <= INT_MIN - 1.0) throw ResultFileError(CountUnusableMessage(path, content.count));
-  for (double& p : content.parameters) p = ParseNumber(ReadLine(in), '.');
+  for (int k = 0; k < 8; ++k) content.parameters[k] = ReadHeaderNumber(in, path, k + 2);
 
   // Record i is read while i <= count; a negative count reads none.
   const long records = content.count < 0 ? 0 : static_cast<long>(std::trunc(content.count)) + 1;
@@ -206,6 +233,25 @@ ResultFileContent ReadResultFile(const std::string& path) {
     r.pT = ReadRecordValue(in, path, i);
   }
   return content;
+}
+
+}  // namespace
+
+ResultFileContent ReadResultFile(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw ResultFileError(CannotOpenMessage(path));
+  InputBytes in(fd, path);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) throw ResultFileError(CannotOpenMessage(path));
+  return ReadContent(in, path);
+}
+
+ResultFileContent ReadResultText(const std::string& bytes, const std::string& name) {
+  InputBytes in(bytes, name);
+  return ReadContent(in, name);
 }
 
 }  // namespace carrier

@@ -41,8 +41,13 @@ struct ResultFileContent {
 // input; header lines are read whole with the text-to-number conversion; the
 // record section is white-space-separated numbers, read up to record N and no
 // further. Throws ConversionError or FloatOverflowError for a bad header line and
-// ResultFileError for anything else (naming the file, and the record where one
-// is at fault).
+// ResultFileError for anything else (naming the file, and the line or record
+// where one is at fault), including a header line or record value longer than
+// any number (4096 characters).
 ResultFileContent ReadResultFile(const std::string& path);
+
+// The same for a file's bytes already in memory; `name` stands for the file in
+// the messages.
+ResultFileContent ReadResultText(const std::string& bytes, const std::string& name);
 
 }  // namespace carrier
