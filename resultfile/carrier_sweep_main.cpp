@@ -1,6 +1,6 @@
 // carrier-sweep: the Run command without a window. Computes the 10 K to 700 K
 // sweep for the parameters given on the command line and writes the result file
-// that Save would write right after that Run.
+// that Save would write right after that Run, or the table as CSV.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "atomic_write.h"
 #include "commands.h"
 #include "conventions.h"
+#include "csv_export.h"
 #include "errors.h"
 #include "result_file.h"
 #include "state.h"
@@ -24,12 +25,14 @@ constexpr int kExitUsage = 2;
 
 const char kHelp[] =
     "Usage: carrier-sweep [--preset N] [--Ed1 V] [--Ed2 V] [--Ea1 V] [--Ea2 V]\n"
-    "                     [--Nd1 V] [--Nd2 V] [--Na1 V] [--Na2 V] -o FILE\n"
+    "                     [--Nd1 V] [--Nd2 V] [--Na1 V] [--Na2 V]\n"
+    "                     [--format dat|csv] -o FILE\n"
     "\n"
     "Computes the Fermi level and the carrier densities from 10 K to 700 K in steps\n"
     "of 0.1 K, exactly as the window's Run command does, and writes the result file\n"
     "that Save would write right after that Run (CR LF line ends, full stop as the\n"
-    "decimal point). The window's Open command reads it back.\n"
+    "decimal point). The window's Open command reads it back. With --format csv\n"
+    "it writes the table as the window's \"CSVで書き出し...\" does instead.\n"
     "\n"
     "  --Ed1 V, --Ed2 V   ionisation energies of the two donor species, meV\n"
     "  --Ea1 V, --Ea2 V   ionisation energies of the two acceptor species, meV\n"
@@ -37,8 +40,12 @@ const char kHelp[] =
     "  --Na1 V, --Na2 V   densities of the two acceptor species, cm^-3\n"
     "  --preset N         start from the window's parameter preset N (1 to 4);\n"
     "                     the values given one by one take precedence\n"
-    "  -o FILE            write the result file to FILE, replacing it only once it\n"
-    "                     is complete; -o - writes to standard output\n"
+    "  --format dat       the result file (the default)\n"
+    "  --format csv       the table as CSV: a header row with the units\n"
+    "                     (T[K],EF[eV],nT[cm^-3],pT[cm^-3]), then one row per\n"
+    "                     temperature, 15 significant digits, full stop, LF\n"
+    "  -o FILE            write to FILE, replacing it only once it is complete;\n"
+    "                     -o - writes to standard output\n"
     "  --help             show this text\n"
     "\n"
     "Values are read like the window's fields: optional spaces, an optional sign,\n"
@@ -115,6 +122,7 @@ int main(int argc, char** argv) {
   std::map<int, std::string> values;  // edit number -> text
   std::string output;
   bool haveOutput = false;
+  bool csv = false;
 
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -123,7 +131,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     const int valueIndex = IndexOfValueOption(arg);
-    if (valueIndex < 0 && arg != "--preset" && arg != "-o")
+    if (valueIndex < 0 && arg != "--preset" && arg != "--format" && arg != "-o")
       return UsageError("unknown option '" + arg + "' (see --help)");
     if (i + 1 >= argc) return UsageError(arg + " needs a value");
     const std::string text = argv[++i];
@@ -135,6 +143,9 @@ int main(int argc, char** argv) {
       if (text.size() != 1 || text[0] < '1' || text[0] > '4')
         return UsageError("--preset '" + text + "': not one of 1, 2, 3, 4");
       preset = text[0] - '0';
+    } else if (arg == "--format") {
+      if (text != "dat" && text != "csv") return UsageError("--format '" + text + "': not one of dat, csv");
+      csv = text == "csv";
     } else {
       try {
         ParseNumber(text, '.');
@@ -161,7 +172,7 @@ int main(int argc, char** argv) {
     return Failure(std::string("the computation failed: ") + e.what());
   }
 
-  const std::string text = ResultFileText(*state);
+  const std::string text = csv ? ResultTableCsv(*state) : ResultFileText(*state);
   if (output == "-") {
     if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
   } else if (!WriteFileAtomically(output, text)) {

@@ -1,0 +1,24 @@
+#pragma once
+// The result table as CSV for spreadsheets, gnuplot and Python: a header row with
+// the units, then one row per stored record, comma-separated, full stop as the
+// decimal point, LF line ends, UTF-8 (the text is plain ASCII).
+#include <string>
+
+#include "state.h"
+
+namespace carrier {
+
+inline constexpr const char* kCsvHeader = "T[K],EF[eV],nT[cm^-3],pT[cm^-3]";
+
+// Records 0 .. recordCount - 1, each value in the general format (15 significant
+// digits). A record count outside the table gives only the rows that exist.
+std::string ResultTableCsv(const SimulationState& s);
+
+// Writes ResultTableCsv to the path, replacing it only once the whole file is on
+// disk. Returns false with errno set when it fails.
+bool WriteResultTableCsv(const SimulationState& s, const std::string& path);
+
+// Why a write failed, in words for the user (Japanese), from errno.
+std::string WriteFailureReason(int errnum);
+
+}  // namespace carrier
