@@ -321,7 +321,7 @@ class ParallelSweep {
     }
     w = solved.values;
     if (!stepAction(solved.record)) return false;
-    w.T = NextTemperature(w.T);
+    w.T = NextTemperature(T);
     return true;
   }
 

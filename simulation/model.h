@@ -57,7 +57,7 @@ constexpr double kTemperatureStepK = 0.1;
 // state's working values as that step left them; it returns false to end the sweep.
 // An error at a step leaves the records before it delivered, the working values as
 // the failing step left them, and propagates. The parameters, constants and Te are
-// taken as they are when the sweep starts.
+// taken as they are when the sweep starts, and T follows the sweep's own running sum.
 void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction);
 
 }  // namespace carrier
