@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -167,11 +168,19 @@ bool IsRecordNumber(const std::string& t) {
 }
 
 // Correctly rounded to double, whatever locale the process runs under.
+// The largest doubles, rounded to the 15 digits of a record line, come out just
+// above the largest double: a file written with them must still read back.
+constexpr long double kLargestWritten = 1.79769313486232e308L;
+
 double ToDoubleC(const std::string& t, bool* overflow) {
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   errno = 0;
   const double v = strtod_l(t.c_str(), nullptr, cLocale);
-  *overflow = errno == ERANGE && std::isinf(v);
+  *overflow = false;
+  if (errno == ERANGE && std::isinf(v)) {
+    if (std::fabs(strtold_l(t.c_str(), nullptr, cLocale)) <= kLargestWritten) return std::copysign(DBL_MAX, v);
+    *overflow = true;
+  }
   return v;
 }
 
