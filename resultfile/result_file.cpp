@@ -167,11 +167,11 @@ bool IsRecordNumber(const std::string& t) {
   return i == n;
 }
 
-// Correctly rounded to double, whatever locale the process runs under.
 // The largest doubles, rounded to the 15 digits of a record line, come out just
 // above the largest double: a file written with them must still read back.
 constexpr long double kLargestWritten = 1.79769313486232e308L;
 
+// Correctly rounded to double, whatever locale the process runs under.
 double ToDoubleC(const std::string& t, bool* overflow) {
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   errno = 0;
