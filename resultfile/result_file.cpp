@@ -27,10 +27,16 @@ constexpr std::size_t kMaxNumberLength = 4096;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-// A stray token can be anything (a binary file, a whole line): keep messages short.
+bool IsControlByte(int c) { return (c < 0x20 && c != '\t') || c == 0x7f; }
+
+// A stray token can be anything (a binary file, a whole line): keep messages
+// short, and show control bytes as "?" (a NUL would end the message there).
 std::string Excerpt(const std::string& token) {
   constexpr std::size_t kMax = 32;
-  return token.size() <= kMax ? token : token.substr(0, kMax) + "…";
+  std::string shown = token.substr(0, kMax);
+  for (char& c : shown)
+    if (IsControlByte(static_cast<unsigned char>(c))) c = '?';
+  return token.size() <= kMax ? shown : shown + "…";
 }
 
 std::string CannotOpenMessage(const std::string& path) { return Quoted(path) + " を開けませんでした"; }
@@ -106,26 +112,23 @@ class InputBytes {
   unsigned char buffer_[1 << 16];
 };
 
-// Up to the line end or the end of input. A line longer than any number can
-// usefully be is refused as soon as it passes the limit, so that a binary file or
-// a device never fills memory.
+// Up to the line end or the end of input. The conversion quotes a refused line
+// in its message, so a line that no number can fill is refused here instead, as
+// soon as it shows: one holding control bytes (a NUL would cut the message
+// short), or one longer than any number can usefully be, so that a binary file
+// or a device never fills memory.
 std::string ReadHeaderLine(InputBytes& in, const std::string& path, int lineNumber) {
   std::string line;
   for (int c = in.Next(); c != kEndOfInput && c != '\n'; c = in.Next()) {
+    if (IsControlByte(c)) throw ResultFileError(LineNotANumberMessage(path, lineNumber));
     if (line.size() == kMaxNumberLength) throw ResultFileError(LineTooLongMessage(path, lineNumber));
     line += static_cast<char>(c);
   }
   return line;
 }
 
-bool IsControlByte(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; }
-
-// The conversion quotes a refused line in its message; a line holding control
-// bytes (a NUL would cut the message short) is refused here instead.
 double ReadHeaderNumber(InputBytes& in, const std::string& path, int lineNumber) {
-  const std::string line = ReadHeaderLine(in, path, lineNumber);
-  if (std::any_of(line.begin(), line.end(), IsControlByte)) throw ResultFileError(LineNotANumberMessage(path, lineNumber));
-  return ParseNumber(line, '.');
+  return ParseNumber(ReadHeaderLine(in, path, lineNumber), '.');
 }
 
 bool IsWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
