@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
-# (FUZZ_SECONDS, default 30). A crashing input is written into the target's corpus
-# folder, where the ordinary test suite replays it from then on.
+# (FUZZ_SECONDS, default 30) in FUZZ_BUILD_DIR (default build-fuzz). A crashing
+# input is written into the target's corpus folder, where the ordinary test suite
+# replays it from then on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 seconds=${FUZZ_SECONDS:-30}
-build=build-fuzz
+build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCARRIER_FUZZ=ON -DCARRIER_BUILD_GUI=OFF -DCARRIER_BUILD_BENCH=OFF \
@@ -18,8 +19,10 @@ for fuzzer in "$build"/tests/fuzz/*_fuzzer; do
   name=$(basename "$fuzzer" _fuzzer)
   corpus="tests/fuzz/corpus/$name"
   work=$(mktemp -d)
+  dict=()
+  [[ -f "tests/fuzz/$name.dict" ]] && dict=(-dict="tests/fuzz/$name.dict")
   echo "== fuzzing $name for ${seconds}s"
-  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 "${dict[@]}" \
       -artifact_prefix="$corpus/" -print_final_stats=1 "$work" "$corpus" 2> "$work.log"; then
     status=1
     tail -n 40 "$work.log"
