@@ -1,0 +1,172 @@
+#include "physics_views.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QVector>
+#include <qwt_curve_fitter.h>
+#include <qwt_legend.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_textlabel.h>
+#include <qwt_plot_zoneitem.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
+
+#include "deferred_replot.h"
+#include "physics.h"
+#include "series_chart.h"
+
+namespace carrier {
+
+namespace {
+
+QPen Pen(const QColor& colour, qreal width = 1.5, Qt::PenStyle style = Qt::SolidLine) {
+  QPen pen(colour, width, style);
+  pen.setCosmetic(true);
+  return pen;
+}
+
+// Donors in blues, acceptors in greens: the first species solid, the second dashed.
+QPen SpeciesPen(const std::string& label) {
+  const bool donor = label.find("Nd") != std::string::npos || label.find("Ed") != std::string::npos;
+  const bool second = label.find('2') != std::string::npos;
+  const QColor colour = donor ? (second ? QColor(0, 150, 220) : QColor(0, 0, 200))
+                              : (second ? QColor(120, 170, 0) : QColor(0, 130, 0));
+  return Pen(colour, 1.5, second ? Qt::DashLine : Qt::SolidLine);
+}
+
+QwtText Styled(const QString& text, const QFont& font) {
+  QwtText t(text);
+  t.setFont(font);
+  t.setColor(Qt::black);
+  return t;
+}
+
+}  // namespace
+
+std::vector<StyledCurve> IonisationStyledCurves(const SimulationState& s) {
+  std::vector<LabelledCurve> fractions = IonisedFractionCurves(s);
+  // No records, no curves: an empty legend would say otherwise.
+  if (fractions.empty() || fractions.front().points.empty()) return {};
+  std::vector<StyledCurve> curves;
+  for (LabelledCurve& c : fractions)
+    curves.push_back({QString::fromStdString(c.label), std::move(c.points), SpeciesPen(c.label)});
+  return curves;
+}
+
+std::vector<StyledCurve> EnergyLevelStyledCurves(const SimulationState& s) {
+  EnergyLevelCurves levels = ComputeEnergyLevelCurves(s);
+  if (levels.EF.empty()) return {};
+  std::vector<StyledCurve> curves;
+  curves.push_back({QStringLiteral("Ec"), std::move(levels.Ec), Pen(Qt::black, 2)});
+  for (LabelledCurve& c : levels.dopantLevels) {
+    QPen pen = SpeciesPen(c.label);
+    pen.setStyle(Qt::DashLine);
+    curves.push_back({QString::fromStdString(c.label), std::move(c.points), pen});
+  }
+  curves.push_back({QStringLiteral("EF"), std::move(levels.EF), Pen(Qt::red, 2)});
+  curves.push_back({QStringLiteral("Ei"), std::move(levels.Ei), Pen(Qt::darkGray, 1.5, Qt::DashDotLine)});
+  curves.push_back({QStringLiteral("Ev"), std::move(levels.Ev), Pen(Qt::black, 2)});
+  return curves;
+}
+
+PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, const QLocale& locale,
+                           QWidget* parent)
+    : QwtPlot(parent) {
+  setAutoReplot(false);
+  // The look of the window's three charts.
+  QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
+  titleFont.setPixelSize(14);
+  titleFont.setBold(true);
+  QwtText titleText(title);
+  titleText.setFont(titleFont);
+  setTitle(titleText);
+  setCanvasBackground(palette().brush(QPalette::Window));
+
+  QFont axisFont(QStringLiteral("ＭＳ Ｐ明朝"));
+  axisFont.setPixelSize(12);
+  const struct {
+    int axis;
+    QString title;
+  } axes[] = {{xBottom, QStringLiteral("T[K]")}, {yLeft, leftAxisTitle}};
+  for (const auto& a : axes) {
+    setAxisTitle(a.axis, Styled(a.title, axisFont));
+    setAxisFont(a.axis, axisFont);
+    setAxisScaleDraw(a.axis, new AxisLabelDraw(AxisLabelDraw::Style::Grouped, locale));
+    QPalette black = axisWidget(a.axis)->palette();
+    black.setColor(QPalette::Text, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::black);
+    axisWidget(a.axis)->setPalette(black);
+  }
+  auto* legend = new QwtLegend();
+  legend->setFont(axisFont);
+  insertLegend(legend, BottomLegend);
+}
+
+void PhysicsChart::ShowCurves(const std::vector<StyledCurve>& curves) {
+  for (QwtPlotCurve* curve : curves_) {
+    curve->detach();
+    delete curve;
+  }
+  curves_.clear();
+  for (const StyledCurve& c : curves) {
+    QVector<QPointF> samples;
+    samples.reserve(static_cast<int>(c.points.size()));
+    for (const ChartPoint& p : c.points) samples.append(QPointF(p.x, p.y));
+    auto* curve = new QwtPlotCurve(c.title);
+    curve->setPen(c.pen);
+    curve->setRenderHint(QwtPlotItem::RenderAntialiased);
+    if (c.pen.style() != Qt::SolidLine) {
+      // Qwt draws long lines in short pieces, each starting the dash pattern
+      // afresh: thinned to the points that matter on screen (within half a
+      // pixel), a dashed line shows its dashes.
+      curve->setCurveAttribute(QwtPlotCurve::Fitted);
+      curve->setCurveFitter(new QwtWeedingCurveFitter(0.5));
+    }
+    curve->setSamples(samples);
+    curve->attach(this);
+    curves_.push_back(curve);
+  }
+  // An empty legend hides itself and then asks for no room when entries come
+  // back: lay the plot out again whenever the curves change.
+  updateLayout();
+  DeferredReplot(*this);
+}
+
+ValidityZones::ValidityZones(QwtPlot& efChart) : chart_(efChart), note_(new QwtPlotTextLabel()) {
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(11);
+  QwtText text(QStringLiteral("網掛け: EF がバンド端から 3kT 以内 (ボルツマン近似が不正確)"));
+  text.setFont(font);
+  text.setColor(QColor(60, 60, 60));
+  text.setRenderFlags(Qt::AlignBottom | Qt::AlignRight);
+  note_->setText(text);
+  note_->setMargin(4);
+  note_->setVisible(false);
+  note_->attach(&chart_);
+}
+
+void ValidityZones::Show(const SimulationState& s) {
+  for (QwtPlotZoneItem* zone : zones_) {
+    zone->detach();
+    delete zone;
+  }
+  zones_.clear();
+  for (const TemperatureRange& r : BoltzmannInvalidRanges(s)) {
+    auto* zone = new QwtPlotZoneItem();
+    zone->setTitle(r.edge == NearBandEdge::kConduction ? QStringLiteral("Ec から 3kT 以内")
+                                                       : QStringLiteral("Ev から 3kT 以内"));
+    zone->setOrientation(Qt::Vertical);
+    // A run of a single record still gets a visible sliver: half a step either side.
+    zone->setInterval(r.Tstart - 0.05, r.Tend + 0.05);
+    const QColor colour = r.edge == NearBandEdge::kConduction ? QColor(0, 90, 255, 45) : QColor(255, 140, 0, 55);
+    zone->setBrush(colour);
+    zone->setPen(QPen(Qt::NoPen));
+    zone->attach(&chart_);
+    zones_.push_back(zone);
+  }
+  note_->setVisible(!zones_.empty());
+  DeferredReplot(chart_);
+}
+
+}  // namespace carrier
