@@ -1,0 +1,173 @@
+#include "arrhenius_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QLocale>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+#include <QVector>
+#include <qwt_picker_machine.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_picker.h>
+#include <qwt_plot_textlabel.h>
+#include <qwt_text.h>
+
+#include "deferred_replot.h"
+#include "reciprocal_axis.h"
+
+namespace carrier {
+
+namespace {
+
+QString Kelvin(double T) { return QLocale().toString(T, 'f', 1); }
+
+}  // namespace
+
+// Shift and a left drag marks a band of temperatures over the whole height of the
+// plot; the zoomer's plain left drag and the panner's middle drag stay as they are.
+class RangePicker : public QwtPlotPicker {
+ public:
+  explicit RangePicker(QWidget* canvas)
+      : QwtPlotPicker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::UserRubberBand, QwtPicker::AlwaysOff, canvas) {
+    setStateMachine(new QwtPickerDragRectMachine());
+    setMousePattern(QwtEventPattern::MouseSelect1, Qt::LeftButton, Qt::ShiftModifier);
+    setRubberBandPen(QPen(QColor(0, 0, 200), 1));
+  }
+
+ protected:
+  void drawRubberBand(QPainter* painter) const override {
+    const QRect band = Band();
+    if (band.isEmpty()) return;
+    painter->fillRect(band, QColor(0, 0, 200, 40));
+    painter->drawRect(band.adjusted(0, 0, -1, -1));
+  }
+  QRegion rubberBandMask() const override { return QRegion(Band()); }
+
+ private:
+  QRect Band() const {
+    const QPolygon& points = pickedPoints();
+    if (points.size() < 2) return QRect();
+    const QRect area = pickArea().boundingRect().toRect();
+    const int left = std::min(points.first().x(), points.last().x());
+    const int right = std::max(points.first().x(), points.last().x());
+    return QRect(QPoint(left, area.top()), QPoint(right, area.bottom()));
+  }
+};
+
+ArrheniusView::ArrheniusView(SeriesChart& chart)
+    : QObject(&chart),
+      chart_(chart),
+      fitLine_(new QwtPlotCurve(QStringLiteral("近似直線"))),
+      label_(new QwtPlotTextLabel()),
+      picker_(new RangePicker(chart.canvas())) {
+  QPen linePen(QColor(0, 0, 200), 2);
+  linePen.setCosmetic(true);
+  fitLine_->setPen(linePen);
+  fitLine_->setZ(fitLine_->z() + 1);  // over the red line
+  fitLine_->setItemAttribute(QwtPlotItem::AutoScale, false);
+  fitLine_->attach(&chart_);
+  label_->setMargin(6);
+  label_->setZ(fitLine_->z() + 1);
+  label_->setVisible(false);
+  label_->attach(&chart_);
+
+  picker_->setEnabled(false);
+  connect(picker_, qOverload<const QRectF&>(&QwtPlotPicker::selected), this, &ArrheniusView::RangeSelected);
+}
+
+void ArrheniusView::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  range_.reset();
+  fit_ = ArrheniusFit();
+  ShowFit();
+  picker_->setEnabled(on);
+  SetReciprocalTemperatureAxis(chart_, on);
+}
+
+void ArrheniusView::FitRange(double T1, double T2) {
+  range_ = std::make_pair(std::min(T1, T2), std::max(T1, T2));
+  const std::vector<ChartPoint>& points = chart_.Points().points();
+  fit_ = FitArrhenius(points, range_->first, range_->second);
+  linePoints_.clear();
+  if (fit_.fitted()) {
+    // The line spans the points it was fitted to.
+    double low = 0;
+    double high = 0;
+    bool any = false;
+    for (const ChartPoint& p : points) {
+      if (!(p.x >= range_->first && p.x <= range_->second && p.y > 0 && std::isfinite(p.y))) continue;
+      low = any ? std::min(low, p.x) : p.x;
+      high = any ? std::max(high, p.x) : p.x;
+      any = true;
+    }
+    // Even steps in 1/T: straight on the 1000/T axis, and still the fit on a T axis.
+    constexpr int kSteps = 50;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double inverse = 1 / high + (1 / low - 1 / high) * i / kSteps;
+      const double T = i == 0 ? high : i == kSteps ? low : 1 / inverse;
+      linePoints_.push_back({T, ArrheniusDensity(fit_, T)});
+    }
+  }
+  ShowFit();
+  DeferredReplot(chart_);
+}
+
+void ArrheniusView::ResultsChanged() {
+  if (!range_) return;
+  if (chart_.Points().empty()) {
+    range_.reset();
+    fit_ = ArrheniusFit();
+    ShowFit();
+    DeferredReplot(chart_);
+    return;
+  }
+  FitRange(range_->first, range_->second);
+}
+
+QString ArrheniusView::LabelText() const {
+  if (!enabled_ && !range_) return QString();
+  if (!range_) return QStringLiteral("Shift+ドラッグで近似する温度範囲を選びます");
+  const QString span = QStringLiteral("%1～%2 K").arg(Kelvin(range_->first), Kelvin(range_->second));
+  switch (fit_.status) {
+    case ArrheniusFitStatus::kFitted:
+      return QStringLiteral("活性化エネルギー %1 meV\n%2, %3 点")
+          .arg(QLocale().toString(fit_.activationEnergyMeV, 'f', 1), span)
+          .arg(fit_.pointCount);
+    case ArrheniusFitStatus::kTooFewPoints:
+      return QStringLiteral("%1: 近似できる点が足りません").arg(span);
+    case ArrheniusFitStatus::kNoTemperatureSpread:
+      return QStringLiteral("%1: 温度が一つしかありません").arg(span);
+  }
+  return QString();
+}
+
+void ArrheniusView::ShowFit() {
+  const QString text = LabelText();
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  QwtText t(text);
+  t.setFont(font);
+  t.setColor(QColor(0, 0, 160));
+  t.setRenderFlags(Qt::AlignTop | Qt::AlignRight);
+  t.setBackgroundBrush(QColor(255, 255, 255, 210));
+  label_->setText(t);
+  label_->setVisible(!text.isEmpty());
+  if (!fit_.fitted()) linePoints_.clear();
+  QVector<QPointF> samples;
+  for (const ChartPoint& p : linePoints_) samples.append(QPointF(p.x, p.y));
+  fitLine_->setSamples(samples);
+}
+
+void ArrheniusView::RangeSelected(const QRectF& rect) {
+  // In the plot's coordinates, which stay T under the 1000/T axis.
+  FitRange(rect.left(), rect.right());
+}
+
+}  // namespace carrier

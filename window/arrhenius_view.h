@@ -1,0 +1,60 @@
+#pragma once
+// The Arrhenius option of a density chart: the x axis as 1000/T, and a straight
+// line fitted to ln(density) against 1/T over a temperature range that the user
+// picks with Shift and a left drag (a plain drag zooms), with the slope shown as an
+// activation energy on the chart.
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QRectF>
+#include <QString>
+
+#include "physics.h"
+#include "series_chart.h"
+#include "series_points.h"
+
+class QwtPlotCurve;
+class QwtPlotTextLabel;
+
+namespace carrier {
+
+class RangePicker;
+
+class ArrheniusView : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ArrheniusView(SeriesChart& chart);
+
+  // Off by default; switching it off also drops the fit.
+  void SetEnabled(bool on);
+  bool Enabled() const { return enabled_; }
+
+  // Fits the chart's points with T1 <= T <= T2 (either order) and draws the line.
+  void FitRange(double T1, double T2);
+  // New points on the chart: the chosen range is fitted again, or forgotten when
+  // the chart is empty.
+  void ResultsChanged();
+
+  const ArrheniusFit& Fit() const { return fit_; }
+  std::optional<std::pair<double, double>> Range() const { return range_; }
+  QString LabelText() const;
+  const std::vector<ChartPoint>& FitLinePoints() const { return linePoints_; }
+
+ private:
+  void ShowFit();
+  void RangeSelected(const QRectF& rect);
+
+  SeriesChart& chart_;
+  bool enabled_ = false;
+  QwtPlotCurve* fitLine_;
+  QwtPlotTextLabel* label_;
+  RangePicker* picker_;
+  std::vector<ChartPoint> linePoints_;
+  std::optional<std::pair<double, double>> range_;
+  ArrheniusFit fit_;
+};
+
+}  // namespace carrier
