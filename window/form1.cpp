@@ -19,6 +19,7 @@
 #include "error_display.h"
 #include "messages.h"
 #include "number_locale.h"
+#include "result_views.h"
 #include "series_chart.h"
 #ifdef CARRIER_HAVE_RESULTFILE
 #include "result_commands.h"
@@ -96,6 +97,8 @@ TForm1::TForm1(QWidget* parent)
   // labels readable above the edge of the tab control.
   for (QLabel* label : client->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) label->raise();
   BuildMenus();
+  views_ = std::make_unique<carrier::ResultViews>(*PageControl1, *menuBar(), Help1->menuAction(), *Chart1, *Chart2,
+                                                  *Chart3);
   SetTabOrder();
 
   // 678 x 497 outside at (266, 178); inside, that leaves 670 x 470 below the caption.
@@ -247,6 +250,8 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
   } catch (const std::exception& error) {  // carrier::CommandError and anything else
     carrier::ShowErrorBox(this, error.what());
   }
+  // Every command passes here, so whatever changed the results, the views follow.
+  views_->ResultsChanged(*state_);
 }
 
 // The default locale is the system's unless something sets another.

@@ -21,6 +21,7 @@ class QPushButton;
 class QTabWidget;
 
 namespace carrier {
+class ResultViews;
 class SeriesChart;
 }
 
@@ -49,6 +50,9 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void SetFileChooser(carrier::FileChooser* chooser);
 
   const carrier::SimulationState& State() const { return *state_; }
+  // The ionisation and energy-level tabs, the Arrhenius option, the comparison
+  // curves and the validity zones.
+  carrier::ResultViews& Views() { return *views_; }
   // The user's decimal separator, as the fields and the read-out use it.
   static char DecimalSeparator();
 
@@ -92,4 +96,5 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   carrier::DialogFileChooser fileDialogs_;
   carrier::UserPrompt* prompt_ = nullptr;
   carrier::FileChooser* chooser_ = nullptr;
+  std::unique_ptr<carrier::ResultViews> views_;
 };

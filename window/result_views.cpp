@@ -1,0 +1,108 @@
+#include "result_views.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QAction>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "arrhenius_view.h"
+#include "physics_views.h"
+#include "reference_curves.h"
+#include "series_chart.h"
+
+namespace carrier {
+
+namespace {
+
+QWidget* AddChartTab(QTabWidget& pages, const char* name, const QString& caption, QWidget* chart) {
+  auto* sheet = new QWidget();
+  sheet->setObjectName(QString::fromLatin1(name));
+  auto* fill = new QVBoxLayout(sheet);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(chart);
+  pages.addTab(sheet, caption);
+  return sheet;
+}
+
+// The records the views are drawn from, as far as the table holds them.
+std::size_t StoredRecordCount(const SimulationState& s) {
+  return static_cast<std::size_t>(std::clamp(s.recordCount, 0, kTableCapacity));
+}
+
+}  // namespace
+
+ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMenu, SeriesChart& chart1,
+                         SeriesChart& chart2, SeriesChart& chart3)
+    : chart2_(chart2),
+      chart3_(chart3),
+      reference_(std::make_unique<ReferenceCurves>(std::vector<SeriesChart*>{&chart1, &chart2, &chart3})),
+      zones_(std::make_unique<ValidityZones>(chart1)) {
+  const QLocale locale;
+  IonisationChart = new PhysicsChart(QStringLiteral("電離率-T"), QStringLiteral("電離率"), locale);
+  IonisationChart->setObjectName(QStringLiteral("IonisationChart"));
+  // A fraction: the axis stays at 0 to 1 whatever the curves do.
+  IonisationChart->setAxisScale(QwtPlot::yLeft, 0, 1.05, 0.2);
+  EnergyLevelChart = new PhysicsChart(QStringLiteral("エネルギー準位-T"), QStringLiteral("E[eV]"), locale);
+  EnergyLevelChart->setObjectName(QStringLiteral("EnergyLevelChart"));
+  IonisationSheet = AddChartTab(pages, "IonisationSheet", QStringLiteral("電離率"), IonisationChart);
+  EnergyLevelSheet = AddChartTab(pages, "EnergyLevelSheet", QStringLiteral("エネルギー準位"), EnergyLevelChart);
+
+  NtArrhenius = new ArrheniusView(chart2);
+  PtArrhenius = new ArrheniusView(chart3);
+
+  AnalysisMenu = new QMenu(QStringLiteral("解析"), &menuBar);
+  AnalysisMenu->setObjectName(QStringLiteral("AnalysisMenu"));
+  if (beforeMenu != nullptr)
+    menuBar.insertMenu(beforeMenu, AnalysisMenu);
+  else
+    menuBar.addMenu(AnalysisMenu);
+  auto addCheck = [this](const char* name, const QString& text, ArrheniusView* view) {
+    QAction* action = AnalysisMenu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, view, &ArrheniusView::SetEnabled);
+    return action;
+  };
+  ArrheniusNt = addCheck("ArrheniusNt", QStringLiteral("nT-T を 1000/T で表示 (アレニウスプロット)"), NtArrhenius);
+  ArrheniusPt = addCheck("ArrheniusPt", QStringLiteral("pT-T を 1000/T で表示 (アレニウスプロット)"), PtArrhenius);
+  AnalysisMenu->addSeparator();
+  KeepReference = AnalysisMenu->addAction(QStringLiteral("比較用に保持"));
+  KeepReference->setObjectName(QStringLiteral("KeepReference"));
+  connect(KeepReference, &QAction::triggered, this, [this] { reference_->Keep(); });
+  RemoveReference = AnalysisMenu->addAction(QStringLiteral("比較用を消去"));
+  RemoveReference->setObjectName(QStringLiteral("RemoveReference"));
+  connect(RemoveReference, &QAction::triggered, this, [this] { reference_->Remove(); });
+}
+
+ResultViews::~ResultViews() = default;
+
+bool ResultViews::SameAsShown(const SimulationState& s) const {
+  if (!drawn_) return false;
+  const std::size_t count = StoredRecordCount(s);
+  // Compared as bytes: a record holding NaN is still the same record.
+  return std::memcmp(&shownEntered_, &s.entered, sizeof shownEntered_) == 0 && shownRecords_.size() == count &&
+         (count == 0 || std::memcmp(shownRecords_.data(), s.resultTable.data(), count * sizeof(ResultRecord)) == 0) &&
+         shownNtPoints_ == chart2_.Points().size() && shownPtPoints_ == chart3_.Points().size();
+}
+
+void ResultViews::ResultsChanged(const SimulationState& s) {
+  if (SameAsShown(s)) return;
+  drawn_ = true;
+  shownEntered_ = s.entered;
+  shownRecords_.assign(s.resultTable.begin(), s.resultTable.begin() + static_cast<std::ptrdiff_t>(StoredRecordCount(s)));
+  shownNtPoints_ = chart2_.Points().size();
+  shownPtPoints_ = chart3_.Points().size();
+
+  IonisationChart->ShowCurves(IonisationStyledCurves(s));
+  EnergyLevelChart->ShowCurves(EnergyLevelStyledCurves(s));
+  zones_->Show(s);
+  NtArrhenius->ResultsChanged();
+  PtArrhenius->ResultsChanged();
+}
+
+}  // namespace carrier

@@ -1,0 +1,63 @@
+#pragma once
+// The views added to the window beside its three charts: the ionisation and
+// energy-level tabs, the Arrhenius option of the nT and pT charts, the grey
+// comparison curves and the validity zones on the EF chart. They follow the
+// results through one call after every command.
+#include <memory>
+#include <vector>
+
+#include <QObject>
+
+#include "state.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTabWidget;
+class QWidget;
+
+namespace carrier {
+
+class ArrheniusView;
+class PhysicsChart;
+class ReferenceCurves;
+class SeriesChart;
+class ValidityZones;
+
+class ResultViews : public QObject {
+  Q_OBJECT
+
+ public:
+  // Appends the two tabs to pages and puts the menu "解析" before the menu of
+  // beforeMenu (null: at the end).
+  ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMenu, SeriesChart& chart1, SeriesChart& chart2,
+              SeriesChart& chart3);
+  ~ResultViews() override;
+
+  // Redraws what depends on the results, when they differ from those drawn last.
+  void ResultsChanged(const SimulationState& s);
+
+  QWidget *IonisationSheet, *EnergyLevelSheet;
+  PhysicsChart *IonisationChart, *EnergyLevelChart;
+  ArrheniusView *NtArrhenius, *PtArrhenius;
+  QMenu* AnalysisMenu;
+  QAction *ArrheniusNt, *ArrheniusPt, *KeepReference, *RemoveReference;
+  ReferenceCurves& Reference() { return *reference_; }
+  ValidityZones& Zones() { return *zones_; }
+
+ private:
+  bool SameAsShown(const SimulationState& s) const;
+
+  SeriesChart& chart2_;
+  SeriesChart& chart3_;
+  std::unique_ptr<ReferenceCurves> reference_;
+  std::unique_ptr<ValidityZones> zones_;
+
+  // What the views were drawn from.
+  bool drawn_ = false;
+  EnteredParameters shownEntered_;
+  std::vector<ResultRecord> shownRecords_;
+  std::size_t shownNtPoints_ = 0, shownPtPoints_ = 0;
+};
+
+}  // namespace carrier
