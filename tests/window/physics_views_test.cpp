@@ -1,0 +1,426 @@
+// The views beside the three charts, driven through the window offscreen: the
+// ionisation and energy-level tabs, the Arrhenius option of the density charts,
+// the grey comparison curves and the validity zones on the EF chart.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <qwt_abstract_legend.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_zoneitem.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
+
+#include "arrhenius_view.h"
+#include "fakes.h"
+#include "form1.h"
+#include "physics.h"
+#include "physics_views.h"
+#include "reciprocal_axis.h"
+#include "reference_curves.h"
+#include "result_views.h"
+#include "series_chart.h"
+#ifdef CARRIER_HAVE_RESULTFILE
+#include "resultfile/file_fakes.h"
+#endif
+
+using carrier::ChartPoint;
+
+namespace {
+
+std::vector<ChartPoint> Samples(const QwtPlotCurve& curve) {
+  std::vector<ChartPoint> points;
+  for (std::size_t i = 0; i < curve.dataSize(); ++i) {
+    const QPointF p = curve.sample(static_cast<int>(i));
+    points.push_back({p.x(), p.y()});
+  }
+  return points;
+}
+
+bool SamePoints(const std::vector<ChartPoint>& a, const std::vector<ChartPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+  return true;
+}
+
+std::vector<const QwtPlotCurve*> CurvesTitled(const QwtPlot& plot, const QString& title) {
+  std::vector<const QwtPlotCurve*> found;
+  for (const QwtPlotItem* item : plot.itemList(QwtPlotItem::Rtti_PlotCurve))
+    if (item->title().text() == title) found.push_back(static_cast<const QwtPlotCurve*>(item));
+  return found;
+}
+
+struct Expected {
+  QString title;
+  std::vector<ChartPoint> points;
+};
+
+// What the two tabs must show for the window's state, straight from the core.
+std::vector<Expected> ExpectedIonisation(const carrier::SimulationState& s) {
+  std::vector<Expected> curves;
+  for (auto& c : carrier::IonisedFractionCurves(s)) curves.push_back({QString::fromStdString(c.label), c.points});
+  return curves;
+}
+
+std::vector<Expected> ExpectedEnergyLevels(const carrier::SimulationState& s) {
+  carrier::EnergyLevelCurves levels = carrier::ComputeEnergyLevelCurves(s);
+  if (levels.EF.empty()) return {};
+  std::vector<Expected> curves = {{QStringLiteral("Ec"), levels.Ec}};
+  for (auto& c : levels.dopantLevels) curves.push_back({QString::fromStdString(c.label), c.points});
+  curves.push_back({QStringLiteral("EF"), levels.EF});
+  curves.push_back({QStringLiteral("Ei"), levels.Ei});
+  curves.push_back({QStringLiteral("Ev"), levels.Ev});
+  return curves;
+}
+
+void CompareChart(const carrier::PhysicsChart& chart, const std::vector<Expected>& expected) {
+  QCOMPARE(chart.Curves().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    QCOMPARE(chart.Curves()[i]->title().text(), expected[i].title);
+    QVERIFY2(SamePoints(Samples(*chart.Curves()[i]), expected[i].points), qPrintable(expected[i].title));
+  }
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+               Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+  QMouseEvent event(type, at, target->mapToGlobal(at), button, held, modifiers);
+  QApplication::sendEvent(target, &event);
+}
+
+// A left drag across the canvas of a chart between two temperatures.
+void DragAcross(carrier::SeriesChart& chart, double fromT, double toT, Qt::KeyboardModifiers modifiers) {
+  QWidget* canvas = chart.canvas();
+  const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
+  const int y = canvas->height() / 2;
+  const QPoint from(qRound(map.transform(fromT)), y);
+  const QPoint to(qRound(map.transform(toT)), y);
+  SendMouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+  SendMouse(canvas, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, modifiers);
+  SendMouse(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+  SendMouse(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+}  // namespace
+
+class PhysicsViewsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void tabsFollowRun_data();
+  void tabsFollowRun();
+  void tabsFollowOpenAndClear();
+  void legendComesBackAfterClear();
+  void arrheniusAxisKeepsThePoints();
+  void arrheniusFitOverARange();
+  void arrheniusRangeByShiftDrag();
+  void referenceSurvivesRunAndClear();
+  void validityZones_data();
+  void validityZones();
+
+ private:
+  // The texts of Edit1..Edit8 given as pairs, then Run, answering Yes if asked.
+  void RunWith(const std::vector<std::pair<QLineEdit*, const char*>>& fields = {}) {
+    for (const auto& [edit, text] : fields) edit->setText(QString::fromLatin1(text));
+    prompt_.answers = {carrier::kAnswerYes};
+    form_->Button1->click();
+  }
+  void RunPreset(QAction* preset) {
+    preset->trigger();
+    RunWith();
+  }
+
+  std::unique_ptr<TForm1> form_;
+  carrier::testing::ScriptedPrompt prompt_;
+};
+
+void PhysicsViewsTest::init() {
+  form_ = std::make_unique<TForm1>();
+  // Laid out, so that the axes map onto real pixels.
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  prompt_ = carrier::testing::ScriptedPrompt();
+  form_->SetUserPrompt(&prompt_);
+}
+
+void PhysicsViewsTest::cleanup() { form_.reset(); }
+
+void PhysicsViewsTest::tabsFollowRun_data() {
+  QTest::addColumn<int>("preset");
+  QTest::addColumn<QStringList>("species");
+  QTest::newRow("one donor") << 1 << QStringList{"Nd1+/Nd1"};
+  QTest::newRow("two donors, two acceptors") << 4 << QStringList{"Nd1+/Nd1", "Nd2+/Nd2", "Na1-/Na1", "Na2-/Na2"};
+}
+
+void PhysicsViewsTest::tabsFollowRun() {
+  QFETCH(int, preset);
+  QFETCH(QStringList, species);
+  carrier::ResultViews& views = form_->Views();
+  // The window's four tabs keep their places; the two new ones follow.
+  QCOMPARE(form_->PageControl1->count(), 6);
+  QCOMPARE(form_->PageControl1->tabText(3), QStringLiteral("option"));
+  QCOMPARE(form_->PageControl1->tabText(4), QStringLiteral("電離率"));
+  QCOMPARE(form_->PageControl1->tabText(5), QStringLiteral("エネルギー準位"));
+  QCOMPARE(form_->PageControl1->widget(4), views.IonisationSheet);
+  QVERIFY(views.IonisationChart->Curves().empty());
+
+  QAction* presets[] = {form_->N2, form_->N3, form_->N4, form_->N5};
+  RunPreset(presets[preset - 1]);
+  const carrier::SimulationState& s = form_->State();
+  QCOMPARE(s.recordCount, 6901);
+
+  CompareChart(*views.IonisationChart, ExpectedIonisation(s));
+  QCOMPARE(views.IonisationChart->Curves().size(), static_cast<std::size_t>(species.size()));
+  for (int i = 0; i < species.size(); ++i) {
+    QCOMPARE(views.IonisationChart->Curves()[static_cast<std::size_t>(i)]->title().text(), species[i]);
+    QCOMPARE(views.IonisationChart->Curves()[static_cast<std::size_t>(i)]->dataSize(), std::size_t{6901});
+  }
+  CompareChart(*views.EnergyLevelChart, ExpectedEnergyLevels(s));
+  QCOMPARE(views.EnergyLevelChart->Curves().size(), static_cast<std::size_t>(species.size() + 4));
+  // EF on the level diagram is the stored EF, the curve of the EF chart.
+  const std::vector<ChartPoint> ef = Samples(*CurvesTitled(*views.EnergyLevelChart, QStringLiteral("EF")).at(0));
+  QVERIFY(SamePoints(ef, form_->Chart1->Points().points()));
+}
+
+void PhysicsViewsTest::tabsFollowOpenAndClear() {
+#ifndef CARRIER_HAVE_RESULTFILE
+  QSKIP("built without the result-file library");
+#else
+  QTemporaryDir dir;
+  carrier::testing::ScriptedChooser chooser(dir.filePath(QStringLiteral("kekka01.dat")).toStdString());
+  form_->SetFileChooser(&chooser);
+  carrier::ResultViews& views = form_->Views();
+  RunPreset(form_->N5);
+  form_->Save1->trigger();
+
+  form_->Button3->click();
+  QVERIFY(views.IonisationChart->Curves().empty());
+  QVERIFY(views.EnergyLevelChart->Curves().empty());
+
+  form_->N2->trigger();  // the fields say otherwise; the file's parameters count
+  form_->Open1->trigger();
+  QCOMPARE(chooser.openCalls, 1);
+  const carrier::SimulationState& s = form_->State();
+  QCOMPARE(s.recordCount, 6901);
+  QCOMPARE(views.IonisationChart->Curves().size(), std::size_t{4});
+  QCOMPARE(views.IonisationChart->Curves()[0]->dataSize(), std::size_t{6901});
+  CompareChart(*views.IonisationChart, ExpectedIonisation(s));
+  CompareChart(*views.EnergyLevelChart, ExpectedEnergyLevels(s));
+#endif
+}
+
+void PhysicsViewsTest::legendComesBackAfterClear() {
+  carrier::PhysicsChart& chart = *form_->Views().IonisationChart;
+  // Seen empty first: the legend hides itself while it has nothing to show.
+  form_->PageControl1->setCurrentWidget(form_->Views().IonisationSheet);
+  QApplication::processEvents();
+  RunWith();
+  QApplication::processEvents();
+  form_->Button3->click();
+  QApplication::processEvents();
+  RunWith();
+  QVERIFY(chart.legend() != nullptr);
+  QTRY_VERIFY(chart.legend()->isVisible());
+  QVERIFY(chart.legend()->geometry().bottom() < chart.height());
+  QVERIFY(chart.canvas()->geometry().bottom() < chart.legend()->geometry().top());
+}
+
+void PhysicsViewsTest::arrheniusAxisKeepsThePoints() {
+  carrier::ResultViews& views = form_->Views();
+  carrier::SeriesChart& chart = *form_->Chart2;
+  QVERIFY(!views.ArrheniusNt->isChecked());
+  QVERIFY(!carrier::HasReciprocalTemperatureAxis(chart));
+  RunWith();
+  form_->PageControl1->setCurrentWidget(form_->TabSheet2);
+  const std::vector<ChartPoint> before = chart.Points().points();
+
+  views.ArrheniusNt->setChecked(true);
+  QVERIFY(carrier::HasReciprocalTemperatureAxis(chart));
+  QVERIFY(!carrier::HasReciprocalTemperatureAxis(*form_->Chart3));
+  QCOMPARE(chart.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("1000/T[1/K]"));
+  QVERIFY(SamePoints(chart.Points().points(), before));
+  // 1000/T runs left to right: a low temperature lies right of a high one, at the
+  // place 1000/T gives it on the axis.
+  const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
+  QVERIFY(map.transform(20) > map.transform(200));
+  const double at50 = map.transform(1000.0 / 50);    // 1000/T = 50
+  const double at10 = map.transform(1000.0 / 10);    // 1000/T = 10
+  const double at30 = map.transform(1000.0 / 30);    // 1000/T = 30: halfway
+  QVERIFY(std::fabs(at30 - (at10 + at50) / 2) < 1e-6);
+  // The ticks sit at round values of 1000/T and say so.
+  const QList<double> ticks = chart.axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick);
+  QVERIFY(ticks.size() >= 3);
+  const QwtScaleDraw* draw = chart.axisScaleDraw(QwtPlot::xBottom);
+  for (double T : ticks) {
+    const double u = 1000 / T;
+    QVERIFY2(std::fabs(u - std::round(u)) < 1e-9, qPrintable(QString::number(u)));
+    QCOMPARE(draw->label(T).text(), QString::number(std::round(u)));
+  }
+
+  views.ArrheniusNt->setChecked(false);
+  QVERIFY(!carrier::HasReciprocalTemperatureAxis(chart));
+  QCOMPARE(chart.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("T[K]"));
+  QVERIFY(chart.canvasMap(QwtPlot::xBottom).transform(20) < chart.canvasMap(QwtPlot::xBottom).transform(200));
+}
+
+void PhysicsViewsTest::arrheniusFitOverARange() {
+  carrier::ResultViews& views = form_->Views();
+  carrier::ArrheniusView& view = *views.NtArrhenius;
+  RunWith();
+  views.ArrheniusNt->setChecked(true);
+  QVERIFY(view.LabelText().contains(QStringLiteral("Shift")));
+
+  // Freeze-out of one donor (Ed1 39 meV): n goes as T^(3/4) exp(-Ed/2kT), so the
+  // slope reads about Ed/2 + (3/4) kT: 19.5 meV and a little more.
+  view.FitRange(40, 20);
+  const carrier::ArrheniusFit expected = carrier::FitArrhenius(form_->Chart2->Points().points(), 20, 40);
+  QVERIFY(view.Fit().fitted());
+  QCOMPARE(view.Fit().activationEnergyMeV, expected.activationEnergyMeV);
+  QCOMPARE(view.Fit().pointCount, expected.pointCount);
+  QVERIFY(expected.pointCount >= 199);  // 0.1 K apart
+  QVERIFY(expected.activationEnergyMeV > 19.5 && expected.activationEnergyMeV < 22.5);
+  QVERIFY(view.LabelText().contains(QLocale().toString(expected.activationEnergyMeV, 'f', 1) + " meV"));
+  // The line runs over the fitted points and on the fit.
+  const auto& line = view.FitLinePoints();
+  QVERIFY(line.size() >= 2);
+  for (const ChartPoint& p : line) {
+    QVERIFY(p.x >= 20 && p.x <= 40);
+    QCOMPARE(p.y, carrier::ArrheniusDensity(expected, p.x));
+  }
+  const QwtPlotCurve* drawn = CurvesTitled(*form_->Chart2, QStringLiteral("近似直線")).at(0);
+  QVERIFY(SamePoints(Samples(*drawn), line));
+
+  // A new run is fitted over the same range; Clear forgets it.
+  form_->Edit5->setText(QStringLiteral("1E15"));
+  RunWith();
+  QCOMPARE(view.Fit().activationEnergyMeV,
+           carrier::FitArrhenius(form_->Chart2->Points().points(), 20, 40).activationEnergyMeV);
+  form_->Button3->click();
+  QVERIFY(!view.Range());
+  QVERIFY(!view.Fit().fitted());
+  QVERIFY(Samples(*drawn).empty());
+
+  // Too few points, and switching the option off, leave no line.
+  RunWith();
+  view.FitRange(5, 9);
+  QCOMPARE(view.Fit().status, carrier::ArrheniusFitStatus::kTooFewPoints);
+  QVERIFY(view.LabelText().contains(QStringLiteral("足りません")));
+  view.FitRange(300, 400);
+  QVERIFY(view.Fit().fitted());
+  views.ArrheniusNt->setChecked(false);
+  QVERIFY(!view.Fit().fitted());
+  QVERIFY(view.LabelText().isEmpty());
+  QVERIFY(Samples(*drawn).empty());
+}
+
+void PhysicsViewsTest::arrheniusRangeByShiftDrag() {
+  carrier::ResultViews& views = form_->Views();
+  carrier::SeriesChart& chart = *form_->Chart3;
+  form_->N3->trigger();  // acceptors too: pT is well above zero
+  RunWith();
+  form_->PageControl1->setCurrentWidget(form_->TabSheet3);
+  views.ArrheniusPt->setChecked(true);
+  chart.replot();
+  const QwtScaleDiv whole = chart.axisScaleDiv(QwtPlot::xBottom);
+
+  DragAcross(chart, 250, 150, Qt::ShiftModifier);
+  // Picking a range is not zooming.
+  QCOMPARE(chart.axisScaleDiv(QwtPlot::xBottom).lowerBound(), whole.lowerBound());
+  QCOMPARE(chart.axisScaleDiv(QwtPlot::xBottom).upperBound(), whole.upperBound());
+  const auto range = views.PtArrhenius->Range();
+  QVERIFY(range.has_value());
+  // Within a pixel of the temperatures dragged over.
+  const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
+  QVERIFY(std::fabs(map.transform(range->first) - map.transform(150)) <= 1.5);
+  QVERIFY(std::fabs(map.transform(range->second) - map.transform(250)) <= 1.5);
+  QVERIFY(views.PtArrhenius->Fit().fitted());
+  QCOMPARE(views.PtArrhenius->Fit().activationEnergyMeV,
+           carrier::FitArrhenius(chart.Points().points(), range->first, range->second).activationEnergyMeV);
+
+  // A plain drag is the zoom's, not a new range.
+  DragAcross(chart, 600, 400, Qt::NoModifier);
+  QCOMPARE(views.PtArrhenius->Range()->first, range->first);
+  QCOMPARE(views.PtArrhenius->Range()->second, range->second);
+}
+
+void PhysicsViewsTest::referenceSurvivesRunAndClear() {
+  carrier::ResultViews& views = form_->Views();
+  carrier::SeriesChart* charts[] = {form_->Chart1, form_->Chart2, form_->Chart3};
+  RunWith();
+  std::vector<std::vector<ChartPoint>> kept;
+  for (auto* chart : charts) kept.push_back(chart->Points().points());
+  views.KeepReference->trigger();
+  QVERIFY(views.Reference().Present());
+
+  form_->Edit5->setText(QStringLiteral("1E17"));
+  RunWith();
+  for (int c = 0; c < 3; ++c) {
+    const auto reference = CurvesTitled(*charts[c], carrier::ReferenceCurves::kTitle);
+    QCOMPARE(reference.size(), std::size_t{1});
+    // As kept, before the logarithmic axis puts zeros on its lower edge.
+    const auto* data = dynamic_cast<const carrier::SeriesPointsData*>(reference[0]->data());
+    QVERIFY(data != nullptr);
+    QVERIFY(SamePoints(data->points().points(), kept[static_cast<std::size_t>(c)]));
+    QVERIFY(reference[0]->z() < CurvesTitled(*charts[c], QString()).at(0)->z());  // under the red line
+    // The chart's own series has only the new run.
+    QCOMPARE(charts[c]->Points().size(), std::size_t{6901});
+    QVERIFY(!SamePoints(charts[c]->Points().points(), kept[static_cast<std::size_t>(c)]));
+  }
+  form_->Button3->click();
+  QCOMPARE(form_->State().recordCount, 0);
+  for (auto* chart : charts) {
+    QVERIFY(chart->Points().empty());
+    QCOMPARE(CurvesTitled(*chart, carrier::ReferenceCurves::kTitle).size(), std::size_t{1});
+  }
+
+  views.RemoveReference->trigger();
+  QVERIFY(!views.Reference().Present());
+  for (auto* chart : charts) QVERIFY(CurvesTitled(*chart, carrier::ReferenceCurves::kTitle).empty());
+}
+
+void PhysicsViewsTest::validityZones_data() {
+  QTest::addColumn<QString>("Nd1");
+  QTest::addColumn<bool>("zones");
+  QTest::newRow("1E16 (first preset)") << "1E16" << false;
+  QTest::newRow("1E19") << "1E19" << true;
+}
+
+void PhysicsViewsTest::validityZones() {
+  QFETCH(QString, Nd1);
+  QFETCH(bool, zones);
+  const QByteArray text = Nd1.toLatin1();
+  RunWith({{form_->Edit5, text.constData()}});
+  const auto ranges = carrier::BoltzmannInvalidRanges(form_->State());
+  QCOMPARE(!ranges.empty(), zones);
+  const auto items = form_->Chart1->itemList(QwtPlotItem::Rtti_PlotZone);
+  QCOMPARE(static_cast<std::size_t>(items.size()), ranges.size());
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    auto* zone = static_cast<QwtPlotZoneItem*>(items[static_cast<int>(i)]);
+    QCOMPARE(zone->orientation(), Qt::Vertical);
+    QVERIFY(zone->interval().minValue() <= ranges[i].Tstart && zone->interval().maxValue() >= ranges[i].Tend);
+    QVERIFY(zone->interval().width() <= ranges[i].Tend - ranges[i].Tstart + 0.11);
+  }
+  if (zones) {
+    // n near Nd = 1E19 is close to the effective density of states: from the
+    // saturation region up, EF stays within 3 kT below Ec.
+    QCOMPARE(ranges.front().edge, carrier::NearBandEdge::kConduction);
+    QVERIFY(std::fabs(ranges.back().Tend - 700) < 0.01);
+  }
+  form_->Button3->click();
+  QVERIFY(form_->Chart1->itemList(QwtPlotItem::Rtti_PlotZone).isEmpty());
+}
+
+QTEST_MAIN(PhysicsViewsTest)
+#include "physics_views_test.moc"
