@@ -2,18 +2,71 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QFont>
+#include <QMouseEvent>
 #include <QPen>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_zoomer.h>
+#include <qwt_scale_map.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
 
 #include "axis_labels.h"
+#include "chart_readout.h"
 #include "number_locale.h"
 #include "state.h"
 
 namespace carrier {
+
+namespace {
+
+// The zoomer of a chart. Qwt 6.1 turns the dragged rectangle into a QRectF with
+// its upper edge as origin and the height as a difference, which on a logarithmic
+// axis spanning decades rounds the lower edge to zero; here the lower edge is the
+// origin, kept exactly. Qwt's widening of a tiny rectangle to a fraction of the
+// whole range is kept on linear axes only, where it means something.
+class ChartZoomer : public QwtPlotZoomer {
+ public:
+  ChartZoomer(QWidget* canvas, bool logarithmicLeftAxis)
+      : QwtPlotZoomer(canvas, false), logarithmicLeftAxis_(logarithmicLeftAxis) {}
+
+ protected:
+  bool end(bool ok) override {
+    // The picker's own end (selection and signals), not the zoomer's conversion.
+    if (!QwtPlotPicker::end(ok) || plot() == nullptr) return false;
+    const QPolygon& drawn = selection();
+    if (drawn.count() < 2) return false;
+    const QRect r = QRect(drawn.first(), drawn.last()).normalized();
+    const QwtScaleMap xMap = plot()->canvasMap(xAxis());
+    const QwtScaleMap yMap = plot()->canvasMap(yAxis());
+    const double x1 = xMap.invTransform(r.left()), x2 = xMap.invTransform(r.right());
+    const double y1 = yMap.invTransform(r.top()), y2 = yMap.invTransform(r.bottom());
+    QRectF area(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
+    const QRectF base = zoomBase();
+    const double minWidth = base.width() / 1e4;
+    if (area.width() < minWidth) {
+      const double mid = area.center().x();
+      area.setLeft(mid - minWidth / 2);
+      area.setRight(mid + minWidth / 2);
+    }
+    const double minHeight = base.height() / 1e4;
+    if (!logarithmicLeftAxis_ && area.height() < minHeight) {
+      const double mid = area.center().y();
+      area.setTop(mid - minHeight / 2);
+      area.setBottom(mid + minHeight / 2);
+    }
+    zoom(area);
+    return true;
+  }
+
+ private:
+  bool logarithmicLeftAxis_;
+};
+
+}  // namespace
 
 AxisLabelDraw::AxisLabelDraw(Style style, const QLocale& locale)
     : style_(style), decimalPoint_(DecimalPointText(locale)), groupSeparator_(GroupSeparatorText(locale)) {}
@@ -76,7 +129,10 @@ int SeriesChart::Series::AppendPoint(double x, double y) {
 
 SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, bool logarithmicLeftAxis,
                          const QLocale& locale, QWidget* parent)
-    : QwtPlot(parent), data_(new SeriesPointsData(logarithmicLeftAxis ? this : nullptr)), series_(*this) {
+    : QwtPlot(parent),
+      data_(new SeriesPointsData(logarithmicLeftAxis ? this : nullptr)),
+      series_(*this),
+      decimalSeparator_(DecimalSeparator(locale)) {
   setAutoReplot(false);
 
   QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -119,6 +175,55 @@ SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, boo
   curve->setPen(QPen(Qt::red));
   curve->setData(data_);
   curve->attach(this);
+
+  // "nT[cm^-3]" names the quantity and its unit for the read-out.
+  const int bracket = leftAxisTitle.indexOf(QLatin1Char('['));
+  quantity_ = leftAxisTitle.left(bracket).toStdString();
+  if (bracket >= 0) unit_ = leftAxisTitle.mid(bracket + 1).remove(QLatin1Char(']')).toStdString();
+
+  zoomer_ = new ChartZoomer(canvas(), logarithmicLeftAxis);
+  zoomer_->setTrackerMode(QwtPicker::AlwaysOff);  // the read-out names the point instead
+  zoomer_->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
+  zoomer_->setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton);
+  panner_ = new QwtPlotPanner(canvas());
+  panner_->setMouseButton(Qt::MiddleButton);
+  connect(panner_, &QwtPanner::panned, this, &SeriesChart::KeepPannedView);
+
+  canvas()->setMouseTracking(true);
+  canvas()->installEventFilter(this);
+}
+
+void SeriesChart::ResetZoom() { FollowData(); }
+
+void SeriesChart::FollowData() {
+  setAxisAutoScale(xBottom, true);
+  setAxisAutoScale(yLeft, true);
+  replot();
+  zoomer_->setZoomBase(false);
+}
+
+// A panned view goes on the zoom stack, so that a right click steps back to the
+// view before the pan and Ctrl with a right click to the whole data.
+void SeriesChart::KeepPannedView() {
+  const QwtScaleDiv& x = axisScaleDiv(xBottom);
+  const QwtScaleDiv& y = axisScaleDiv(yLeft);
+  zoomer_->zoom(QRectF(QPointF(x.lowerBound(), y.lowerBound()), QPointF(x.upperBound(), y.upperBound())));
+}
+
+QString SeriesChart::ReadOutAt(const QPoint& canvasPosition) const {
+  const std::size_t i = NearestPointIndex(Points().points(), invTransform(xBottom, canvasPosition.x()));
+  if (i == kNoPoint) return QString();
+  return QString::fromStdString(ReadOutText(Points()[i], quantity_, unit_, decimalSeparator_));
+}
+
+bool SeriesChart::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == canvas()) {
+    if (event->type() == QEvent::MouseMove)
+      emit readOutChanged(ReadOutAt(static_cast<QMouseEvent*>(event)->pos()));
+    else if (event->type() == QEvent::Leave)
+      emit readOutChanged(QString());
+  }
+  return QwtPlot::eventFilter(watched, event);
 }
 
 void SeriesChart::MarkForReplot() {
@@ -128,7 +233,7 @@ void SeriesChart::MarkForReplot() {
       this,
       [this] {
         replotPending_ = false;
-        replot();
+        FollowData();
       },
       Qt::QueuedConnection);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // One chart of the window: a QwtPlot with one red line series kept by the core's
 // SeriesPoints, axis labels in the user's separators, and a logarithmic left axis
-// where asked.
+// where asked. The view zooms and pans without touching the points, and the
+// cursor reads out the nearest stored point.
 #include <string>
 
 #include <QLocale>
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <qwt_plot.h>
@@ -13,6 +15,9 @@
 
 #include "interfaces.h"
 #include "series_points.h"
+
+class QwtPlotPanner;
+class QwtPlotZoomer;
 
 namespace carrier {
 
@@ -64,6 +69,24 @@ class SeriesChart : public QwtPlot {
   ChartSeries& FirstSeries() { return series_; }
   const SeriesPoints& Points() const { return data_->points(); }
 
+  // A left drag zooms into its rectangle, a right click steps back one zoom,
+  // Ctrl and a right click (or ResetZoom) return to the whole data; a middle
+  // drag pans. New points always bring back the whole data.
+  void ResetZoom();
+  QwtPlotZoomer* Zoomer() const { return zoomer_; }
+  QwtPlotPanner* Panner() const { return panner_; }
+
+  // The read-out for the cursor at a position on the canvas: the stored point
+  // nearest in temperature; empty when the chart has no points.
+  QString ReadOutAt(const QPoint& canvasPosition) const;
+
+ Q_SIGNALS:
+  // The cursor moved over the canvas (the text of ReadOutAt), or left it (empty).
+  void readOutChanged(const QString& text);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   class Series : public ChartSeries {
    public:
@@ -78,9 +101,17 @@ class SeriesChart : public QwtPlot {
   // Changes show at the next redraw: one per pass of the event loop, not per point.
   void MarkForReplot();
 
+  // Autoscaling on both axes, and the zoom stack rebuilt on the new range.
+  void FollowData();
+  void KeepPannedView();
+
   SeriesPointsData* data_;  // owned by the curve
   Series series_;
   bool replotPending_ = false;
+  QwtPlotZoomer* zoomer_;  // owned by the canvas
+  QwtPlotPanner* panner_;  // owned by the canvas
+  std::string quantity_, unit_;  // "EF" and "eV", from the left axis title
+  char decimalSeparator_;
 };
 
 }  // namespace carrier
