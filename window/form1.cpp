@@ -1,27 +1,41 @@
 #include "form1.h"
 
+#include <cerrno>
 #include <exception>
 #include <vector>
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <qwt_plot.h>
+#include <qwt_text.h>
 
 #include "commands.h"
 #include "error_display.h"
 #include "messages.h"
 #include "number_locale.h"
+#include "run_progress.h"
 #include "result_views.h"
 #include "series_chart.h"
 #ifdef CARRIER_HAVE_RESULTFILE
+#include "atomic_write.h"
+#include "csv_export.h"
 #include "result_commands.h"
 #endif
 
@@ -74,7 +88,8 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       state_(std::make_unique<carrier::SimulationState>()),
       messageBoxes_(this),
-      fileDialogs_(this) {
+      fileDialogs_(this),
+      exportDialogs_(this) {
   SubstituteJapaneseFonts();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("温度変化によるキャリア変化のシュミレーション"));
@@ -100,10 +115,13 @@ TForm1::TForm1(QWidget* parent)
   views_ = std::make_unique<carrier::ResultViews>(*PageControl1, *menuBar(), Help1->menuAction(), *Chart1, *Chart2,
                                                   *Chart3);
   SetTabOrder();
+  BuildStatusBar();
+  AcceptFileDrops();
 
   // 678 x 497 outside at (266, 178); inside, that leaves 670 x 470 below the caption.
   move(266, 178);
-  resize(670, 470);
+  // The status bar comes below that, so that every control keeps its place and size.
+  resize(670, 470 + statusBar()->sizeHint().height());
   PageControl1->setCurrentIndex(0);
   Button1->setFocus();
 }
@@ -225,11 +243,16 @@ void TForm1::BuildMenus() {
   File1 = addMenu("File1", QStringLiteral("ファイル"));
   Open1 = addItem(File1, "Open1", QStringLiteral("開く"), &TForm1::Open1Click);
   Save1 = addItem(File1, "Save1", QStringLiteral("保存"), &TForm1::Save1Click);
+  File1->addSeparator();
+  ImageExport1 = addItem(File1, "ImageExport1", QStringLiteral("グラフを画像で保存..."), &TForm1::ImageExport1Click);
+  CsvExport1 = addItem(File1, "CsvExport1", QStringLiteral("CSVで書き出し..."), &TForm1::CsvExport1Click);
   N1 = addMenu("N1", QStringLiteral("パラメータ"));
   N2 = addItem(N1, "N2", QStringLiteral("デフォルト１"), &TForm1::N2Click);
   N3 = addItem(N1, "N3", QStringLiteral("デフォルト２"), &TForm1::N3Click);
   N4 = addItem(N1, "N4", QStringLiteral("デフォルト３"), &TForm1::N4Click);
   N5 = addItem(N1, "N5", QStringLiteral("デフォルト４"), &TForm1::N5Click);
+  View1 = addMenu("View1", QStringLiteral("表示"));
+  ZoomReset1 = addItem(View1, "ZoomReset1", QStringLiteral("全体を表示"), &TForm1::ZoomReset1Click);
   Help1 = addMenu("Help1", QStringLiteral("ヘルプ"));
   About1 = addItem(Help1, "About1", QStringLiteral("バージョン情報"), &TForm1::About1Click);
 }
@@ -269,7 +292,10 @@ void TForm1::SetFieldText(int editNumber, const std::string& text) {
 
 carrier::ChartSeries& TForm1::FirstSeries(int chartNumber) { return charts_.at(chartNumber)->FirstSeries(); }
 
-void TForm1::Button1Click() { carrier::RunCommand(*state_, Prompt(), Fields(), Charts(), DecimalSeparator()); }
+void TForm1::Button1Click() {
+  carrier::RunProgress progress(Charts(), *ProgressBar1, *state_, progressThreshold_);
+  carrier::RunCommand(*state_, Prompt(), Fields(), progress, DecimalSeparator());
+}
 
 void TForm1::Button2Click() {
   const std::vector<std::string> lines = carrier::ReadOutLines(*state_, FieldText(11), DecimalSeparator());
@@ -297,5 +323,116 @@ void TForm1::Save1Click() {
 void TForm1::Open1Click() {
 #ifdef CARRIER_HAVE_RESULTFILE
   carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts(), DecimalSeparator());
+#endif
+}
+
+void TForm1::BuildStatusBar() {
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar()->setSizeGripEnabled(false);
+  ProgressBar1 = new QProgressBar();
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setMaximumWidth(240);
+  statusBar()->addPermanentWidget(ProgressBar1);
+  ProgressBar1->hide();
+  for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) {
+    connect(chart, &carrier::SeriesChart::readOutChanged, this, [this](const QString& text) {
+      if (text.isEmpty())
+        statusBar()->clearMessage();
+      else
+        statusBar()->showMessage(text);
+    });
+  }
+}
+
+void TForm1::SetExportChooser(carrier::ExportFileChooser* chooser) { exportChooser_ = chooser; }
+
+void TForm1::ImageExport1Click() {
+  // The chart on the tab in front, as it is shown.
+  QWidget* page = PageControl1->currentWidget();
+  auto* chart = page != nullptr ? page->findChild<QwtPlot*>() : nullptr;
+  if (chart == nullptr) {
+    Prompt().ShowMessage("画像で保存するグラフのタブを選んでから、もう一度実行してください。", carrier::messages::kCaption);
+    return;
+  }
+  std::string path;
+  if (!ExportChooser().ChooseImageFile(chart->title().text(), path)) return;
+  carrier::ImageFormat format;
+  if (!carrier::ImageFormatOfPath(QFile::decodeName(path.c_str()), format)) {
+    Prompt().ShowMessage("画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。",
+                         carrier::messages::kCaption);
+    return;
+  }
+  const QByteArray bytes = carrier::RenderChart(*chart, format);
+#ifdef CARRIER_HAVE_RESULTFILE
+  if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString())) return;
+  const std::string reason = bytes.isEmpty() ? std::string("画像を作れませんでした。") : carrier::WriteFailureReason(errno);
+  Prompt().ShowMessage("グラフを画像で保存できませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
+#endif
+}
+
+void TForm1::CsvExport1Click() {
+#ifdef CARRIER_HAVE_RESULTFILE
+  std::string path;
+  if (!ExportChooser().ChooseCsvFile(path)) return;
+  if (carrier::WriteResultTableCsv(*state_, path)) return;
+  const std::string reason = carrier::WriteFailureReason(errno);
+  Prompt().ShowMessage("CSVファイルを書き出せませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
+#endif
+}
+
+void TForm1::ZoomReset1Click() {
+  for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) chart->ResetZoom();
+}
+
+void TForm1::AcceptFileDrops() {
+  setAcceptDrops(true);
+  // A file dropped on a text field would otherwise be typed into it as its name.
+  for (QLineEdit* edit : edits_)
+    if (edit != nullptr) edit->setAcceptDrops(false);
+  Memo2->setAcceptDrops(false);
+}
+
+// The one local ".dat" file of a drag; empty for anything else.
+std::string TForm1::DroppedResultFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::string();
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile() || !url.toLocalFile().endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
+    return std::string();
+  return QFile::encodeName(url.toLocalFile()).toStdString();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedResultFile(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DroppedResultFile(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  droppedPath_ = DroppedResultFile(event->mimeData());
+  if (droppedPath_.empty()) return;
+  event->acceptProposedAction();
+  // Once the drag has ended: the overwrite question is a modal box.
+  QMetaObject::invokeMethod(this, [this] { RunHandler(&TForm1::OpenDroppedFile); }, Qt::QueuedConnection);
+}
+
+void TForm1::OpenDroppedFile() {
+#ifdef CARRIER_HAVE_RESULTFILE
+  // Open itself, with the dropped file as the dialog's answer.
+  class DroppedFile : public carrier::FileChooser {
+   public:
+    explicit DroppedFile(std::string path) : path_(std::move(path)) {}
+    bool ChooseFileToOpen(std::string& path) override {
+      path = path_;
+      return true;
+    }
+    bool ChooseFileToSave(std::string&) override { return false; }
+
+   private:
+    std::string path_;
+  };
+  DroppedFile chooser(droppedPath_);
+  carrier::OpenCommand(*state_, Prompt(), chooser, Fields(), Charts(), DecimalSeparator());
 #endif
 }

@@ -2,12 +2,14 @@
 // The main window: every control, the state of the simulation, and the command
 // handlers, each a thin call into the core.
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include <QMainWindow>
 #include <QString>
 
+#include "chart_export.h"
 #include "interfaces.h"
 #include "qt_dialogs.h"
 #include "state.h"
@@ -16,7 +18,9 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
@@ -44,10 +48,16 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void About1Click();
   void Save1Click();
   void Open1Click();
+  void ImageExport1Click();  // the chart in front as PNG, SVG or PDF
+  void CsvExport1Click();    // the result table as CSV
+  void ZoomReset1Click();    // every chart back to its whole data
 
   // Stand-ins for the message boxes and file dialogs; null restores the real ones.
   void SetUserPrompt(carrier::UserPrompt* prompt);
   void SetFileChooser(carrier::FileChooser* chooser);
+  void SetExportChooser(carrier::ExportFileChooser* chooser);
+  // How long a Run computes before its progress bar shows.
+  void SetProgressThreshold(std::chrono::milliseconds threshold) { progressThreshold_ = threshold; }
 
   const carrier::SimulationState& State() const { return *state_; }
   // The ionisation and energy-level tabs, the Arrhenius option, the comparison
@@ -64,6 +74,15 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QPlainTextEdit* Memo2;
   QMenu *File1, *N1, *Help1;
   QAction *Open1, *Save1, *N2, *N3, *N4, *N5, *About1;
+  QMenu* View1;
+  QAction *ImageExport1, *CsvExport1, *ZoomReset1;
+  QProgressBar* ProgressBar1;  // in the status bar, during a long Run
+
+ protected:
+  // A ".dat" file dropped on the window is opened as Open opens it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // carrier::ParameterFields
@@ -76,6 +95,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   carrier::ChartSet& Charts() { return *this; }
   carrier::UserPrompt& Prompt() { return prompt_ != nullptr ? *prompt_ : messageBoxes_; }
   carrier::FileChooser& Chooser() { return chooser_ != nullptr ? *chooser_ : fileDialogs_; }
+  carrier::ExportFileChooser& ExportChooser() { return exportChooser_ != nullptr ? *exportChooser_ : exportDialogs_; }
 
   // The one place where an error that ends a command is caught and shown.
   void RunHandler(void (TForm1::*handler)());
@@ -86,6 +106,10 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void BuildPages(QWidget* client);
   void BuildMenus();
   void SetTabOrder();
+  void BuildStatusBar();
+  void AcceptFileDrops();
+  static std::string DroppedResultFile(const QMimeData* data);
+  void OpenDroppedFile();
 
   // The simulation state is large (the 7000-record table): kept on the heap.
   std::unique_ptr<carrier::SimulationState> state_;
@@ -96,5 +120,9 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   carrier::DialogFileChooser fileDialogs_;
   carrier::UserPrompt* prompt_ = nullptr;
   carrier::FileChooser* chooser_ = nullptr;
+  carrier::DialogExportChooser exportDialogs_;
+  carrier::ExportFileChooser* exportChooser_ = nullptr;
+  std::string droppedPath_;
+  std::chrono::milliseconds progressThreshold_{200};
   std::unique_ptr<carrier::ResultViews> views_;
 };
