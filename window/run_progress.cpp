@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QLayout>
 #include <QProgressBar>
 
 namespace carrier {
@@ -43,10 +42,7 @@ void RunProgress::Step(double T) {
   if (++steps_ % kStepsPerCheck != 0) return;
   if (bar_.isHidden()) {
     if (clock_.elapsed() < threshold_.count()) return;
-    bar_.show();
-    // Place it in the status bar now; the event loop does not run until the Run ends.
-    if (QWidget* holder = bar_.parentWidget(); holder != nullptr && holder->layout() != nullptr)
-      holder->layout()->activate();
+    bar_.show();  // lays out the status bar at once: no event loop is needed
   }
   const double span = state_.entered.Te - state_.entered.To;
   const double done = span > 0 ? std::clamp((T - state_.entered.To) / span, 0.0, 1.0) : 0.0;

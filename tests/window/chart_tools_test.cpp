@@ -3,6 +3,7 @@
 // progress bar of a long Run.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -26,7 +27,6 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
-#include <qwt_plot_canvas.h>
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_div.h>
 
@@ -412,6 +412,7 @@ void ChartToolsTest::exportedPictures() {
   // What is exported is the view: a zoomed chart gives another picture.
   Drag(form_->Chart2->canvas(), QPoint(30, 30), QPoint(120, 120), Qt::LeftButton);
   form_->ImageExport1->trigger();
+  // A PDF carries the time it was made, so it differs anyway.
   if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) QVERIFY(ReadAll(path) != bytes);
 }
 
@@ -598,47 +599,46 @@ void ChartToolsTest::onlyOneDatFileIsTaken() {
 }
 
 void ChartToolsTest::progressBarDuringALongRun() {
-  // Records how the bar stood at each message of the Run.
-  class WatchingPrompt : public ScriptedPrompt {
-   public:
-    explicit WatchingPrompt(const QProgressBar*& bar) : bar_(bar) {}
+  // Notes how the bar stood at each message of the Run.
+  struct WatchingPrompt : ScriptedPrompt {
     void ShowMessage(const std::string& text, const std::string& caption) override {
       ScriptedPrompt::ShowMessage(text, caption);
-      shown.push_back(bar_->isVisible());
-      values.push_back(bar_->value());
+      shown.push_back(bar->isVisible());
+      values.push_back(bar->value());
+      places.push_back(bar->geometry());
     }
+    const QProgressBar* bar = nullptr;
     std::vector<bool> shown;
     std::vector<int> values;
-
-   private:
-    const QProgressBar*& bar_;
+    std::vector<QRect> places;
   };
 
-  const QProgressBar* bar = form_->ProgressBar1;
   const struct {
     std::chrono::milliseconds threshold;
     bool shownAtTheEnd;
   } cases[] = {{std::chrono::milliseconds(0), true}, {std::chrono::hours(1), false}};
-  std::vector<std::unique_ptr<TForm1>> forms;
   std::vector<std::unique_ptr<WatchingPrompt>> prompts;
+  std::vector<std::unique_ptr<TForm1>> forms;
   for (const auto& c : cases) {
-    prompts.push_back(std::make_unique<WatchingPrompt>(bar));
-    forms.push_back(NewForm(*prompts.back()));
+    prompts.push_back(std::make_unique<WatchingPrompt>());
+    WatchingPrompt& p = *prompts.back();
+    forms.push_back(NewForm(p));
     TForm1& form = *forms.back();
-    bar = form.ProgressBar1;
+    p.bar = form.ProgressBar1;
     form.SetProgressThreshold(c.threshold);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Run(form, 2);
-    const WatchingPrompt& p = *prompts.back();
     QCOMPARE(p.events.size(), std::size_t{2});
     QCOMPARE(p.shown, (std::vector<bool>{false, c.shownAtTheEnd}));
     if (c.shownAtTheEnd) {
       QVERIFY(p.values[1] > 950);
-      // Drawn in the status bar while the sweep ran, not left for a later repaint.
-      QVERIFY(bar->geometry().width() > 50 && form.statusBar()->geometry().contains(bar->mapTo(&form, QPoint(0, 0))));
+      // Placed at the right of the status bar while the sweep ran, without
+      // waiting for the event loop.
+      const QRect place = p.places[1];
+      QVERIFY(place.left() > form.statusBar()->width() / 2 && place.right() < form.statusBar()->width());
     }
-    QVERIFY(!bar->isVisible());
+    QVERIFY(!form.ProgressBar1->isVisible());
   }
   // The same records, the same messages in the same order.
   QVERIFY(SameRecords(forms[0]->State(), forms[1]->State()));
