@@ -35,6 +35,7 @@
 #include "conventions.h"
 #include "fakes.h"
 #include "form1.h"
+#include "result_views.h"
 #include "series_chart.h"
 #ifdef CARRIER_HAVE_RESULTFILE
 #include "resultfile/file_fakes.h"
@@ -414,6 +415,14 @@ void ChartToolsTest::exportedPictures() {
   form_->ImageExport1->trigger();
   // A PDF carries the time it was made, so it differs anyway.
   if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) QVERIFY(ReadAll(path) != bytes);
+
+  // Any chart tab in front is taken: the ionisation chart too.
+  QFile::remove(path);
+  form_->PageControl1->setCurrentWidget(form_->Views().IonisationSheet);
+  form_->ImageExport1->trigger();
+  QCOMPARE(export_.suggested.last(), QStringLiteral("電離率-T"));
+  QVERIFY(ReadAll(path).size() > 1000);
+  QCOMPARE(prompt_.events.size(), std::size_t{2});
 }
 
 void ChartToolsTest::pictureErrors() {
