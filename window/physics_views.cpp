@@ -35,13 +35,6 @@ QPen SpeciesPen(const std::string& label) {
   return Pen(colour, 1.5, second ? Qt::DashLine : Qt::SolidLine);
 }
 
-QwtText Styled(const QString& text, const QFont& font) {
-  QwtText t(text);
-  t.setFont(font);
-  t.setColor(Qt::black);
-  return t;
-}
-
 }  // namespace
 
 std::vector<StyledCurve> IonisationStyledCurves(const SimulationState& s) {
@@ -73,33 +66,9 @@ std::vector<StyledCurve> EnergyLevelStyledCurves(const SimulationState& s) {
 PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, const QLocale& locale,
                            QWidget* parent)
     : QwtPlot(parent) {
-  setAutoReplot(false);
-  // The look of the window's three charts.
-  QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
-  titleFont.setPixelSize(14);
-  titleFont.setBold(true);
-  QwtText titleText(title);
-  titleText.setFont(titleFont);
-  setTitle(titleText);
-  setCanvasBackground(palette().brush(QPalette::Window));
-
-  QFont axisFont(QStringLiteral("ＭＳ Ｐ明朝"));
-  axisFont.setPixelSize(12);
-  const struct {
-    int axis;
-    QString title;
-  } axes[] = {{xBottom, QStringLiteral("T[K]")}, {yLeft, leftAxisTitle}};
-  for (const auto& a : axes) {
-    setAxisTitle(a.axis, Styled(a.title, axisFont));
-    setAxisFont(a.axis, axisFont);
-    setAxisScaleDraw(a.axis, new AxisLabelDraw(AxisLabelDraw::Style::Grouped, locale));
-    QPalette black = axisWidget(a.axis)->palette();
-    black.setColor(QPalette::Text, Qt::black);
-    black.setColor(QPalette::WindowText, Qt::black);
-    axisWidget(a.axis)->setPalette(black);
-  }
+  ApplyChartLook(*this, title, leftAxisTitle, AxisLabelDraw::Style::Grouped, locale);
   auto* legend = new QwtLegend();
-  legend->setFont(axisFont);
+  legend->setFont(ChartAxisFont());
   insertLegend(legend, BottomLegend);
 }
 

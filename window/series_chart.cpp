@@ -127,47 +127,56 @@ int SeriesChart::Series::AppendPoint(double x, double y) {
   return index;
 }
 
+QFont ChartAxisFont() {
+  QFont axisFont(QStringLiteral("ＭＳ Ｐ明朝"));
+  axisFont.setPixelSize(12);
+  return axisFont;
+}
+
+void ApplyChartLook(QwtPlot& plot, const QString& title, const QString& leftAxisTitle,
+                    AxisLabelDraw::Style leftAxisStyle, const QLocale& locale) {
+  plot.setAutoReplot(false);
+  QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
+  titleFont.setPixelSize(14);
+  titleFont.setBold(true);
+  QwtText titleText(title);
+  titleText.setFont(titleFont);
+  plot.setTitle(titleText);
+
+  // The plot area has no fill of its own.
+  plot.setCanvasBackground(plot.palette().brush(QPalette::Window));
+
+  const QFont axisFont = ChartAxisFont();
+  const struct {
+    int axis;
+    QString title;
+    AxisLabelDraw::Style style;
+  } axes[] = {
+      {QwtPlot::xBottom, QStringLiteral("T[K]"), AxisLabelDraw::Style::Grouped},
+      {QwtPlot::yLeft, leftAxisTitle, leftAxisStyle},
+  };
+  for (const auto& a : axes) {
+    QwtText axisTitle(a.title);
+    axisTitle.setFont(axisFont);
+    axisTitle.setColor(Qt::black);
+    plot.setAxisTitle(a.axis, axisTitle);
+    plot.setAxisFont(a.axis, axisFont);
+    plot.setAxisScaleDraw(a.axis, new AxisLabelDraw(a.style, locale));
+    QPalette black = plot.axisWidget(a.axis)->palette();
+    black.setColor(QPalette::Text, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::black);
+    plot.axisWidget(a.axis)->setPalette(black);
+  }
+}
+
 SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, bool logarithmicLeftAxis,
                          const QLocale& locale, QWidget* parent)
     : QwtPlot(parent),
       data_(new SeriesPointsData(logarithmicLeftAxis ? this : nullptr)),
       series_(*this),
       decimalSeparator_(DecimalSeparator(locale)) {
-  setAutoReplot(false);
-
-  QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
-  titleFont.setPixelSize(14);
-  titleFont.setBold(true);
-  QwtText titleText(title);
-  titleText.setFont(titleFont);
-  setTitle(titleText);
-
-  // The plot area has no fill of its own.
-  setCanvasBackground(palette().brush(QPalette::Window));
-
-  QFont axisFont(QStringLiteral("ＭＳ Ｐ明朝"));
-  axisFont.setPixelSize(12);
-  const struct {
-    int axis;
-    QString title;
-    AxisLabelDraw::Style style;
-  } axes[] = {
-      {xBottom, QStringLiteral("T[K]"), AxisLabelDraw::Style::Grouped},
-      {yLeft, leftAxisTitle,
-       logarithmicLeftAxis ? AxisLabelDraw::Style::Scientific : AxisLabelDraw::Style::Grouped},
-  };
-  for (const auto& a : axes) {
-    QwtText axisTitle(a.title);
-    axisTitle.setFont(axisFont);
-    axisTitle.setColor(Qt::black);
-    setAxisTitle(a.axis, axisTitle);
-    setAxisFont(a.axis, axisFont);
-    setAxisScaleDraw(a.axis, new AxisLabelDraw(a.style, locale));
-    QPalette black = axisWidget(a.axis)->palette();
-    black.setColor(QPalette::Text, Qt::black);
-    black.setColor(QPalette::WindowText, Qt::black);
-    axisWidget(a.axis)->setPalette(black);
-  }
+  ApplyChartLook(*this, title, leftAxisTitle,
+                 logarithmicLeftAxis ? AxisLabelDraw::Style::Scientific : AxisLabelDraw::Style::Grouped, locale);
   if (logarithmicLeftAxis) setAxisScaleEngine(yLeft, new QwtLogScaleEngine(10));
 
   auto* curve = new QwtPlotCurve();

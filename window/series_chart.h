@@ -58,6 +58,12 @@ class SeriesPointsData : public QwtSeriesData<QPointF> {
   bool haveX_ = false, haveY_ = false;
 };
 
+// The look every chart of the window shares: titles, fonts, black axes, label
+// formats, no fill, and no replot per change.
+QFont ChartAxisFont();
+void ApplyChartLook(QwtPlot& plot, const QString& title, const QString& leftAxisTitle,
+                    AxisLabelDraw::Style leftAxisStyle, const QLocale& locale);
+
 class SeriesChart : public QwtPlot {
   Q_OBJECT
 
