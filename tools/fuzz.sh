@@ -15,6 +15,8 @@ CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$(nproc)" --target fuzzers
 
 status=0
+passed=0
+failed=0
 for fuzzer in "$build"/tests/fuzz/*_fuzzer; do
   name=$(basename "$fuzzer" _fuzzer)
   corpus="tests/fuzz/corpus/$name"
@@ -25,9 +27,13 @@ for fuzzer in "$build"/tests/fuzz/*_fuzzer; do
   if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 "${dict[@]}" \
       -artifact_prefix="$corpus/" -print_final_stats=1 "$work" "$corpus" 2> "$work.log"; then
     status=1
+    failed=$((failed + 1))
     tail -n 40 "$work.log"
+  else
+    passed=$((passed + 1))
   fi
   grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$work.log" | sed "s/^/$name: /" || true
   rm -rf "$work" "$work.log"
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
