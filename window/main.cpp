@@ -47,6 +47,9 @@ int main(int argc, char* argv[]) {
     std::fputs(kNoDisplay, stderr);
     return EXIT_FAILURE;
   }
+  // Nothing here draws with OpenGL; without a GPU, X11's GL integration would pull
+  // in a software renderer that alone doubles the program's memory.
+  if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
   QList<QByteArray> held;
   heldMessages = &held;
   qInstallMessageHandler(HoldStartupMessage);
