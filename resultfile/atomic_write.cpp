@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 namespace carrier {
 
@@ -72,28 +73,99 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+
+bool Fail(FileFault* fault, FileFault found, int errnum) {
+  found.errnum = errnum;
+  if (fault != nullptr) *fault = found;
+  errno = errnum;
+  return false;
+}
+
+bool FailWithErrno(FileFault* fault, int errnum) {
+  FileFault found;
+  found.errnum = errnum;
+  return Fail(fault, found, errnum);
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool WriteAt(int fd, const std::string& bytes) {
+  return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) &&
+         ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// For a folder where no new file can be made: the target is rewritten where it
+// is, its old bytes kept in memory and put back should the write fail part-way.
+bool WriteInPlace(const std::string& target, const std::string& bytes, FileFault* fault) {
+  int fd;
+  do {
+    fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // Without reading the old bytes there would be nothing to put back.
+    FileFault found{FileFault::Kind::FolderNotWritable};
+    return Fail(fault, found, errno);
+  }
+  struct stat st;
+  std::string old;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(fd, old)) {
+    const int cause = S_ISREG(st.st_mode) ? errno : EINVAL;
+    ::close(fd);
+    FileFault found{FileFault::Kind::FolderNotWritable};
+    return Fail(fault, found, cause);
+  }
+  if (WriteAt(fd, bytes)) return ::close(fd) == 0 || FailWithErrno(fault, errno);
+  const int cause = errno;
+  WriteAt(fd, old);
+  ::close(fd);
+  return FailWithErrno(fault, cause);
+}
+
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, FileFault* fault) {
   const std::string target = ResolveTarget(path);
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) return FailWithErrno(fault, EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
-    errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
-    return false;
+    FileFault found{FileFault::Kind::NotRegular};
+    found.mode = existing.st_mode;
+    return Fail(fault, found, EINVAL);
+  }
+  // The mode bits decide, so that a protected file stays protected for root too.
+  if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    FileFault found{FileFault::Kind::WriteProtected};
+    return Fail(fault, found, EACCES);
   }
 
   std::string tempPath;
   const int fd = CreateTemporary(target, tempPath);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    const int cause = errno;
+    if (cause == EACCES || cause == EPERM) {
+      if (exists) return WriteInPlace(target, bytes, fault);
+      FileFault found{FileFault::Kind::FolderNotWritable};
+      return Fail(fault, found, cause);
+    }
+    return FailWithErrno(fault, cause);
+  }
   bool ok = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
   if (!ok) {
     const int cause = errno;
     ::unlink(tempPath.c_str());
-    errno = cause;
-    return false;
+    return FailWithErrno(fault, cause);
   }
   SyncFolder(FolderOf(target));
   return true;

@@ -2,13 +2,18 @@
 // Replacing a file so that a failure never leaves it half-written.
 #include <string>
 
+#include "file_faults.h"
+
 namespace carrier {
 
 // Writes the bytes to a new file in the target's folder, flushes it to disk and
-// renames it over the target. Returns false, with the target untouched and the
-// temporary file removed, when any step fails (errno tells why). An existing target keeps its
-// permission bits; a symbolic link is followed; a target that exists but is not
-// a regular file (a folder, a device) is refused.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+// renames it over the target. Where the folder takes no new file but the target
+// may be written, the target is rewritten in place instead, its old bytes put
+// back if the write fails. Returns false, with the target untouched and no
+// temporary file left, when any step fails; errno and the fault (when given) say
+// why. An existing target keeps its permission bits; a symbolic link is
+// followed; a target whose mode bits grant no write permission (for anyone,
+// root included), or that is not a regular file, is refused.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, FileFault* fault = nullptr);
 
 }  // namespace carrier

@@ -7,12 +7,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+
+#include <CLI/CLI.hpp>
 
 #include "atomic_write.h"
 #include "commands.h"
 #include "conventions.h"
 #include "csv_export.h"
 #include "errors.h"
+#include "result_commands.h"
 #include "result_file.h"
 #include "state.h"
 
@@ -27,6 +31,8 @@ const char kHelp[] =
     "Usage: carrier-sweep [--preset N] [--Ed1 V] [--Ed2 V] [--Ea1 V] [--Ea2 V]\n"
     "                     [--Nd1 V] [--Nd2 V] [--Na1 V] [--Na2 V]\n"
     "                     [--format dat|csv] -o FILE\n"
+    "       carrier-sweep --from FILE [--format dat|csv] -o OUT\n"
+    "       carrier-sweep --check FILE\n"
     "\n"
     "Computes the Fermi level and the carrier densities from 10 K to 700 K in steps\n"
     "of 0.1 K, exactly as the window's Run command does, and writes the result file\n"
@@ -45,7 +51,17 @@ const char kHelp[] =
     "                     (T[K],EF[eV],nT[cm^-3],pT[cm^-3]), then one row per\n"
     "                     temperature, 15 significant digits, full stop, LF\n"
     "  -o FILE            write to FILE, replacing it only once it is complete;\n"
-    "                     -o - writes to standard output\n"
+    "                     -o - writes to standard output. A write-protected FILE\n"
+    "                     is never replaced\n"
+    "  --from FILE        compute nothing: read the result file FILE with the\n"
+    "                     window's Open checks and write it as Save (or, with\n"
+    "                     --format csv, the CSV export) would; not together with\n"
+    "                     the parameter options\n"
+    "  --check FILE       read the result file FILE with the window's Open checks\n"
+    "                     and print one line on standard output: \"FILE: ok, N\n"
+    "                     records\" (records 0 to the count, so 6902 after a full\n"
+    "                     sweep), or the message the window would show, with the\n"
+    "                     file, the line and the cause\n"
     "  --help             show this text\n"
     "\n"
     "Values are read like the window's fields: optional spaces, an optional sign,\n"
@@ -53,8 +69,12 @@ const char kHelp[] =
     "Without options the parameters are those the window opens with:\n"
     "--Ed1 39 --Nd1 1E16, all others 0.\n"
     "\n"
-    "Exit status: 0 on success, 1 when the computation or the write fails (no\n"
-    "half-written file is left), 2 for a bad option or value.\n";
+    "Only regular files are read (no pipes, devices or folders), and none larger\n"
+    "than 8 MiB.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the computation, the write or the file read\n"
+    "fails, or --check refuses the file (no half-written file is left), 2 for a\n"
+    "bad option or value.\n";
 
 // Edit1..Edit8 in the window's order.
 const char* const kValueOptions[8] = {"--Ed1", "--Ed2", "--Ea1", "--Ea2", "--Nd1", "--Nd2", "--Na1", "--Na2"};
@@ -102,14 +122,54 @@ int Failure(const std::string& line) {
   return kExitFailed;
 }
 
-int IndexOfValueOption(const std::string& arg) {
-  for (int k = 0; k < 8; ++k)
-    if (arg == kValueOptions[k]) return k;
-  return -1;
-}
-
 bool WriteToStandardOutput(const std::string& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+}
+
+// The dialog's answer for Open: the file named on the command line.
+class NamedFile : public FileChooser {
+ public:
+  explicit NamedFile(std::string path) : path_(std::move(path)) {}
+  bool ChooseFileToOpen(std::string& path) override {
+    path = path_;
+    return true;
+  }
+  bool ChooseFileToSave(std::string&) override { return false; }
+
+ private:
+  std::string path_;
+};
+
+// Why a write failed, for a terminal.
+std::string FaultInEnglish(const FileFault& fault) {
+  switch (fault.kind) {
+    case FileFault::Kind::WriteProtected:
+      return "write-protected (its mode grants no write permission); not replaced";
+    case FileFault::Kind::NotRegular:
+      return "not a regular file";
+    case FileFault::Kind::FolderNotWritable:
+      return std::string("the folder takes no new file, and the file cannot be rewritten in place (") +
+             std::strerror(fault.errnum) + ")";
+    case FileFault::Kind::Errno:
+    case FileFault::Kind::TooLarge:
+      break;
+  }
+  return std::strerror(fault.errnum);
+}
+
+struct Options {
+  std::string preset;
+  std::string values[8];  // edit number - 1 -> text
+  std::string output;
+  std::string format = "dat";
+  std::string from;
+  std::string check;
+};
+
+// The option whose value is missing, from CLI11's message ("--Ed1: 1 required ...").
+std::string OptionOfMismatch(const std::string& message) {
+  const std::size_t colon = message.find(':');
+  return colon == std::string::npos ? message : message.substr(0, colon);
 }
 
 }  // namespace
@@ -118,65 +178,111 @@ int main(int argc, char** argv) {
   // A file size limit then fails the write instead of killing the process.
   std::signal(SIGXFSZ, SIG_IGN);
 
-  int preset = 0;
-  std::map<int, std::string> values;  // edit number -> text
-  std::string output;
-  bool haveOutput = false;
-  bool csv = false;
+  Options o;
+  CLI::App app("carrier-sweep");
+  app.set_help_flag();  // the help text is ours
+  app.allow_extras();   // reported below, in our words
+  bool help = false;
+  app.add_flag("--help,-h", help);
+  auto option = [&app](const std::string& name, std::string& into) {
+    // As before: a repeated option's last value counts.
+    return app.add_option(name, into)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  };
+  CLI::Option* valueOptions[8];
+  for (int k = 0; k < 8; ++k) valueOptions[k] = option(kValueOptions[k], o.values[k]);
+  CLI::Option* presetOption = option("--preset", o.preset);
+  CLI::Option* outputOption = option("-o", o.output);
+  option("--format", o.format);
+  CLI::Option* fromOption = option("--from", o.from);
+  CLI::Option* checkOption = option("--check", o.check);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ArgumentMismatch& e) {
+    if (help) return std::fputs(kHelp, stdout) >= 0 ? 0 : kExitFailed;
+    return UsageError(OptionOfMismatch(e.what()) + " needs a value");
+  } catch (const CLI::ParseError& e) {
+    return UsageError(std::string(e.what()) + " (see --help)");
+  }
+  if (help) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (!app.remaining().empty()) return UsageError("unknown option '" + app.remaining().front() + "' (see --help)");
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    const int valueIndex = IndexOfValueOption(arg);
-    if (valueIndex < 0 && arg != "--preset" && arg != "--format" && arg != "-o")
-      return UsageError("unknown option '" + arg + "' (see --help)");
-    if (i + 1 >= argc) return UsageError(arg + " needs a value");
-    const std::string text = argv[++i];
-
-    if (arg == "-o") {
-      output = text;
-      haveOutput = true;
-    } else if (arg == "--preset") {
-      if (text.size() != 1 || text[0] < '1' || text[0] > '4')
-        return UsageError("--preset '" + text + "': not one of 1, 2, 3, 4");
-      preset = text[0] - '0';
-    } else if (arg == "--format") {
-      if (text != "dat" && text != "csv") return UsageError("--format '" + text + "': not one of dat, csv");
-      csv = text == "csv";
-    } else {
-      try {
-        ParseNumber(text, '.');
-      } catch (const FloatOverflowError&) {
-        return UsageError(arg + " '" + text + "': too large for a double");
-      } catch (const CommandError&) {
-        return UsageError(arg + " '" + text + "': not a number");
-      }
-      values[valueIndex + 1] = text;
+  if (presetOption->count() > 0) {
+    if (o.preset.size() != 1 || o.preset[0] < '1' || o.preset[0] > '4')
+      return UsageError("--preset '" + o.preset + "': not one of 1, 2, 3, 4");
+  }
+  if (o.format != "dat" && o.format != "csv") return UsageError("--format '" + o.format + "': not one of dat, csv");
+  for (int k = 0; k < 8; ++k) {
+    if (valueOptions[k]->count() == 0) continue;
+    const std::string& text = o.values[k];
+    try {
+      ParseNumber(text, '.');
+    } catch (const FloatOverflowError&) {
+      return UsageError(std::string(kValueOptions[k]) + " '" + text + "': too large for a double");
+    } catch (const CommandError&) {
+      return UsageError(std::string(kValueOptions[k]) + " '" + text + "': not a number");
     }
   }
-  if (!haveOutput) return UsageError("no output given: -o FILE, or -o - for standard output (see --help)");
 
-  CommandLineFields fields;
-  if (preset != 0) ApplyPreset(preset, fields);
-  for (const auto& [edit, text] : values) fields.SetFieldText(edit, text);
+  // A file in place of a computation: no parameter option may come with it.
+  const bool reading = fromOption->count() > 0 || checkOption->count() > 0;
+  if (fromOption->count() > 0 && checkOption->count() > 0) return UsageError("--from and --check exclude each other");
+  if (reading) {
+    const char* given = fromOption->count() > 0 ? "--from" : "--check";
+    if (presetOption->count() > 0) return UsageError(std::string(given) + " and --preset exclude each other");
+    for (int k = 0; k < 8; ++k)
+      if (valueOptions[k]->count() > 0)
+        return UsageError(std::string(given) + " and " + kValueOptions[k] + " exclude each other");
+  }
+  if (checkOption->count() > 0 && outputOption->count() > 0) return UsageError("--check writes nothing: no -o with it");
 
   auto state = std::make_unique<SimulationState>();
   SilentPrompt prompt;
   NoCharts charts;
-  try {
-    RunCommand(*state, prompt, fields, charts, '.');
-  } catch (const CommandError& e) {
-    return Failure(std::string("the computation failed: ") + e.what());
+  CommandLineFields fields;
+
+  if (checkOption->count() > 0) {
+    try {
+      NamedFile file(o.check);
+      OpenCommand(*state, prompt, file, fields, charts, '.');
+    } catch (const CommandError& e) {
+      std::printf("%s\n", OneLineMessage(e).c_str());
+      return kExitFailed;
+    }
+    const int records = state->recordCount < 0 ? 0 : state->recordCount + 1;
+    std::printf("%s: ok, %d records\n", o.check.c_str(), records);
+    return std::fflush(stdout) == 0 ? 0 : kExitFailed;
   }
 
-  const std::string text = csv ? ResultTableCsv(*state) : ResultFileText(*state);
-  if (output == "-") {
+  if (outputOption->count() == 0)
+    return UsageError("no output given: -o FILE, or -o - for standard output (see --help)");
+
+  if (fromOption->count() > 0) {
+    try {
+      NamedFile file(o.from);
+      OpenCommand(*state, prompt, file, fields, charts, '.');
+    } catch (const CommandError& e) {
+      return Failure(OneLineMessage(e));
+    }
+  } else {
+    if (!o.preset.empty()) ApplyPreset(o.preset[0] - '0', fields);
+    for (int k = 0; k < 8; ++k)
+      if (valueOptions[k]->count() > 0) fields.SetFieldText(k + 1, o.values[k]);
+    try {
+      RunCommand(*state, prompt, fields, charts, '.');
+    } catch (const CommandError& e) {
+      return Failure(std::string("the computation failed: ") + e.what());
+    }
+  }
+
+  const std::string text = o.format == "csv" ? ResultTableCsv(*state) : ResultFileText(*state);
+  FileFault fault;
+  if (o.output == "-") {
     if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
-  } else if (!WriteFileAtomically(output, text)) {
-    return Failure("cannot write '" + output + "': " + std::strerror(errno));
+  } else if (!WriteFileAtomically(o.output, text, &fault)) {
+    return Failure("cannot write '" + o.output + "': " + FaultInEnglish(fault));
   }
   return 0;
 }

@@ -1,8 +1,6 @@
 #include "csv_export.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "atomic_write.h"
 #include "conventions.h"
@@ -27,31 +25,8 @@ std::string ResultTableCsv(const SimulationState& s) {
   return text;
 }
 
-bool WriteResultTableCsv(const SimulationState& s, const std::string& path) {
-  return WriteFileAtomically(path, ResultTableCsv(s));
-}
-
-std::string WriteFailureReason(int errnum) {
-  switch (errnum) {
-    case EACCES:
-    case EPERM:
-      return "書き込む権限がありません。";
-    case ENOENT:
-    case ENOTDIR:
-      return "保存先のフォルダがありません。";
-    case EISDIR:
-      return "同じ名前のフォルダがあります。";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return "ディスクの空きが足りません。";
-    case EROFS:
-      return "読み取り専用の場所です。";
-    case ENAMETOOLONG:
-      return "ファイル名が長すぎます。";
-    default:
-      return std::string("(") + std::strerror(errnum) + ")";
-  }
+bool WriteResultTableCsv(const SimulationState& s, const std::string& path, FileFault* fault) {
+  return WriteFileAtomically(path, ResultTableCsv(s), fault);
 }
 
 }  // namespace carrier

@@ -4,6 +4,7 @@
 // decimal point, LF line ends, UTF-8 (the text is plain ASCII).
 #include <string>
 
+#include "file_faults.h"
 #include "state.h"
 
 namespace carrier {
@@ -15,10 +16,7 @@ inline constexpr const char* kCsvHeader = "T[K],EF[eV],nT[cm^-3],pT[cm^-3]";
 std::string ResultTableCsv(const SimulationState& s);
 
 // Writes ResultTableCsv to the path, replacing it only once the whole file is on
-// disk. Returns false with errno set when it fails.
-bool WriteResultTableCsv(const SimulationState& s, const std::string& path);
-
-// Why a write failed, in words for the user (Japanese), from errno.
-std::string WriteFailureReason(int errnum);
+// disk. Returns false with errno (and the fault, when given) set when it fails.
+bool WriteResultTableCsv(const SimulationState& s, const std::string& path, FileFault* fault = nullptr);
 
 }  // namespace carrier

@@ -5,28 +5,38 @@
 #include "atomic_write.h"
 #include "commands.h"
 #include "conventions.h"
+#include "errors.h"
+#include "file_faults.h"
 #include "messages.h"
 #include "result_file.h"
 
 namespace carrier {
 
+std::string WriteFailureText(const std::string& sentence, const std::string& path, const FileFault& fault) {
+  return sentence + "\n" + detail_labels::kFile + ": " + path + "\n" + detail_labels::kCause + ": " +
+         CauseOf(fault, FileAccess::Write);
+}
+
 void SaveCommand(const SimulationState& s, FileChooser& chooser, UserPrompt& prompt) {
   std::string path;
   if (!chooser.ChooseFileToSave(path)) return;
-  if (!WriteFileAtomically(path, ResultFileText(s)))
-    prompt.ShowMessage(messages::kSaveErrorText, messages::kSaveErrorCaption);
+  FileFault fault;
+  if (!WriteFileAtomically(path, ResultFileText(s), &fault))
+    prompt.ShowMessage(WriteFailureText(messages::kSaveErrorText, path, fault), messages::kSaveErrorCaption);
 }
 
 void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, ParameterFields& fields,
                  ChartSet& charts, char decimalSeparator) {
-  if (!ConfirmOverwrite(s, prompt, charts)) return;
-  // Remains of a run that failed part-way must not mix with the file's records.
-  if (s.resultsPresent == 0 && s.recordCount != 0) ClearResults(s, charts);
+  if (!AskOverwrite(s, prompt)) return;
   std::string path;
   if (!chooser.ChooseFileToOpen(path)) return;
 
-  // Everything is read and checked before the first value is stored.
+  // Everything is read and checked before anything is replaced: a cancel or a
+  // refused file leaves the results the window shows.
   const ResultFileContent file = ReadResultFile(path);
+  // The answered question, or the remains of a run that failed part-way, which
+  // must not mix with the file's records.
+  if (s.resultsPresent == 1 || s.recordCount != 0) ClearResults(s, charts);
 
   EnteredParameters& e = s.entered;
   double* const stored[8] = {&e.Ed1, &e.Ed2, &e.Ea1, &e.Ea2, &e.Nd1, &e.Nd2, &e.Na1, &e.Na2};

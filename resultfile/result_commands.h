@@ -1,16 +1,24 @@
 #pragma once
 // The Save and Open commands, free of any toolkit.
+#include <string>
+
+#include "file_faults.h"
 #include "interfaces.h"
 #include "state.h"
 
 namespace carrier {
 
+// "sentence\nファイル: path\n原因: cause" for a write that failed.
+std::string WriteFailureText(const std::string& sentence, const std::string& path, const FileFault& fault);
+
 // Save: asks for a file, writes the stored parameters and records 0..recordCount.
-// A failure shows the save error message and leaves the state and any existing file intact.
+// A failure shows the save error message, with the file and the cause on lines
+// of their own, and leaves the state and any existing file intact.
 void SaveCommand(const SimulationState& s, FileChooser& chooser, UserPrompt& prompt);
 
 // Open: overwrite question, file choice, then the file is read and checked in full
-// before anything is stored; a bad file ends the command with a CommandError.
+// before anything is stored or cleared; a bad file ends the command with a
+// CommandError that names the file, the line and the cause.
 // The fields get the parameters with the user's decimal separator, so that the
 // next Run reads them back; the file itself always uses the full stop.
 void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, ParameterFields& fields,

@@ -10,9 +10,11 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "conventions.h"
+#include "file_faults.h"
 
 namespace carrier {
 
@@ -25,19 +27,9 @@ constexpr unsigned char kEndOfFileByte = 26;
 // and all; the writer itself never goes past 22.
 constexpr std::size_t kMaxNumberLength = 4096;
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+std::string Quoted(const std::string& path) { return "'" + Excerpt(path) + "'"; }
 
 bool IsControlByte(int c) { return (c < 0x20 && c != '\t') || c == 0x7f; }
-
-// A stray token can be anything (a binary file, a whole line): keep messages
-// short, and show control bytes as "?" (a NUL would end the message there).
-std::string Excerpt(const std::string& token) {
-  constexpr std::size_t kMax = 32;
-  std::string shown = token.substr(0, kMax);
-  for (char& c : shown)
-    if (IsControlByte(static_cast<unsigned char>(c))) c = '?';
-  return token.size() <= kMax ? shown : shown + "…";
-}
 
 std::string CannotOpenMessage(const std::string& path) { return Quoted(path) + " を開けませんでした"; }
 std::string CannotReadMessage(const std::string& path) { return Quoted(path) + " を読み込めませんでした"; }
@@ -64,8 +56,18 @@ std::string ValueTooLargeMessage(const std::string& path, long record, const std
   return Quoted(path) + " の記録 " + std::to_string(record) + " の値 '" + Excerpt(token) + "' は大きすぎます";
 }
 
-// The bytes of a file as the format reads them: every CR dropped, and nothing
-// after a byte 26. They come from an open file, read as needed, or from memory.
+// A refusal of the file as a whole, before any of it is read.
+[[noreturn]] void RefuseFile(const std::string& sentence, const std::string& path, const std::string& cause) {
+  ResultFileError error(sentence);
+  error.AddDetail(detail_labels::kFile, path);
+  error.AddDetail(detail_labels::kCause, cause);
+  throw error;
+}
+
+// The bytes of a file as the format reads them: a leading UTF-8 byte-order mark
+// skipped, every CR dropped, and nothing after a byte 26. They come from an open
+// file, read as needed up to the size cap, or from memory. Keeps what a message
+// needs: the line number, and how the input or the current line ended.
 class InputBytes {
  public:
   InputBytes(int fd, const std::string& path) : fd_(fd), path_(path) {}
@@ -78,68 +80,148 @@ class InputBytes {
   }
 
   int Next() {
+    if (atStart_) SkipByteOrderMark();
     while (!ended_) {
       if (pos_ == len_ && !Fill()) break;
       const unsigned char c = data_[pos_++];
+      anyByte_ = true;
+      if (afterCr_ && c != '\n') loneCrInLine_ = true;
+      afterCr_ = c == '\r';
       if (c == '\r') continue;
-      if (c == kEndOfFileByte) break;
+      if (c == kEndOfFileByte) {
+        endedByEofByte_ = true;
+        break;
+      }
+      anyContent_ = true;
+      if (c == '\n') {
+        ++line_;
+        loneCrInLine_ = false;
+      }
       return c;
     }
     ended_ = true;
     return kEndOfInput;
   }
 
+  const std::string& Path() const { return path_; }
+  // The line being read, counted from 1.
+  int Line() const { return line_; }
+  bool Ended() const { return ended_; }
+  bool AnyContent() const { return anyContent_; }
+  // Any byte at all after the mark, CRs included.
+  bool AnyByte() const { return anyByte_; }
+  bool EndedByEofByte() const { return endedByEofByte_; }
+  // A CR not followed by LF since the last line end: such a file is all one line.
+  bool LoneCrInLine() const { return loneCrInLine_ || afterCr_; }
+
+  // Adds the file, the line (the one being read unless given) and the cause
+  // under the error's sentence.
+  void AddWhere(CommandError& error, const std::string& cause, int line = 0) const {
+    error.AddDetail(detail_labels::kFile, path_);
+    error.AddDetail(detail_labels::kLine, std::to_string(line > 0 ? line : line_));
+    error.AddDetail(detail_labels::kCause, cause);
+  }
+  template <typename Error>
+  [[noreturn]] void Fail(Error error, const std::string& cause, int line = 0) const {
+    AddWhere(error, cause, line);
+    throw error;
+  }
+
  private:
+  void SkipByteOrderMark() {
+    atStart_ = false;
+    if (pos_ == len_ && !Fill()) return;
+    static constexpr unsigned char kMark[3] = {0xef, 0xbb, 0xbf};
+    if (len_ - pos_ >= 3 && std::equal(kMark, kMark + 3, data_ + pos_)) pos_ += 3;
+  }
+
   bool Fill() {
     if (fd_ < 0) return false;
+    // Whatever the file said of its size, never read past the cap.
+    unsigned char* const buffer = buffer_.data();
+    if (total_ > kMaxResultFileBytes) {
+      FileFault fault{FileFault::Kind::TooLarge};
+      fault.size = total_;
+      RefuseFile(CannotReadMessage(path_), path_, CauseOf(fault, FileAccess::Read));
+    }
     ssize_t n;
     do {
-      n = ::read(fd_, buffer_, sizeof buffer_);
+      n = ::read(fd_, buffer, buffer_.size());
     } while (n < 0 && errno == EINTR);
-    if (n < 0) throw ResultFileError(CannotReadMessage(path_));
-    data_ = buffer_;
+    if (n < 0) RefuseFile(CannotReadMessage(path_), path_, CauseOfErrno(errno, FileAccess::Read));
+    data_ = buffer;
     pos_ = 0;
     len_ = static_cast<std::size_t>(n);
+    total_ += static_cast<std::uint64_t>(n);
     return n > 0;
   }
 
   int fd_ = -1;
   const std::string& path_;
-  const unsigned char* data_ = buffer_;
+  const unsigned char* data_ = nullptr;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
+  std::uint64_t total_ = 0;
+  int line_ = 1;
+  bool atStart_ = true;
   bool ended_ = false;
-  unsigned char buffer_[1 << 16];
+  bool anyContent_ = false;
+  bool anyByte_ = false;
+  bool endedByEofByte_ = false;
+  bool afterCr_ = false;
+  bool loneCrInLine_ = false;
+  std::vector<unsigned char> buffer_ = std::vector<unsigned char>(fd_ >= 0 ? 1u << 16 : 0u);
 };
 
 // Up to the line end or the end of input. The conversion quotes a refused line
 // in its message, so a line that no number can fill is refused here instead, as
-// soon as it shows: one holding control bytes (a NUL would cut the message
-// short), or one longer than any number can usefully be, so that a binary file
-// or a device never fills memory.
-std::string ReadHeaderLine(InputBytes& in, const std::string& path, int lineNumber) {
+// soon as it shows: one holding control bytes, or one longer than any number can
+// usefully be, so that a binary file never fills memory.
+std::string ReadHeaderLine(InputBytes& in, int lineNumber) {
   std::string line;
   for (int c = in.Next(); c != kEndOfInput && c != '\n'; c = in.Next()) {
-    if (IsControlByte(c)) throw ResultFileError(LineNotANumberMessage(path, lineNumber));
-    if (line.size() == kMaxNumberLength) throw ResultFileError(LineTooLongMessage(path, lineNumber));
+    if (IsControlByte(c))
+      in.Fail(ResultFileError(LineNotANumberMessage(in.Path(), lineNumber)), content_causes::kControlBytes,
+              lineNumber);
+    if (line.size() == kMaxNumberLength)
+      in.Fail(ResultFileError(LineTooLongMessage(in.Path(), lineNumber)), content_causes::kLineTooLong, lineNumber);
     line += static_cast<char>(c);
   }
   return line;
 }
 
-double ReadHeaderNumber(InputBytes& in, const std::string& path, int lineNumber) {
-  return ParseNumber(ReadHeaderLine(in, path, lineNumber), '.');
+// Why a header line did not convert, from how it and the input ended.
+std::string HeaderCause(const InputBytes& in, const std::string& line, bool lineHadCr) {
+  if (!in.AnyContent()) return in.AnyByte() ? content_causes::kOnlyLineEnds : content_causes::kEmpty;
+  if (line.empty() && in.Ended()) return in.EndedByEofByte() ? content_causes::kEndByte : content_causes::kEndsInHeader;
+  if (lineHadCr) return content_causes::kLoneCr;
+  return content_causes::kNotANumber;
+}
+
+double ReadHeaderNumber(InputBytes& in, int lineNumber) {
+  const std::string line = ReadHeaderLine(in, lineNumber);
+  const bool lineHadCr = in.LoneCrInLine();
+  try {
+    return ParseNumber(line, '.');
+  } catch (FloatOverflowError& e) {
+    in.AddWhere(e, content_causes::kTooLargeForDouble, lineNumber);
+    throw;
+  } catch (CommandError& e) {
+    in.AddWhere(e, HeaderCause(in, line, lineHadCr), lineNumber);
+    throw;
+  }
 }
 
 bool IsWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
 
 // The next white-space-separated token; empty at the end of input.
-std::string ReadToken(InputBytes& in, const std::string& path, long record) {
+std::string ReadToken(InputBytes& in, long record) {
   int c = in.Next();
   while (IsWhiteSpace(c)) c = in.Next();
   std::string token;
   for (; c != kEndOfInput && !IsWhiteSpace(c); c = in.Next()) {
-    if (token.size() == kMaxNumberLength) throw ResultFileError(NotANumberMessage(path, record, token));
+    if (token.size() == kMaxNumberLength)
+      in.Fail(ResultFileError(NotANumberMessage(in.Path(), record, token)), content_causes::kLineTooLong);
     token += static_cast<char>(c);
   }
   return token;
@@ -187,13 +269,22 @@ double ToDoubleC(const std::string& t, bool* overflow) {
   return v;
 }
 
-double ReadRecordValue(InputBytes& in, const std::string& path, long record) {
-  const std::string token = ReadToken(in, path, record);
-  if (token.empty()) throw ResultFileError(RecordsEndEarlyMessage(path, record));
-  if (!IsRecordNumber(token)) throw ResultFileError(NotANumberMessage(path, record, token));
+bool HasControlBytes(const std::string& token) {
+  return std::any_of(token.begin(), token.end(), [](char c) { return IsControlByte(static_cast<unsigned char>(c)); });
+}
+
+double ReadRecordValue(InputBytes& in, long record) {
+  const std::string token = ReadToken(in, record);
+  if (token.empty())
+    in.Fail(ResultFileError(RecordsEndEarlyMessage(in.Path(), record)),
+            in.EndedByEofByte() ? content_causes::kEndByte : content_causes::kRecordsEndEarly);
+  if (!IsRecordNumber(token))
+    in.Fail(ResultFileError(NotANumberMessage(in.Path(), record, token)),
+            HasControlBytes(token) ? content_causes::kControlBytes : content_causes::kRecordNotANumber);
   bool overflow = false;
   const double v = ToDoubleC(token, &overflow);
-  if (overflow) throw ResultFileError(ValueTooLargeMessage(path, record, token));
+  if (overflow)
+    in.Fail(ResultFileError(ValueTooLargeMessage(in.Path(), record, token)), content_causes::kTooLargeForDouble);
   return v;
 }
 
@@ -227,22 +318,24 @@ int ResultFileContent::RecordCount() const { return static_cast<int>(std::trunc(
 
 namespace {
 
-ResultFileContent ReadContent(InputBytes& in, const std::string& path) {
+ResultFileContent ReadContent(InputBytes& in) {
   ResultFileContent content;
-  content.count = ReadHeaderNumber(in, path, 1);
-  if (content.count >= kMaxRecordCount + 1.0) throw ResultFileError(CountTooLargeMessage(path, content.count));
-  if (content.count <= INT_MIN - 1.0) throw ResultFileError(CountUnusableMessage(path, content.count));
-  for (int k = 0; k < 8; ++k) content.parameters[k] = ReadHeaderNumber(in, path, k + 2);
+  content.count = ReadHeaderNumber(in, 1);
+  if (content.count >= kMaxRecordCount + 1.0)
+    in.Fail(ResultFileError(CountTooLargeMessage(in.Path(), content.count)), content_causes::kCountTooLarge, 1);
+  if (content.count <= INT_MIN - 1.0)
+    in.Fail(ResultFileError(CountUnusableMessage(in.Path(), content.count)), content_causes::kCountUnusable, 1);
+  for (int k = 0; k < 8; ++k) content.parameters[k] = ReadHeaderNumber(in, k + 2);
 
   // Record i is read while i <= count; a negative count reads none.
   const long records = content.count < 0 ? 0 : static_cast<long>(std::trunc(content.count)) + 1;
   content.records.resize(static_cast<std::size_t>(records));
   for (long i = 0; i < records; ++i) {
     ResultRecord& r = content.records[static_cast<std::size_t>(i)];
-    r.T = ReadRecordValue(in, path, i);
-    r.EF = ReadRecordValue(in, path, i);
-    r.nT = ReadRecordValue(in, path, i);
-    r.pT = ReadRecordValue(in, path, i);
+    r.T = ReadRecordValue(in, i);
+    r.EF = ReadRecordValue(in, i);
+    r.nT = ReadRecordValue(in, i);
+    r.pT = ReadRecordValue(in, i);
   }
   return content;
 }
@@ -250,20 +343,42 @@ ResultFileContent ReadContent(InputBytes& in, const std::string& path) {
 }  // namespace
 
 ResultFileContent ReadResultFile(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer for ever. What the
+  // descriptor is decides, not a look at the name before: no race with a rename.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw ResultFileError(CannotOpenMessage(path));
+  if (fd < 0) {
+    const int cause = errno;
+    // A socket cannot be opened at all (ENXIO); say what it is all the same.
+    struct stat st;
+    if (cause == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      FileFault fault{FileFault::Kind::NotRegular};
+      fault.mode = st.st_mode;
+      RefuseFile(CannotOpenMessage(path), path, CauseOf(fault, FileAccess::Read));
+    }
+    RefuseFile(CannotOpenMessage(path), path, CauseOfErrno(cause, FileAccess::Read));
+  }
   InputBytes in(fd, path);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) throw ResultFileError(CannotOpenMessage(path));
-  return ReadContent(in, path);
+  if (::fstat(fd, &st) != 0) RefuseFile(CannotOpenMessage(path), path, CauseOfErrno(errno, FileAccess::Read));
+  if (!S_ISREG(st.st_mode)) {
+    FileFault fault{FileFault::Kind::NotRegular};
+    fault.mode = st.st_mode;
+    RefuseFile(CannotOpenMessage(path), path, CauseOf(fault, FileAccess::Read));
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxResultFileBytes) {
+    FileFault fault{FileFault::Kind::TooLarge};
+    fault.size = static_cast<std::uint64_t>(st.st_size);
+    RefuseFile(CannotOpenMessage(path), path, CauseOf(fault, FileAccess::Read));
+  }
+  return ReadContent(in);
 }
 
 ResultFileContent ReadResultText(const std::string& bytes, const std::string& name) {
   InputBytes in(bytes, name);
-  return ReadContent(in, name);
+  return ReadContent(in);
 }
 
 }  // namespace carrier

@@ -16,11 +16,16 @@ void ClearResults(SimulationState& s, ChartSet& charts) {
   s.resultsPresent = 0;
 }
 
-bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts) {
+bool AskOverwrite(SimulationState& s, UserPrompt& prompt) {
   if (s.resultsPresent != 1) return true;
   const int answer = prompt.AskYesNo(messages::kOverwriteQuestion, messages::kCaption);
   s.overwriteAnswer = answer;
-  if (answer != kAnswerYes) return false;
+  return answer == kAnswerYes;
+}
+
+bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts) {
+  if (s.resultsPresent != 1) return true;
+  if (!AskOverwrite(s, prompt)) return false;
   ClearResults(s, charts);
   return true;
 }
@@ -36,28 +41,51 @@ double DensityToPerM3(double perCm3) { return StoreDouble(Extended(perCm3) * kPe
 
 }  // namespace
 
+const char* FieldName(int editNumber) {
+  static const char* const kNames[12] = {"",    "Ed1", "Ed2", "Ea1", "Ea2", "Nd1",
+                                         "Nd2", "Na1", "Na2", "To",  "Te",  "値の読み出し"};
+  return editNumber >= 1 && editNumber <= 11 ? kNames[editNumber] : "";
+}
+
+namespace {
+
+// Runs one field's conversion; an error that ends it names the field.
+template <typename Step>
+void ForField(int editNumber, Step step) {
+  try {
+    step();
+  } catch (CommandError& e) {
+    e.AddDetail(detail_labels::kField, FieldName(editNumber));
+    e.SetField(editNumber);
+    throw;
+  }
+}
+
+}  // namespace
+
 void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char sep) {
   EnteredParameters& e = s.entered;
   SIParameters& si = s.si;
-  auto read = [&](int edit) { return ParseNumber(fields.FieldText(edit), sep); };
-  e.Ed1 = read(1);
-  si.Ed1 = EnergyToJoule(e.Ed1);
-  e.Ed2 = read(2);
-  si.Ed2 = EnergyToJoule(e.Ed2);
-  e.Ea1 = read(3);
-  si.Ea1 = EnergyToJoule(e.Ea1);
-  e.Ea2 = read(4);
-  si.Ea2 = EnergyToJoule(e.Ea2);
-  e.Nd1 = read(5);
-  si.Nd1 = DensityToPerM3(e.Nd1);
-  e.Nd2 = read(6);
-  si.Nd2 = DensityToPerM3(e.Nd2);
-  e.Na1 = read(7);
-  si.Na1 = DensityToPerM3(e.Na1);
-  e.Na2 = read(8);
-  si.Na2 = DensityToPerM3(e.Na2);
-  e.To = read(9);
-  e.Te = read(10);
+  struct Row {
+    int edit;
+    double EnteredParameters::*entered;
+    double SIParameters::*si;
+    bool energy;
+  };
+  static constexpr Row kRows[] = {
+      {1, &EnteredParameters::Ed1, &SIParameters::Ed1, true},  {2, &EnteredParameters::Ed2, &SIParameters::Ed2, true},
+      {3, &EnteredParameters::Ea1, &SIParameters::Ea1, true},  {4, &EnteredParameters::Ea2, &SIParameters::Ea2, true},
+      {5, &EnteredParameters::Nd1, &SIParameters::Nd1, false}, {6, &EnteredParameters::Nd2, &SIParameters::Nd2, false},
+      {7, &EnteredParameters::Na1, &SIParameters::Na1, false}, {8, &EnteredParameters::Na2, &SIParameters::Na2, false},
+  };
+  for (const Row& row : kRows) {
+    ForField(row.edit, [&] {
+      e.*row.entered = ParseNumber(fields.FieldText(row.edit), sep);
+      si.*row.si = row.energy ? EnergyToJoule(e.*row.entered) : DensityToPerM3(e.*row.entered);
+    });
+  }
+  ForField(9, [&] { e.To = ParseNumber(fields.FieldText(9), sep); });
+  ForField(10, [&] { e.Te = ParseNumber(fields.FieldText(10), sep); });
 }
 
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts,
@@ -104,7 +132,8 @@ const char* const kReadOutHeader =
     "T[K]            EF[eV]                 nT[cm^-3]                  pT[cm^-3]";
 
 std::vector<std::string> ReadOutLines(const SimulationState& s, const std::string& temperatureText, char sep) {
-  const double Tr = ParseNumber(temperatureText, sep);
+  double Tr = 0;
+  ForField(11, [&] { Tr = ParseNumber(temperatureText, sep); });
   std::vector<std::string> lines{kReadOutHeader};
   // 10 Tr - 100 is exact in extended precision for every sensible Tr; cut toward zero.
   const Extended start = std::trunc(Extended(Tr) * 10 - 100);

@@ -3,13 +3,35 @@
 // window shows it through its single error display.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace carrier {
 
 class CommandError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+
+  // Lines shown under the sentence, each "label: value": which file, which line,
+  // which field, and why. what() stays the sentence alone.
+  const std::vector<std::string>& details() const { return details_; }
+  void AddDetail(const std::string& label, const std::string& value) { details_.push_back(label + ": " + value); }
+
+  // The parameter field (Edit number) the error is about; 0 when none.
+  int field() const { return field_; }
+  void SetField(int editNumber) { field_ = editNumber; }
+
+ private:
+  std::vector<std::string> details_;
+  int field_ = 0;
 };
+
+// The labels of the detail lines.
+namespace detail_labels {
+inline constexpr const char* kFile = "ファイル";
+inline constexpr const char* kLine = "行";
+inline constexpr const char* kCause = "原因";
+inline constexpr const char* kField = "入力欄";
+}  // namespace detail_labels
 
 // A text that is not a number in the accepted form.
 class ConversionError : public CommandError {
@@ -39,5 +61,18 @@ class FloatOverflowError : public CommandError {
 // Rounds an extended value to the double it is stored in. A NaN is an invalid
 // operation and an infinity an overflow: neither is ever stored.
 double StoreDouble(long double value);
+
+// Input quoted in a message: at most 40 characters (UTF-8 aware) then "…", and
+// control bytes shown as "?", so that no text can make a message unreadable.
+std::string Excerpt(const std::string& text);
+
+// The error display's rule: a message whose last byte is above "." gets a final ".".
+std::string WithFinalDot(const std::string& message);
+
+// The sentence with its final dot, then each detail line on a line of its own.
+std::string FullMessage(const std::exception& error);
+
+// The same on one line, for a terminal: "sentence. (detail; detail)".
+std::string OneLineMessage(const std::exception& error);
 
 }  // namespace carrier

@@ -1,9 +1,12 @@
 #pragma once
 // How an error that ends a command reaches the user: the one box every handler's
-// failure goes through.
+// failure goes through, and the message boxes' common limit to the screen.
 #include <string>
 
+#include <QMessageBox>
 #include <QString>
+
+#include "errors.h"  // WithFinalDot, FullMessage
 
 class QWidget;
 
@@ -13,12 +16,21 @@ namespace carrier {
 // ".", every character after the first in lower case ("C:/x/Project1.exe" -> "Project1").
 QString ApplicationTitle(const QString& programFilePath);
 
-// Appends "." when the message is not empty and its last character is not ASCII
-// or is ASCII above '.' (so "…ません" and "abc" get one, "x.", "x)" and "x " do not).
-std::string WithFinalDot(const std::string& message);
+// A message box that never grows past the screen: each line longer than a share
+// of the screen's width is shortened in the middle (a long path keeps its start
+// and its file name), lines past what the screen holds are left out, and the box
+// is kept within the screen when shown, so its button can always be reached.
+class BoundedMessageBox : public QMessageBox {
+ public:
+  BoundedMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                    QWidget* parent);
 
-// Modal box with the error icon, one OK button, the message (with the final dot)
-// and the application's title as caption.
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+// Modal box with the error icon, one OK button, the message as it stands (see
+// FullMessage) and the application's title as caption.
 void ShowErrorBox(QWidget* owner, const std::string& message);
 
 }  // namespace carrier

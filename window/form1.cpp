@@ -271,7 +271,16 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
   try {
     (this->*handler)();
   } catch (const std::exception& error) {  // carrier::CommandError and anything else
-    carrier::ShowErrorBox(this, error.what());
+    carrier::ShowErrorBox(this, carrier::FullMessage(error));
+    // A field that cannot be read: there, ready to be typed over.
+    const auto* command = dynamic_cast<const carrier::CommandError*>(&error);
+    const int field = command != nullptr ? command->field() : 0;
+    if (field >= 1 && field < static_cast<int>(edits_.size()) && edits_[static_cast<std::size_t>(field)] != nullptr) {
+      QLineEdit* edit = edits_[static_cast<std::size_t>(field)];
+      if (edit->parentWidget() == TabSheet4) PageControl1->setCurrentWidget(TabSheet4);
+      edit->setFocus(Qt::OtherFocusReason);
+      edit->selectAll();
+    }
   }
   // Every command passes here, so whatever changed the results, the views follow.
   views_->ResultsChanged(*state_);
@@ -364,8 +373,10 @@ void TForm1::ImageExport1Click() {
   }
   const QByteArray bytes = carrier::RenderChart(*chart, format);
 #ifdef CARRIER_HAVE_RESULTFILE
-  if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString())) return;
-  const std::string reason = bytes.isEmpty() ? std::string("画像を作れませんでした。") : carrier::WriteFailureReason(errno);
+  carrier::FileFault fault;
+  if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString(), &fault)) return;
+  const std::string reason = bytes.isEmpty() ? std::string("画像を作れませんでした。")
+                                             : carrier::CauseOf(fault, carrier::FileAccess::Write);
   Prompt().ShowMessage("グラフを画像で保存できませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
 #endif
 }
@@ -374,8 +385,9 @@ void TForm1::CsvExport1Click() {
 #ifdef CARRIER_HAVE_RESULTFILE
   std::string path;
   if (!ExportChooser().ChooseCsvFile(path)) return;
-  if (carrier::WriteResultTableCsv(*state_, path)) return;
-  const std::string reason = carrier::WriteFailureReason(errno);
+  carrier::FileFault fault;
+  if (carrier::WriteResultTableCsv(*state_, path, &fault)) return;
+  const std::string reason = carrier::CauseOf(fault, carrier::FileAccess::Write);
   Prompt().ShowMessage("CSVファイルを書き出せませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
 #endif
 }

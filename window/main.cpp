@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
   try {
     form = std::make_unique<TForm1>();
   } catch (const std::exception& error) {
-    carrier::ShowErrorBox(nullptr, error.what());
+    carrier::ShowErrorBox(nullptr, carrier::FullMessage(error));
     return EXIT_FAILURE;
   }
   form->show();

@@ -4,15 +4,16 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "error_display.h"
+
 namespace carrier {
 
 namespace {
 
 int ExecBox(QWidget* owner, const std::string& text, const std::string& caption,
             QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), buttons,
-                  owner);
-  box.setTextFormat(Qt::PlainText);
+  BoundedMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), buttons,
+                        owner);
   return box.exec();
 }
 
@@ -52,9 +53,8 @@ bool DialogFileChooser::ChooseFileToSave(std::string& path) {
   QFileDialog dialog(owner_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  // The pattern has no asterisk: only a file named ".dat" is listed.
-  dialog.setNameFilter(QStringLiteral("dat (.dat)"));
+  // Lists the result files already there, and asks before one is replaced.
+  dialog.setNameFilter(QStringLiteral("dat (*.dat)"));
   dialog.selectFile(lastSaved_);
   return ExecFileDialog(dialog, lastSaved_, path);
 }

@@ -21,8 +21,9 @@ class MessageBoxPrompt : public UserPrompt {
   QWidget* owner_;
 };
 
-// The open and save dialogs. Each reopens with the name chosen the last time;
-// neither adds an extension nor asks before a file is replaced.
+// The open and save dialogs, both listing "*.dat". Each reopens with the name
+// chosen the last time; neither adds an extension; Save asks before a file is
+// replaced.
 class DialogFileChooser : public FileChooser {
  public:
   explicit DialogFileChooser(QWidget* owner);

@@ -1,9 +1,12 @@
 #pragma once
 // A scripted file dialog and a scratch folder for the result-file tests.
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -56,6 +59,12 @@ class ScratchFolder {
 
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
 
+  // Lets another user (see RunWithoutPrivileges) find the files inside.
+  void OpenToEveryone() const {
+    std::filesystem::permissions(root_, std::filesystem::perms::all & ~std::filesystem::perms::group_write &
+                                            ~std::filesystem::perms::others_write);
+  }
+
   // Every name in the folder, hidden ones included.
   std::set<std::string> Names() const {
     std::set<std::string> names;
@@ -77,6 +86,22 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+// Runs the step as a user without special rights, so that permission bits bind:
+// as root (CI runs as root) in a child process that has become "nobody", else
+// here. Returns what the step returns (a child that dies returns -1).
+inline int RunWithoutPrivileges(const std::function<int()>& step) {
+  if (::geteuid() != 0) return step();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(125);
+    ::_exit(step());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace carrier::testing

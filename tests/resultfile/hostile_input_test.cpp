@@ -52,8 +52,10 @@ TEST(HostileInput, EveryFileEndsInAMessageOrItsDocumentedResult) {
       {"empty file", "", "'' は浮動小数点数ではありません"},
       {"a file of NULs", std::string(100000, '\0'), "'%s' の 1 行目は数値ではありません"},
       {"a short line of NULs", std::string(3, '\0') + "\r\n" + kParameters, "'%s' の 1 行目は数値ではありません"},
-      {"a 50 MB line of digits in the header", "6901\r\n" + std::string(50'000'000, '7') + "\r\n",
+      {"a 1 MB line of digits in the header", "6901\r\n" + std::string(1'000'000, '7') + "\r\n",
        "'%s' の 2 行目は長すぎて数値として読めません"},
+      {"a 50 MB file is refused by its size", "6901\r\n" + std::string(50'000'000, '7') + "\r\n",
+       "'%s' を開けませんでした"},
       {"count 1e300", "1e300\r\n" + kParameters + Records(0, 2), "'%s' は件数が 1E300 で、6999 を超えているため開けません"},
       {"count nan", "nan\r\n" + kParameters + Records(0, 2), "'nan' は浮動小数点数ではありません"},
       {"count inf", "inf\r\n" + kParameters + Records(0, 2), "'inf' は浮動小数点数ではありません"},
@@ -61,7 +63,8 @@ TEST(HostileInput, EveryFileEndsInAMessageOrItsDocumentedResult) {
       {"count -0 reads record 0", "-0\r\n" + kParameters + Records(0, 2), "", 0, 0, 0.5},
       {"a byte 26 in the header ends the input", "2\r\n39\x1a" + kParameters + Records(0, 2),
        "'' は浮動小数点数ではありません"},
-      {"CR-only line ends make one line", crOnly, "'" + WithoutCr(crOnly) + "' は浮動小数点数ではありません"},
+      {"CR-only line ends make one line, quoted up to 40 characters", crOnly,
+       "'" + WithoutCr(crOnly).substr(0, 40) + "…' は浮動小数点数ではありません"},
       {"count 6999 with all records: the largest file that fits", "6999\r\n" + kParameters + Records(0, 6999), "",
        6999, 6999, 6999.5},
       {"a record more than count 6999 calls for is ignored", "6999\r\n" + kParameters + Records(0, 7000), "", 6999,
@@ -69,7 +72,7 @@ TEST(HostileInput, EveryFileEndsInAMessageOrItsDocumentedResult) {
       {"a NUL inside a record value", "0\r\n" + kParameters + std::string("1") + '\0' + "2  1  2  3  \r\n",
        "'%s' の記録 0 に数値でない '1?2' があります"},
       {"a record value longer than any number", "0\r\n" + kParameters + std::string(5000, '1') + "  1  2  3  \r\n",
-       "'%s' の記録 0 に数値でない '11111111111111111111111111111111…' があります"},
+       "'%s' の記録 0 に数値でない '" + std::string(40, '1') + "…' があります"},
       {"the largest double as written reads back", "0\r\n" + kParameters + "1.79769313486232E308  1  2  3  \r\n", "",
        0, 0, DBL_MAX},
       {"a value past it is refused", "0\r\n" + kParameters + "-1.79769313486233E308  1  2  3  \r\n",
@@ -111,13 +114,13 @@ TEST(HostileInput, EveryFileEndsInAMessageOrItsDocumentedResult) {
   }
 }
 
-// A device that never ends is refused at its first byte.
-TEST(HostileInput, EndlessInputIsRefusedAtItsFirstLine) {
+// A device that never ends is refused before its first byte.
+TEST(HostileInput, EndlessInputIsRefusedBeforeItIsRead) {
   try {
     ReadResultFile("/dev/zero");
     ADD_FAILURE() << "read";
   } catch (const ResultFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "'/dev/zero' の 1 行目は数値ではありません");
+    EXPECT_EQ(std::string(e.what()), "'/dev/zero' を開けませんでした");
   }
 }
 

@@ -257,15 +257,26 @@ TEST_F(Open, OverwriteQuestionComesFirst) {
   EXPECT_EQ(state->resultTable[2].T, 12);
   EXPECT_EQ(Points(1), 3u);
 
-  // Yes, then cancel: the results stay cleared.
-  prompt.answers = {kAnswerYes};
-  ScriptedChooser cancel;
-  OpenCommand(*state, prompt, cancel, fields, charts);
-  EXPECT_EQ(cancel.openCalls, 1);
-  EXPECT_EQ(state->recordCount, 0);
-  EXPECT_EQ(state->resultsPresent, 0);
-  EXPECT_EQ(state->resultTable[0].T, 0);
-  EXPECT_EQ(Points(1) + Points(2) + Points(3), 0u);
+  // Yes, then cancel, or Yes and a file that is refused: nothing is replaced
+  // until a file has been read and accepted.
+  WriteBytes(folder.Path("refused.dat"), "2\r\n39\r\n");
+  for (const bool cancel : {true, false}) {
+    prompt.answers = {kAnswerYes};
+    ScriptedChooser chooser;
+    if (!cancel) chooser.path = folder.Path("refused.dat");
+    try {
+      OpenCommand(*state, prompt, chooser, fields, charts);
+      EXPECT_TRUE(cancel) << "opened a refused file";
+    } catch (const CommandError&) {
+      EXPECT_FALSE(cancel);
+    }
+    EXPECT_EQ(chooser.openCalls, 1);
+    EXPECT_EQ(state->overwriteAnswer, kAnswerYes);
+    EXPECT_EQ(state->recordCount, 2);
+    EXPECT_EQ(state->resultsPresent, 1);
+    EXPECT_EQ(state->resultTable[2].T, 12);
+    EXPECT_EQ(Points(1), 3u);
+  }
 }
 
 // A Run that failed part-way left records and points without results being present.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,11 +159,12 @@ class SaveFailure : public Save {
     RunPreset(*state, charts, 2);
   }
 
-  // The error box, the old file as it was, no stray temporary file.
-  void ExpectFailureLeftEverythingIntact(const std::string& why) {
+  // The error box naming the file and the cause, the old file as it was, no
+  // stray temporary file.
+  void ExpectFailureLeftEverythingIntact(const std::string& why, const std::string& path, const std::string& cause) {
     ASSERT_EQ(prompt.events.size(), 1u) << why;
     EXPECT_EQ(prompt.events[0].kind, "message");
-    EXPECT_EQ(prompt.events[0].text, "ファイルが開けませんでした。");
+    EXPECT_EQ(prompt.events[0].text, "ファイルが開けませんでした。\nファイル: " + path + "\n原因: " + cause);
     EXPECT_EQ(prompt.events[0].caption, "いや～ん");
     EXPECT_EQ(ReadBytes(folder.Path("kekka01.dat")), "old results\r\n") << why;
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"folder", "kekka01.dat"})) << why;
@@ -174,17 +177,21 @@ TEST_F(SaveFailure, NamesThatCannotBeWrittenShowTheErrorAndGoOn) {
   const struct {
     const char* why;
     const char* name;
+    const char* cause;
   } cases[] = {
-      {"folder does not exist", "missing/kekka01.dat"},
-      {"folder part is a file", "kekka01.dat/kekka02.dat"},
-      {"name of a folder", "folder"},
-      {"no name in the folder", "folder/"},
+      {"folder does not exist", "missing/kekka01.dat", "保存先のフォルダがありません。"},
+      {"folder part is a file", "kekka01.dat/kekka02.dat", "保存先のフォルダがありません。"},
+      {"name of a folder", "folder", "同じ名前のフォルダがあります。"},
+      {"no name in the folder", "folder/", "同じ名前のフォルダがあります。"},
+      {"name too long", "kekka01.dat.x", "ファイル名が長すぎます。"},
   };
   for (const auto& c : cases) {
     prompt.events.clear();
-    ScriptedChooser chooser(folder.Path(c.name));
+    std::string name = c.name;
+    if (name == "kekka01.dat.x") name = std::string(300, 'k') + ".dat";
+    ScriptedChooser chooser(folder.Path(name));
     SaveCommand(*state, chooser, prompt);
-    ExpectFailureLeftEverythingIntact(c.why);
+    ExpectFailureLeftEverythingIntact(c.why, folder.Path(name), c.cause);
   }
 }
 
@@ -202,7 +209,82 @@ TEST_F(SaveFailure, WriteFailingHalfWayKeepsTheOldFile) {
 
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
   std::signal(SIGXFSZ, oldHandler);
-  ExpectFailureLeftEverythingIntact("file size limit");
+  ExpectFailureLeftEverythingIntact("file size limit", folder.Path("kekka01.dat"), "ファイルの大きさの上限を超えました。");
+}
+
+// The mode bits decide, so that root, who may write anything, does not replace it either.
+TEST_F(SaveFailure, AWriteProtectedFileIsNotReplaced) {
+  ASSERT_EQ(::chmod(folder.Path("kekka01.dat").c_str(), 0444), 0);
+  ScriptedChooser chooser(folder.Path("kekka01.dat"));
+  SaveCommand(*state, chooser, prompt);
+  ExpectFailureLeftEverythingIntact("mode 0444", folder.Path("kekka01.dat"), "ファイルが書き込み禁止になっています。");
+  EXPECT_EQ(std::filesystem::status(folder.Path("kekka01.dat")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+}
+
+// A folder that takes no new file: an existing file that may be written is
+// rewritten in place; a new one cannot be made, and the message says why.
+class SaveInLockedFolder : public Save {
+ protected:
+  void SetUp() override {
+    folder.OpenToEveryone();
+    locked = folder.Path("locked");
+    std::filesystem::create_directory(locked);
+    WriteBytes(locked + "/kekka01.dat", "old results\r\n");
+    ::chmod((locked + "/kekka01.dat").c_str(), 0666);
+    ::chmod(locked.c_str(), 0555);
+    PointChartSet charts;
+    RunPreset(*state, charts, 2);
+  }
+  void TearDown() override { ::chmod(locked.c_str(), 0755); }
+
+  // Saves as an ordinary user; returns the message shown, or "" for none.
+  std::string SaveAs(const std::string& path, rlim_t sizeLimit = RLIM_INFINITY) {
+    const std::string reply = folder.Path("reply.txt");
+    WriteBytes(reply, "");
+    ::chmod(reply.c_str(), 0666);
+    const int status = testing::RunWithoutPrivileges([&] {
+      struct rlimit old;
+      ::getrlimit(RLIMIT_FSIZE, &old);
+      struct rlimit limit = old;
+      limit.rlim_cur = sizeLimit;
+      auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ScriptedPrompt shown;
+      ScriptedChooser chooser(path);
+      SaveCommand(*state, chooser, shown);
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, oldHandler);
+      WriteBytes(reply, shown.events.empty() ? "" : shown.events[0].text);
+      return 0;
+    });
+    EXPECT_EQ(status, 0);
+    return testing::ReadBytes(reply);
+  }
+
+  std::string locked;
+};
+
+TEST_F(SaveInLockedFolder, AWritableFileIsRewrittenInPlace) {
+  EXPECT_EQ(SaveAs(locked + "/kekka01.dat"), "");
+  EXPECT_EQ(ReadBytes(locked + "/kekka01.dat"), ResultFileText(*state));
+  EXPECT_EQ(std::filesystem::status(locked + "/kekka01.dat").permissions() & std::filesystem::perms::all,
+            static_cast<std::filesystem::perms>(0666));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(locked)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, std::set<std::string>{"kekka01.dat"});
+}
+
+TEST_F(SaveInLockedFolder, AFailureHalfWayPutsTheOldBytesBack) {
+  EXPECT_EQ(SaveAs(locked + "/kekka01.dat", 64 * 1024),
+            "ファイルが開けませんでした。\nファイル: " + locked + "/kekka01.dat\n原因: ファイルの大きさの上限を超えました。");
+  EXPECT_EQ(ReadBytes(locked + "/kekka01.dat"), "old results\r\n");
+}
+
+TEST_F(SaveInLockedFolder, ANewFileCannotBeMadeThere) {
+  EXPECT_EQ(SaveAs(locked + "/new.dat"),
+            "ファイルが開けませんでした。\nファイル: " + locked + "/new.dat\n原因: 保存先のフォルダに書き込めません。");
+  EXPECT_FALSE(std::filesystem::exists(locked + "/new.dat"));
 }
 
 }  // namespace

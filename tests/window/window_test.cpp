@@ -316,9 +316,11 @@ void WindowTest::badNumberShowsErrorBox_data() {
   QTest::addColumn<int>("edit");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("message");
-  QTest::newRow("letters in Edit3") << 3 << "abc" << Q("'abc' は浮動小数点数ではありません.");
-  QTest::newRow("empty Edit5") << 5 << "" << Q("'' は浮動小数点数ではありません.");
-  QTest::newRow("beyond a double in Edit1") << 1 << "1E400" << Q("浮動小数点数のオーバーフロー.");
+  // The sentence as it always stood, then the field's name on a line of its own.
+  QTest::newRow("letters in Edit3") << 3 << "abc" << Q("'abc' は浮動小数点数ではありません.\n入力欄: Ea1");
+  QTest::newRow("empty Edit5") << 5 << "" << Q("'' は浮動小数点数ではありません.\n入力欄: Nd1");
+  QTest::newRow("beyond a double in Edit1") << 1 << "1E400" << Q("浮動小数点数のオーバーフロー.\n入力欄: Ed1");
+  QTest::newRow("beyond a double only in SI, Edit8") << 8 << "1E305" << Q("浮動小数点数のオーバーフロー.\n入力欄: Na2");
 }
 
 void WindowTest::badNumberShowsErrorBox() {
@@ -337,6 +339,9 @@ void WindowTest::badNumberShowsErrorBox() {
     QCOMPARE(answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(answerer.seen[0].applicationModal);
   }
+  // The field at fault has the focus, its text selected to be typed over.
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+  QCOMPARE(field->selectedText(), text);
   QCOMPARE(prompt_.events.size(), std::size_t{1});  // the start message, no completion
   QCOMPARE(form_->State().recordCount, 0);
   QCOMPARE(form_->State().resultsPresent, 0);
@@ -443,8 +448,10 @@ void WindowTest::rejectedReadOutAppendsNothing() {
   BoxAnswerer answerer({QMessageBox::Ok});
   form_->Button2->click();
   QCOMPARE(answerer.seen.size(), 1);
-  QCOMPARE(answerer.seen[0].text, Q("'abc' は浮動小数点数ではありません."));
+  QCOMPARE(answerer.seen[0].text, Q("'abc' は浮動小数点数ではありません.\n入力欄: 値の読み出し"));
   QCOMPARE(form_->Memo2->toPlainText(), memo);
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form_->Edit11));
+  QCOMPARE(form_->Edit11->selectedText(), QStringLiteral("abc"));
 }
 
 void WindowTest::chartWithZerosRenders() {
@@ -644,7 +651,7 @@ void WindowTest::decimalCommaLocale() {
   BoxAnswerer answerer({QMessageBox::Ok});
   form_->Button2->click();
   QCOMPARE(answerer.seen.size(), 1);
-  QCOMPARE(answerer.seen[0].text, Q("'10.3' は浮動小数点数ではありません."));
+  QCOMPARE(answerer.seen[0].text, Q("'10.3' は浮動小数点数ではありません.\n入力欄: 値の読み出し"));
 }
 
 QTEST_MAIN(WindowTest)
