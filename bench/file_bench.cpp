@@ -1,13 +1,20 @@
-// Save and Open of a full result file (a preset-1 run: 6902 records).
+// Save and Open of a full result file (a preset-1 run: 6902 records), and Open of
+// files that are not result files at all.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "bench_fakes.h"
 #include "commands.h"
+#include "errors.h"
+#include "file_faults.h"
 #include "result_commands.h"
 #include "series_points.h"
 
@@ -31,6 +38,84 @@ std::unique_ptr<carrier::SimulationState> PresetOneRun() {
   carrier::RunCommand(*s, prompt, PresetOneFields(), charts);
   return s;
 }
+
+// Written in small pieces, so that making the file does not raise the peak memory
+// the benchmark measures.
+void WriteFilled(const std::string& path, const std::string& head, char fill, std::size_t count,
+                 const std::string& tail) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(head.data(), 1, head.size(), f);
+  const std::string chunk(4096, fill);
+  for (std::size_t left = count; left > 0;) {
+    const std::size_t n = std::min(left, chunk.size());
+    std::fwrite(chunk.data(), 1, n, f);
+    left -= n;
+  }
+  std::fwrite(tail.data(), 1, tail.size(), f);
+  std::fclose(f);
+}
+
+long PeakResidentKiB() {
+  struct rusage usage;
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Open of what no Save wrote: each must be answered at once (well under 0.1 s)
+// and add little memory (under 10 MB), whatever it holds.
+void BM_OpenHostile(benchmark::State& st) {
+  const std::string path = ScratchPath();
+  std::string label;
+  int holder = -1;
+  std::string target = path;
+  switch (st.range(0)) {
+    case 0: {  // the largest file that is read: white space between two records up to the cap
+      const std::string head = "1\r\n39\r\n0\r\n0\r\n0\r\n1e+16\r\n0\r\n0\r\n0\r\n10  1  2  3  ";
+      const std::string tail = "11  1  2  3  ";
+      WriteFilled(path, head, ' ', carrier::kMaxResultFileBytes - head.size() - tail.size(), tail);
+      label = "8 MiB of white space";
+      break;
+    }
+    case 1:  // 200 MB, sparse
+      std::fclose(std::fopen(path.c_str(), "wb"));
+      if (::truncate(path.c_str(), 200 << 20) != 0) st.SkipWithError("truncate");
+      label = "200 MB file";
+      break;
+    case 2:  // a pipe its writer keeps full of line ends
+      ::mkfifo(path.c_str(), 0600);
+      holder = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+      while (::write(holder, "\n\n\n\n\n\n\n\n", 8) > 0) {
+      }
+      label = "FIFO with a writer";
+      break;
+    case 3:
+      target = "/dev/zero";
+      label = "/dev/zero";
+      break;
+    default: {  // the cap's worth of CR bytes: one endless empty line
+      WriteFilled(path, "", '\r', carrier::kMaxResultFileBytes, "");
+      label = "8 MiB of CR bytes";
+    }
+  }
+  carrier::bench::FixedFile chooser(target);
+  carrier::bench::AnswerYes prompt;
+  auto s = std::make_unique<carrier::SimulationState>();
+  carrier::PointChartSet charts;
+  PresetOneFields fields;
+  const long before = PeakResidentKiB();
+  for (auto _ : st) {
+    try {
+      carrier::OpenCommand(*s, prompt, chooser, fields, charts);
+    } catch (const carrier::CommandError&) {
+    }
+  }
+  st.counters["peak_growth_MB"] = static_cast<double>(PeakResidentKiB() - before) / 1024.0;
+  st.SetLabel(label);
+  if (holder >= 0) ::close(holder);
+  std::remove(path.c_str());
+}
+// Registered first, so that the peak memory of the other benchmarks does not hide its own.
+BENCHMARK(BM_OpenHostile)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Save(benchmark::State& st) {
   const auto s = PresetOneRun();

@@ -76,7 +76,8 @@ TEST_F(RunFlow, BadFieldStopsAfterTheStartMessage) {
   const struct {
     int edit;
     const char* text;
-  } cases[] = {{3, "abc"}, {5, ""}};
+    const char* name;
+  } cases[] = {{3, "abc", "Ea1"}, {5, "", "Nd1"}, {9, "x", "To"}, {10, "1,5", "Te"}};
   for (const auto& c : cases) {
     SimulationState s;
     s.entered.Ea1 = s.entered.Nd1 = s.entered.Te = 123;
@@ -89,6 +90,9 @@ TEST_F(RunFlow, BadFieldStopsAfterTheStartMessage) {
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const ConversionError& e) {
       EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' は浮動小数点数ではありません");
+      // The field at fault, by name for the message and by number for the focus.
+      EXPECT_EQ(e.details(), std::vector<std::string>{"入力欄: " + std::string(c.name)});
+      EXPECT_EQ(e.field(), c.edit);
     }
     ASSERT_EQ(p.events.size(), 1u);
     EXPECT_EQ(p.events[0].text, messages::kRunStart);

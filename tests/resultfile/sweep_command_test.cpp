@@ -1,14 +1,18 @@
 // The batch command, run as the separate program it is.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <memory>
 #include <string>
 
+#include "errors.h"
 #include "fakes.h"
 #include "file_fakes.h"
 #include "result_commands.h"
@@ -122,6 +126,106 @@ TEST_F(SweepCommand, HelpExplainsTheOptions) {
   const std::string help = ReadBytes(out);
   for (const char* word : {"--preset", "--Ed1", "--Na2", "-o FILE", "-o -", "Exit status"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+// --check and --from read a file exactly as Open does.
+class FileOptions : public SweepCommand {
+ protected:
+  std::string Output() const { return ReadBytes(folder.Path("stdout.txt")); }
+  int Check(const std::string& path) { return Sweep("--check '" + path + "' >'" + folder.Path("stdout.txt") + "'"); }
+};
+
+TEST_F(FileOptions, CheckSaysOkWithTheRecordsOrTheWindowsMessageOnOneLine) {
+  const std::string good = folder.Path("good.dat");
+  WriteBytes(good, SavedAfterRun(1));
+  EXPECT_EQ(Check(good), 0);
+  EXPECT_EQ(Output(), good + ": ok, 6902 records\n");
+  EXPECT_EQ(Errors(), "");
+
+  const std::string bad = folder.Path("bad.dat");
+  WriteBytes(bad, SavedAfterRun(1).substr(0, 5000));
+  EXPECT_EQ(Check(bad), 1);
+  // Cut inside record 92's line: the reader stops on line 194, wanting record 93.
+  EXPECT_EQ(Output(), "'" + Excerpt(bad) + "' は記録 93 の途中で終わっています. (ファイル: " + bad +
+                          "; 行: 194; 原因: 件数の行が示す数の記録がそろう前にファイルが終わっています。)\n");
+}
+
+// Whatever the file is, the answer comes at once and names the cause.
+TEST_F(FileOptions, CheckRefusesWhatIsNotAResultFileAtOnce) {
+  const std::string fifo = folder.Path("pipe.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string huge = folder.Path("huge.dat");
+  WriteBytes(huge, "6901\r\n");
+  ASSERT_EQ(::truncate(huge.c_str(), 200 << 20), 0);
+  std::filesystem::create_directory(folder.Path("folder"));
+  const struct {
+    std::string path;
+    const char* cause;
+  } cases[] = {
+      {fifo, "原因: 名前付きパイプ (FIFO)です。"},
+      {"/dev/zero", "原因: キャラクタデバイスです。"},
+      {"/dev/urandom", "原因: キャラクタデバイスです。"},
+      {folder.Path("folder"), "原因: フォルダです。"},
+      {huge, "原因: ファイルが大きすぎます（209715200 バイト。"},
+      {folder.Path("missing.dat"), "原因: ファイルがありません。"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Check(c.path), 1) << c.path;
+    const std::string line = Output();
+    EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+    EXPECT_NE(line.find("ファイル: " + c.path), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  }
+}
+
+TEST_F(FileOptions, FromWritesTheFileAsSaveOrTheCsvExportWould) {
+  const std::string input = folder.Path("in.dat");
+  WriteBytes(input, "\xef\xbb\xbf" + SavedAfterRun(4));  // a mark from an editor goes
+  ASSERT_EQ(Sweep("--from '" + input + "' -o '" + folder.Path("out.dat") + "'"), 0) << Errors();
+  EXPECT_TRUE(ReadBytes(folder.Path("out.dat")) == SavedAfterRun(4));
+
+  ASSERT_EQ(Sweep("--from '" + input + "' --format csv -o -  >'" + folder.Path("out.csv") + "'"), 0) << Errors();
+  ASSERT_EQ(Sweep("--preset 4 --format csv -o '" + folder.Path("run.csv") + "'"), 0) << Errors();
+  // The file keeps 15 digits: compare what a CSV made from the run's file holds.
+  const std::string csv = ReadBytes(folder.Path("out.csv"));
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "T[K],EF[eV],nT[cm^-3],pT[cm^-3]");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 6902);
+  EXPECT_TRUE(csv == ReadBytes(folder.Path("run.csv")));
+
+  WriteBytes(folder.Path("short.dat"), "6901\r\n");
+  EXPECT_EQ(Sweep("--from '" + folder.Path("short.dat") + "' -o '" + folder.Path("never.dat") + "'"), 1);
+  EXPECT_NE(Errors().find("原因: "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("never.dat")));
+}
+
+TEST_F(FileOptions, FromAndCheckExcludeTheParametersAndEachOther) {
+  const struct {
+    const char* arguments;
+    const char* line;
+  } cases[] = {
+      {"--from a.dat --Ed1 39 -o x.dat", "carrier-sweep: --from and --Ed1 exclude each other\n"},
+      {"--from a.dat --preset 2 -o x.dat", "carrier-sweep: --from and --preset exclude each other\n"},
+      {"--check a.dat --Na2 1", "carrier-sweep: --check and --Na2 exclude each other\n"},
+      {"--check a.dat --from b.dat", "carrier-sweep: --from and --check exclude each other\n"},
+      {"--check a.dat -o x.dat", "carrier-sweep: --check writes nothing: no -o with it\n"},
+      {"--from a.dat", "carrier-sweep: no output given: -o FILE, or -o - for standard output (see --help)\n"},
+      {"--check", "carrier-sweep: --check needs a value\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sweep(c.arguments), 2) << c.arguments;
+    EXPECT_EQ(Errors(), c.line);
+  }
+}
+
+// A protected target is not replaced by the batch program either.
+TEST_F(FileOptions, WriteProtectedOutputIsKept) {
+  const std::string out = folder.Path("kept.dat");
+  WriteBytes(out, "kept");
+  ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+  EXPECT_EQ(Sweep("--preset 1 -o '" + out + "'"), 1);
+  EXPECT_EQ(ReadBytes(out), "kept");
+  EXPECT_EQ(Errors(), "carrier-sweep: cannot write '" + out +
+                          "': write-protected (its mode grants no write permission); not replaced\n");
 }
 
 }  // namespace

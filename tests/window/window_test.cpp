@@ -340,7 +340,7 @@ void WindowTest::badNumberShowsErrorBox() {
     QVERIFY(answerer.seen[0].applicationModal);
   }
   // The field at fault has the focus, its text selected to be typed over.
-  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+  QCOMPARE(form_->focusWidget(), static_cast<QWidget*>(field));
   QCOMPARE(field->selectedText(), text);
   QCOMPARE(prompt_.events.size(), std::size_t{1});  // the start message, no completion
   QCOMPARE(form_->State().recordCount, 0);
@@ -450,7 +450,8 @@ void WindowTest::rejectedReadOutAppendsNothing() {
   QCOMPARE(answerer.seen.size(), 1);
   QCOMPARE(answerer.seen[0].text, Q("'abc' は浮動小数点数ではありません.\n入力欄: 値の読み出し"));
   QCOMPARE(form_->Memo2->toPlainText(), memo);
-  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form_->Edit11));
+  QCOMPARE(form_->focusWidget(), static_cast<QWidget*>(form_->Edit11));
+  QCOMPARE(form_->PageControl1->currentWidget(), form_->TabSheet4);
   QCOMPARE(form_->Edit11->selectedText(), QStringLiteral("abc"));
 }
 
