@@ -126,20 +126,6 @@ bool WriteToStandardOutput(const std::string& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
-// The dialog's answer for Open: the file named on the command line.
-class NamedFile : public FileChooser {
- public:
-  explicit NamedFile(std::string path) : path_(std::move(path)) {}
-  bool ChooseFileToOpen(std::string& path) override {
-    path = path_;
-    return true;
-  }
-  bool ChooseFileToSave(std::string&) override { return false; }
-
- private:
-  std::string path_;
-};
-
 // Why a write failed, for a terminal.
 std::string FaultInEnglish(const FileFault& fault) {
   switch (fault.kind) {
@@ -245,7 +231,7 @@ int main(int argc, char** argv) {
 
   if (checkOption->count() > 0) {
     try {
-      NamedFile file(o.check);
+      GivenFileToOpen file(o.check);
       OpenCommand(*state, prompt, file, fields, charts, '.');
     } catch (const CommandError& e) {
       std::printf("%s\n", OneLineMessage(e).c_str());
@@ -261,7 +247,7 @@ int main(int argc, char** argv) {
 
   if (fromOption->count() > 0) {
     try {
-      NamedFile file(o.from);
+      GivenFileToOpen file(o.from);
       OpenCommand(*state, prompt, file, fields, charts, '.');
     } catch (const CommandError& e) {
       return Failure(OneLineMessage(e));

@@ -1,12 +1,28 @@
 #pragma once
 // The Save and Open commands, free of any toolkit.
 #include <string>
+#include <utility>
 
 #include "file_faults.h"
 #include "interfaces.h"
 #include "state.h"
 
 namespace carrier {
+
+// Open's dialog answered with a file named elsewhere: a dropped file, a file on
+// the command line.
+class GivenFileToOpen : public FileChooser {
+ public:
+  explicit GivenFileToOpen(std::string path) : path_(std::move(path)) {}
+  bool ChooseFileToOpen(std::string& path) override {
+    path = path_;
+    return true;
+  }
+  bool ChooseFileToSave(std::string&) override { return false; }
+
+ private:
+  std::string path_;
+};
 
 // "sentence\nファイル: path\n原因: cause" for a write that failed.
 std::string WriteFailureText(const std::string& sentence, const std::string& path, const FileFault& fault);

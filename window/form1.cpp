@@ -432,19 +432,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 void TForm1::OpenDroppedFile() {
 #ifdef CARRIER_HAVE_RESULTFILE
   // Open itself, with the dropped file as the dialog's answer.
-  class DroppedFile : public carrier::FileChooser {
-   public:
-    explicit DroppedFile(std::string path) : path_(std::move(path)) {}
-    bool ChooseFileToOpen(std::string& path) override {
-      path = path_;
-      return true;
-    }
-    bool ChooseFileToSave(std::string&) override { return false; }
-
-   private:
-    std::string path_;
-  };
-  DroppedFile chooser(droppedPath_);
+  carrier::GivenFileToOpen chooser(droppedPath_);
   carrier::OpenCommand(*state_, Prompt(), chooser, Fields(), Charts(), DecimalSeparator());
 #endif
 }
