@@ -3,8 +3,7 @@
 // dialog chooses the same path.
 #include <string>
 
-#include "interfaces.h"
-
+#include "simulation/interfaces.h"
 namespace carrier::bench {
 
 class AnswerYes : public UserPrompt {

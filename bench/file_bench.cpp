@@ -11,13 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "bench_fakes.h"
-#include "commands.h"
-#include "errors.h"
-#include "file_faults.h"
-#include "result_commands.h"
-#include "series_points.h"
-
+#include "bench/bench_fakes.h"
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "simulation/errors.h"
+#include "resultfile/file_faults.h"
+#include "resultfile/result_commands.h"
+#include "simulation/series_points.h"
 namespace {
 
 class PresetOneFields : public carrier::ParameterFields {

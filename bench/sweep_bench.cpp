@@ -4,11 +4,15 @@
 
 #include <thread>
 
-#include "commands.h"
-#include "errors.h"
-#include "model.h"
-#include "series_points.h"
-
+#include "simulation/material.h"
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "simulation/errors.h"
+#include "simulation/carrier_model.h"
+#include "simulation/fermi_solver.h"
+#include "simulation/temperature_sweep.h"
+#include "simulation/series_points.h"
 namespace {
 
 class PresetFields : public carrier::ParameterFields {

@@ -9,9 +9,8 @@
 
 #include <memory>
 
-#include "bench_fakes.h"
-#include "form1.h"
-
+#include "bench/bench_fakes.h"
+#include "window/form1.h"
 namespace {
 
 double PeakResidentMB() {

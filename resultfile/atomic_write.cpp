@@ -1,5 +1,4 @@
-#include "atomic_write.h"
-
+#include "resultfile/atomic_write.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,8 +2,7 @@
 // Replacing a file so that a failure never leaves it half-written.
 #include <string>
 
-#include "file_faults.h"
-
+#include "resultfile/file_faults.h"
 namespace carrier {
 
 // Writes the bytes to a new file in the target's folder, flushes it to disk and

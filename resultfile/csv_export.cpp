@@ -1,10 +1,8 @@
-#include "csv_export.h"
-
+#include "resultfile/csv_export.h"
 #include <algorithm>
 
-#include "atomic_write.h"
-#include "conventions.h"
-
+#include "resultfile/atomic_write.h"
+#include "simulation/text_formats.h"
 namespace carrier {
 
 std::string ResultTableCsv(const SimulationState& s) {

@@ -4,9 +4,8 @@
 // decimal point, LF line ends, UTF-8 (the text is plain ASCII).
 #include <string>
 
-#include "file_faults.h"
-#include "state.h"
-
+#include "resultfile/file_faults.h"
+#include "simulation/state.h"
 namespace carrier {
 
 inline constexpr const char* kCsvHeader = "T[K],EF[eV],nT[cm^-3],pT[cm^-3]";

@@ -1,5 +1,4 @@
-#include "file_faults.h"
-
+#include "resultfile/file_faults.h"
 #include <sys/stat.h>
 
 #include <cerrno>

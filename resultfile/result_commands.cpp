@@ -1,15 +1,15 @@
-#include "result_commands.h"
-
+#include "resultfile/result_commands.h"
 #include <cstddef>
 
-#include "atomic_write.h"
-#include "commands.h"
-#include "conventions.h"
-#include "errors.h"
-#include "file_faults.h"
-#include "messages.h"
-#include "result_file.h"
-
+#include "resultfile/atomic_write.h"
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "simulation/text_formats.h"
+#include "simulation/errors.h"
+#include "resultfile/file_faults.h"
+#include "simulation/messages.h"
+#include "resultfile/result_file.h"
 namespace carrier {
 
 std::string WriteFailureText(const std::string& sentence, const std::string& path, const FileFault& fault) {

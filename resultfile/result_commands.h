@@ -3,10 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "file_faults.h"
-#include "interfaces.h"
-#include "state.h"
-
+#include "resultfile/file_faults.h"
+#include "simulation/interfaces.h"
+#include "simulation/state.h"
 namespace carrier {
 
 // Open's dialog answered with a file named elsewhere: a dropped file, a file on

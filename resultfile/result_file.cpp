@@ -1,5 +1,4 @@
-#include "result_file.h"
-
+#include "resultfile/result_file.h"
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -13,9 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "conventions.h"
-#include "file_faults.h"
-
+#include "simulation/text_formats.h"
+#include "resultfile/file_faults.h"
 namespace carrier {
 
 namespace {

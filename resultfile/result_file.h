@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "state.h"
-
+#include "simulation/errors.h"
+#include "simulation/state.h"
 namespace carrier {
 
 // Records are numbered 0..N, so N must leave room for record N in the table.

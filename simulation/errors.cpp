@@ -1,5 +1,4 @@
-#include "errors.h"
-
+#include "simulation/errors.h"
 #include <cmath>
 
 namespace carrier {

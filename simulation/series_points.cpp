@@ -1,5 +1,4 @@
-#include "series_points.h"
-
+#include "simulation/series_points.h"
 #include <algorithm>
 
 namespace carrier {

@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "interfaces.h"
-
+#include "simulation/interfaces.h"
 namespace carrier {
 
 struct ChartPoint {

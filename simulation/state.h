@@ -33,11 +33,6 @@ struct MaterialConstants {
   double Ev = 0;     // J, valence band edge
 };
 
-// The values every Run sets; the first six before the fields are read, the last
-// four after (a failed conversion leaves those four as they were).
-void SetMaterialConstants(MaterialConstants& c);
-void SetPhysicalConstants(MaterialConstants& c);
-
 struct SolverWorkingValues {
   double T = 0;       // K
   double Ec = 0;      // J

@@ -7,11 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "commands.h"
-#include "interfaces.h"
-#include "series_points.h"
-#include "state.h"
-
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "simulation/interfaces.h"
+#include "simulation/series_points.h"
+#include "simulation/state.h"
 namespace carrier::testing {
 
 struct PromptEvent {

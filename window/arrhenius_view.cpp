@@ -1,5 +1,4 @@
-#include "arrhenius_view.h"
-
+#include "window/arrhenius_view.h"
 #include <algorithm>
 #include <cmath>
 
@@ -18,9 +17,8 @@
 #include <qwt_plot_textlabel.h>
 #include <qwt_text.h>
 
-#include "deferred_replot.h"
-#include "reciprocal_axis.h"
-
+#include "window/deferred_replot.h"
+#include "window/reciprocal_axis.h"
 namespace carrier {
 
 namespace {

@@ -11,10 +11,12 @@
 #include <QRectF>
 #include <QString>
 
-#include "physics.h"
-#include "series_chart.h"
-#include "series_points.h"
-
+#include "simulation/analysis/ionisation.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/arrhenius_fit.h"
+#include "simulation/analysis/boltzmann_validity.h"
+#include "window/series_chart.h"
+#include "simulation/series_points.h"
 class QwtPlotCurve;
 class QwtPlotTextLabel;
 

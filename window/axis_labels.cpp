@@ -1,5 +1,4 @@
-#include "axis_labels.h"
-
+#include "window/axis_labels.h"
 #include <charconv>
 #include <cmath>
 #include <system_error>

@@ -1,5 +1,4 @@
-#include "chart_export.h"
-
+#include "window/chart_export.h"
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>

@@ -1,11 +1,9 @@
-#include "chart_readout.h"
-
+#include "window/chart_readout.h"
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "conventions.h"
-
+#include "simulation/text_formats.h"
 namespace carrier {
 
 std::size_t NearestPointIndex(const std::vector<ChartPoint>& points, double x) {

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "series_points.h"
-
+#include "simulation/series_points.h"
 namespace carrier {
 
 constexpr std::size_t kNoPoint = static_cast<std::size_t>(-1);

@@ -1,5 +1,4 @@
-#include "error_display.h"
-
+#include "window/error_display.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "errors.h"  // WithFinalDot, FullMessage
+#include "simulation/errors.h"  // WithFinalDot, FullMessage
 
 class QWidget;
 

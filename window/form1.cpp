@@ -1,5 +1,4 @@
-#include "form1.h"
-
+#include "window/form1.h"
 #include <cerrno>
 #include <exception>
 #include <vector>
@@ -26,18 +25,18 @@
 #include <qwt_plot.h>
 #include <qwt_text.h>
 
-#include "commands.h"
-#include "error_display.h"
-#include "messages.h"
-#include "number_locale.h"
-#include "run_progress.h"
-#include "result_views.h"
-#include "series_chart.h"
-#ifdef CARRIER_HAVE_RESULTFILE
-#include "atomic_write.h"
-#include "csv_export.h"
-#include "result_commands.h"
-#endif
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "window/error_display.h"
+#include "simulation/messages.h"
+#include "window/number_locale.h"
+#include "window/run_progress.h"
+#include "window/result_views.h"
+#include "window/series_chart.h"
+#include "resultfile/atomic_write.h"
+#include "resultfile/csv_export.h"
+#include "resultfile/result_commands.h"
 
 namespace {
 
@@ -324,15 +323,11 @@ void TForm1::N5Click() { carrier::ApplyPreset(4, Fields()); }
 void TForm1::About1Click() { Prompt().ShowMessage(carrier::messages::kAboutText, carrier::messages::kAboutCaption); }
 
 void TForm1::Save1Click() {
-#ifdef CARRIER_HAVE_RESULTFILE
   carrier::SaveCommand(*state_, Chooser(), Prompt());
-#endif
 }
 
 void TForm1::Open1Click() {
-#ifdef CARRIER_HAVE_RESULTFILE
   carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts(), DecimalSeparator());
-#endif
 }
 
 void TForm1::BuildStatusBar() {
@@ -372,24 +367,20 @@ void TForm1::ImageExport1Click() {
     return;
   }
   const QByteArray bytes = carrier::RenderChart(*chart, format);
-#ifdef CARRIER_HAVE_RESULTFILE
   carrier::FileFault fault;
   if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString(), &fault)) return;
   const std::string reason = bytes.isEmpty() ? std::string("画像を作れませんでした。")
                                              : carrier::CauseOf(fault, carrier::FileAccess::Write);
   Prompt().ShowMessage("グラフを画像で保存できませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
-#endif
 }
 
 void TForm1::CsvExport1Click() {
-#ifdef CARRIER_HAVE_RESULTFILE
   std::string path;
   if (!ExportChooser().ChooseCsvFile(path)) return;
   carrier::FileFault fault;
   if (carrier::WriteResultTableCsv(*state_, path, &fault)) return;
   const std::string reason = carrier::CauseOf(fault, carrier::FileAccess::Write);
   Prompt().ShowMessage("CSVファイルを書き出せませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
-#endif
 }
 
 void TForm1::ZoomReset1Click() {
@@ -430,9 +421,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::OpenDroppedFile() {
-#ifdef CARRIER_HAVE_RESULTFILE
   // Open itself, with the dropped file as the dialog's answer.
   carrier::GivenFileToOpen chooser(droppedPath_);
   carrier::OpenCommand(*state_, Prompt(), chooser, Fields(), Charts(), DecimalSeparator());
-#endif
 }

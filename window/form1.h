@@ -9,11 +9,10 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "chart_export.h"
-#include "interfaces.h"
-#include "qt_dialogs.h"
-#include "state.h"
-
+#include "window/chart_export.h"
+#include "simulation/interfaces.h"
+#include "window/qt_dialogs.h"
+#include "simulation/state.h"
 class QAction;
 class QLabel;
 class QLineEdit;

@@ -9,9 +9,8 @@
 #include <QList>
 #include <QString>
 
-#include "error_display.h"
-#include "form1.h"
-
+#include "window/error_display.h"
+#include "window/form1.h"
 namespace {
 
 const char kNoDisplay[] =

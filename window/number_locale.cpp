@@ -1,5 +1,4 @@
-#include "number_locale.h"
-
+#include "window/number_locale.h"
 #include <QString>
 
 namespace carrier {

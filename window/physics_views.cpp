@@ -1,5 +1,4 @@
-#include "physics_views.h"
-
+#include "window/physics_views.h"
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -12,10 +11,12 @@
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
 
-#include "deferred_replot.h"
-#include "physics.h"
-#include "series_chart.h"
-
+#include "window/deferred_replot.h"
+#include "simulation/analysis/ionisation.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/arrhenius_fit.h"
+#include "simulation/analysis/boltzmann_validity.h"
+#include "window/series_chart.h"
 namespace carrier {
 
 namespace {

@@ -10,9 +10,8 @@
 #include <QString>
 #include <qwt_plot.h>
 
-#include "series_points.h"
-#include "state.h"
-
+#include "simulation/series_points.h"
+#include "simulation/state.h"
 class QwtPlotCurve;
 class QwtPlotTextLabel;
 class QwtPlotZoneItem;

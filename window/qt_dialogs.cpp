@@ -1,11 +1,9 @@
-#include "qt_dialogs.h"
-
+#include "window/qt_dialogs.h"
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "error_display.h"
-
+#include "window/error_display.h"
 namespace carrier {
 
 namespace {

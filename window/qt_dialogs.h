@@ -4,8 +4,7 @@
 
 #include <QString>
 
-#include "interfaces.h"
-
+#include "simulation/interfaces.h"
 class QWidget;
 
 namespace carrier {

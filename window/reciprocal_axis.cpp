@@ -1,5 +1,4 @@
-#include "reciprocal_axis.h"
-
+#include "window/reciprocal_axis.h"
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +8,7 @@
 #include <qwt_text.h>
 #include <qwt_transform.h>
 
-#include "series_chart.h"
-
+#include "window/series_chart.h"
 namespace carrier {
 
 namespace {

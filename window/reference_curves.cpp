@@ -1,12 +1,10 @@
-#include "reference_curves.h"
-
+#include "window/reference_curves.h"
 #include <QColor>
 #include <QPen>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_engine.h>
 
-#include "deferred_replot.h"
-
+#include "window/deferred_replot.h"
 namespace carrier {
 
 const QString ReferenceCurves::kTitle = QStringLiteral("比較用");

@@ -7,8 +7,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "series_chart.h"
-
+#include "window/series_chart.h"
 class QwtPlotCurve;
 
 namespace carrier {

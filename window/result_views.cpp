@@ -1,5 +1,4 @@
-#include "result_views.h"
-
+#include "window/result_views.h"
 #include <algorithm>
 #include <cstring>
 
@@ -10,11 +9,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "arrhenius_view.h"
-#include "physics_views.h"
-#include "reference_curves.h"
-#include "series_chart.h"
-
+#include "window/arrhenius_view.h"
+#include "window/physics_views.h"
+#include "window/reference_curves.h"
+#include "window/series_chart.h"
 namespace carrier {
 
 namespace {

@@ -8,8 +8,7 @@
 
 #include <QObject>
 
-#include "state.h"
-
+#include "simulation/state.h"
 class QAction;
 class QMenu;
 class QMenuBar;

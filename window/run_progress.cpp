@@ -1,5 +1,4 @@
-#include "run_progress.h"
-
+#include "window/run_progress.h"
 #include <algorithm>
 
 #include <QProgressBar>

@@ -8,9 +8,8 @@
 
 #include <QElapsedTimer>
 
-#include "interfaces.h"
-#include "state.h"
-
+#include "simulation/interfaces.h"
+#include "simulation/state.h"
 class QProgressBar;
 
 namespace carrier {

@@ -1,5 +1,4 @@
-#include "series_chart.h"
-
+#include "window/series_chart.h"
 #include <algorithm>
 
 #include <QEvent>
@@ -14,11 +13,10 @@
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
 
-#include "axis_labels.h"
-#include "chart_readout.h"
-#include "number_locale.h"
-#include "state.h"
-
+#include "window/axis_labels.h"
+#include "window/chart_readout.h"
+#include "window/number_locale.h"
+#include "simulation/state.h"
 namespace carrier {
 
 namespace {

@@ -13,9 +13,8 @@
 #include <qwt_scale_draw.h>
 #include <qwt_series_data.h>
 
-#include "interfaces.h"
-#include "series_points.h"
-
+#include "simulation/interfaces.h"
+#include "simulation/series_points.h"
 class QwtPlotPanner;
 class QwtPlotZoomer;
 

@@ -7,10 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "conventions.h"
-#include "errors.h"
-#include "fuzz_check.h"
-
+#include "simulation/text_formats.h"
+#include "simulation/errors.h"
+#include "tests/fuzz/fuzz_check.h"
 namespace {
 
 // The value rounded to `digits` significant digits as every number the program

@@ -15,13 +15,12 @@
 #include <optional>
 #include <string>
 
-#include "conventions.h"
-#include "fakes.h"
-#include "fuzz_check.h"
-#include "result_commands.h"
-#include "result_file.h"
-#include "resultfile/file_fakes.h"
-
+#include "simulation/text_formats.h"
+#include "tests/fakes.h"
+#include "tests/fuzz/fuzz_check.h"
+#include "resultfile/result_commands.h"
+#include "resultfile/result_file.h"
+#include "tests/resultfile/file_fakes.h"
 namespace {
 
 using carrier::CommandError;

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "conventions.h"
-#include "csv_export.h"
-#include "fakes.h"
-#include "file_fakes.h"
-
+#include "simulation/text_formats.h"
+#include "resultfile/csv_export.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
 namespace carrier {
 namespace {
 

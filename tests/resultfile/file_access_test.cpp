@@ -13,14 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "conventions.h"
-#include "errors.h"
-#include "fakes.h"
-#include "file_fakes.h"
-#include "file_faults.h"
-#include "result_commands.h"
-#include "result_file.h"
-
+#include "simulation/text_formats.h"
+#include "simulation/errors.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+#include "resultfile/file_faults.h"
+#include "resultfile/result_commands.h"
+#include "resultfile/result_file.h"
 namespace carrier {
 namespace {
 

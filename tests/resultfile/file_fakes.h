@@ -14,8 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "interfaces.h"
-
+#include "simulation/interfaces.h"
 namespace carrier::testing {
 
 // Answers every dialog with the scripted path; no path means the user cancels.

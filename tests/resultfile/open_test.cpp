@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "conventions.h"
-#include "errors.h"
-#include "fakes.h"
-#include "file_fakes.h"
-#include "result_commands.h"
-#include "result_file.h"
-
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "simulation/text_formats.h"
+#include "simulation/errors.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+#include "resultfile/result_commands.h"
+#include "resultfile/result_file.h"
 namespace carrier {
 namespace {
 

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "fakes.h"
-#include "file_fakes.h"
-#include "messages.h"
-#include "result_commands.h"
-#include "result_file.h"
-
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+#include "simulation/messages.h"
+#include "resultfile/result_commands.h"
+#include "resultfile/result_file.h"
 namespace carrier {
 namespace {
 

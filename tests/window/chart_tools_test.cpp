@@ -30,16 +30,14 @@
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_div.h>
 
-#include "chart_export.h"
-#include "chart_readout.h"
-#include "conventions.h"
-#include "fakes.h"
-#include "form1.h"
-#include "result_views.h"
-#include "series_chart.h"
-#ifdef CARRIER_HAVE_RESULTFILE
-#include "resultfile/file_fakes.h"
-#endif
+#include "window/chart_export.h"
+#include "window/chart_readout.h"
+#include "simulation/text_formats.h"
+#include "tests/fakes.h"
+#include "window/form1.h"
+#include "window/result_views.h"
+#include "window/series_chart.h"
+#include "tests/resultfile/file_fakes.h"
 
 using carrier::ChartPoint;
 using carrier::testing::ScriptedPrompt;
@@ -460,9 +458,6 @@ void ChartToolsTest::pictureErrors() {
 }
 
 void ChartToolsTest::csvOfPresetOneRun() {
-#ifndef CARRIER_HAVE_RESULTFILE
-  QSKIP("built without the result-file library");
-#else
   Run(*form_, 1);
   const QString path = dir_.filePath(QStringLiteral("kekka01.csv"));
   export_.path = path.toStdString();
@@ -490,13 +485,9 @@ void ChartToolsTest::csvOfPresetOneRun() {
   QCOMPARE(prompt_.events.size(), std::size_t{3});
   QCOMPARE(Q(prompt_.events[2].text), "CSVファイルを書き出せませんでした。\n" + Q(*export_.path) +
                                           "\n保存先のフォルダがありません。");
-#endif
 }
 
 void ChartToolsTest::droppedFileOpensAsOpen() {
-#ifndef CARRIER_HAVE_RESULTFILE
-  QSKIP("built without the result-file library");
-#else
   // A result file of preset 4, as Save writes it.
   const QString path = dir_.filePath(QStringLiteral("preset4.dat"));
   carrier::testing::ScriptedChooser chooser(path.toStdString());
@@ -578,7 +569,6 @@ void ChartToolsTest::droppedFileOpensAsOpen() {
   drop(*form_, bad.fileName());
   QCOMPARE(answerer.texts.size(), 1);
   QVERIFY(answerer.texts[0].contains(QStringLiteral("abc")));
-#endif
 }
 
 void ChartToolsTest::onlyOneDatFileIsTaken() {

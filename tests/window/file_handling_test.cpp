@@ -18,13 +18,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "error_display.h"
-#include "fakes.h"
-#include "form1.h"
-#include "qt_dialogs.h"
-#include "resultfile/file_fakes.h"
-#include "series_chart.h"
-
+#include "window/error_display.h"
+#include "tests/fakes.h"
+#include "window/form1.h"
+#include "window/qt_dialogs.h"
+#include "tests/resultfile/file_fakes.h"
+#include "window/series_chart.h"
 namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }

@@ -20,18 +20,19 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 
-#include "arrhenius_view.h"
-#include "fakes.h"
-#include "form1.h"
-#include "physics.h"
-#include "physics_views.h"
-#include "reciprocal_axis.h"
-#include "reference_curves.h"
-#include "result_views.h"
-#include "series_chart.h"
-#ifdef CARRIER_HAVE_RESULTFILE
-#include "resultfile/file_fakes.h"
-#endif
+#include "window/arrhenius_view.h"
+#include "tests/fakes.h"
+#include "window/form1.h"
+#include "simulation/analysis/ionisation.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/arrhenius_fit.h"
+#include "simulation/analysis/boltzmann_validity.h"
+#include "window/physics_views.h"
+#include "window/reciprocal_axis.h"
+#include "window/reference_curves.h"
+#include "window/result_views.h"
+#include "window/series_chart.h"
+#include "tests/resultfile/file_fakes.h"
 
 using carrier::ChartPoint;
 
@@ -195,9 +196,6 @@ void PhysicsViewsTest::tabsFollowRun() {
 }
 
 void PhysicsViewsTest::tabsFollowOpenAndClear() {
-#ifndef CARRIER_HAVE_RESULTFILE
-  QSKIP("built without the result-file library");
-#else
   QTemporaryDir dir;
   carrier::testing::ScriptedChooser chooser(dir.filePath(QStringLiteral("kekka01.dat")).toStdString());
   form_->SetFileChooser(&chooser);
@@ -218,7 +216,6 @@ void PhysicsViewsTest::tabsFollowOpenAndClear() {
   QCOMPARE(views.IonisationChart->Curves()[0]->dataSize(), std::size_t{6901});
   CompareChart(*views.IonisationChart, ExpectedIonisation(s));
   CompareChart(*views.EnergyLevelChart, ExpectedEnergyLevels(s));
-#endif
 }
 
 void PhysicsViewsTest::legendComesBackAfterClear() {

@@ -21,17 +21,15 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_map.h>
 
-#include "axis_labels.h"
-#include "conventions.h"
-#include "error_display.h"
-#include "fakes.h"
-#include "form1.h"
-#include "messages.h"
-#include "number_locale.h"
-#include "series_chart.h"
-#ifdef CARRIER_HAVE_RESULTFILE
-#include "resultfile/file_fakes.h"
-#endif
+#include "window/axis_labels.h"
+#include "simulation/text_formats.h"
+#include "window/error_display.h"
+#include "tests/fakes.h"
+#include "window/form1.h"
+#include "simulation/messages.h"
+#include "window/number_locale.h"
+#include "window/series_chart.h"
+#include "tests/resultfile/file_fakes.h"
 
 using carrier::testing::ScriptedPrompt;
 
@@ -494,9 +492,6 @@ void WindowTest::chartWithZerosRenders() {
 }
 
 void WindowTest::saveAndOpenThroughTheMenu() {
-#ifndef CARRIER_HAVE_RESULTFILE
-  QSKIP("built without the result-file library");
-#else
   QTemporaryDir dir;
   carrier::testing::ScriptedChooser chooser(dir.filePath(QStringLiteral("kekka01.dat")).toStdString());
   form_->SetFileChooser(&chooser);
@@ -527,7 +522,6 @@ void WindowTest::saveAndOpenThroughTheMenu() {
   QCOMPARE(answerer.seen.size(), 1);
   QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
   QVERIFY(!answerer.seen[0].text.isEmpty());
-#endif
 }
 
 void WindowTest::axisLabels_data() {
@@ -631,7 +625,6 @@ void WindowTest::decimalCommaLocale() {
   QVERIFY(line.startsWith(QStringLiteral(" 10.3   1,")));  // "%.1f" keeps its full stop
   QCOMPARE(form_->Chart1->axisScaleDraw(QwtPlot::xBottom)->label(1234.5).text(), QStringLiteral("1.234,5"));
 
-#ifdef CARRIER_HAVE_RESULTFILE
   // Open writes the file's parameters in the user's notation, so the next Run reads them.
   QTemporaryDir dir;
   carrier::testing::ScriptedChooser chooser(dir.filePath(QStringLiteral("comma.dat")).toStdString());
@@ -646,7 +639,6 @@ void WindowTest::decimalCommaLocale() {
   prompt_.answers = {carrier::kAnswerYes};
   Run();
   QCOMPARE(form_->State().entered.Ed1, 39.5);
-#endif
 
   form_->Edit11->setText(QStringLiteral("10.3"));
   BoxAnswerer answerer({QMessageBox::Ok});

@@ -1,5 +1,4 @@
-#include "conventions.h"
-
+#include "simulation/text_formats.h"
 #include <locale.h>
 
 #include <cerrno>
@@ -8,8 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "errors.h"
-
+#include "simulation/errors.h"
 namespace carrier {
 
 std::string FormatGeneral(double value, char decimalSeparator) {

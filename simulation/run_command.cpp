@@ -1,11 +1,10 @@
-#include "commands.h"
+#include "simulation/run_command.h"
 
-#include <cmath>
-
-#include "conventions.h"
-#include "errors.h"
-#include "messages.h"
-#include "model.h"
+#include "simulation/material.h"
+#include "simulation/messages.h"
+#include "simulation/temperature_sweep.h"
+#include "simulation/text_formats.h"
+#include "simulation/units.h"
 
 namespace carrier {
 
@@ -30,38 +29,11 @@ bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts) 
   return true;
 }
 
-namespace {
-
-constexpr double kElectronVoltJ = 1.602e-19;
-constexpr double kMilli = 0.001;
-constexpr double kPerCm3ToPerM3 = 1e6;
-
-double EnergyToJoule(double meV) { return StoreDouble((Extended(meV) * kElectronVoltJ) * kMilli); }
-double DensityToPerM3(double perCm3) { return StoreDouble(Extended(perCm3) * kPerCm3ToPerM3); }
-
-}  // namespace
-
 const char* FieldName(int editNumber) {
   static const char* const kNames[12] = {"",    "Ed1", "Ed2", "Ea1", "Ea2", "Nd1",
                                          "Nd2", "Na1", "Na2", "To",  "Te",  "値の読み出し"};
   return editNumber >= 1 && editNumber <= 11 ? kNames[editNumber] : "";
 }
-
-namespace {
-
-// Runs one field's conversion; an error that ends it names the field.
-template <typename Step>
-void ForField(int editNumber, Step step) {
-  try {
-    step();
-  } catch (CommandError& e) {
-    e.AddDetail(detail_labels::kField, FieldName(editNumber));
-    e.SetField(editNumber);
-    throw;
-  }
-}
-
-}  // namespace
 
 void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char sep) {
   EnteredParameters& e = s.entered;
@@ -79,13 +51,13 @@ void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char
       {7, &EnteredParameters::Na1, &SIParameters::Na1, false}, {8, &EnteredParameters::Na2, &SIParameters::Na2, false},
   };
   for (const Row& row : kRows) {
-    ForField(row.edit, [&] {
+    WithFieldNamed(row.edit, [&] {
       e.*row.entered = ParseNumber(fields.FieldText(row.edit), sep);
-      si.*row.si = row.energy ? EnergyToJoule(e.*row.entered) : DensityToPerM3(e.*row.entered);
+      si.*row.si = row.energy ? units::MilliElectronVoltToJoule(e.*row.entered) : units::PerCm3ToPerM3(e.*row.entered);
     });
   }
-  ForField(9, [&] { e.To = ParseNumber(fields.FieldText(9), sep); });
-  ForField(10, [&] { e.Te = ParseNumber(fields.FieldText(10), sep); });
+  WithFieldNamed(9, [&] { e.To = ParseNumber(fields.FieldText(9), sep); });
+  WithFieldNamed(10, [&] { e.Te = ParseNumber(fields.FieldText(10), sep); });
 }
 
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts,
@@ -112,39 +84,6 @@ void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& f
   });
   prompt.ShowMessage(messages::kRunDone, messages::kCaption);
   s.resultsPresent = 1;
-}
-
-const PresetTexts kPresets[4] = {
-    {{"39", "0", "0", "0", "1E16", "0", "0", "0"}},
-    {{"39", "0", "45", "0", "1E16", "0", "1E15", "0"}},
-    {{"39", "0", "45", "0", "1E15", "0", "1E16", "0"}},
-    {{"39", "100", "45", "100", "2E15", "2E15", "1E15", "1E15"}},
-};
-
-void ApplyPreset(int presetNumber, ParameterFields& fields) {
-  const PresetTexts& preset = kPresets[presetNumber - 1];
-  for (int edit = 1; edit <= 8; ++edit) fields.SetFieldText(edit, preset.edit[edit - 1]);
-}
-
-// The densities are per cm^3 (m^-3 times 1e-6), so the header says so; each title
-// starts in the same column as in the original layout.
-const char* const kReadOutHeader =
-    "T[K]            EF[eV]                 nT[cm^-3]                  pT[cm^-3]";
-
-std::vector<std::string> ReadOutLines(const SimulationState& s, const std::string& temperatureText, char sep) {
-  double Tr = 0;
-  ForField(11, [&] { Tr = ParseNumber(temperatureText, sep); });
-  std::vector<std::string> lines{kReadOutHeader};
-  // 10 Tr - 100 is exact in extended precision for every sensible Tr; cut toward zero.
-  const Extended start = std::trunc(Extended(Tr) * 10 - 100);
-  for (int offset = 0; offset <= 10; ++offset) {
-    const Extended index = start + offset;
-    if (!(index >= 0 && index < kTableCapacity)) continue;
-    const ResultRecord& r = s.resultTable[static_cast<std::size_t>(index)];
-    lines.push_back(" " + FormatFixed1(r.T) + "   " + FormatGeneral(r.EF, sep) + "   " + FormatGeneral(r.nT, sep) +
-                    "   " + FormatGeneral(r.pT, sep));
-  }
-  return lines;
 }
 
 }  // namespace carrier

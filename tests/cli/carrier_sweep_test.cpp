@@ -12,11 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "errors.h"
-#include "fakes.h"
-#include "file_fakes.h"
-#include "result_commands.h"
-
+#include "simulation/errors.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+#include "resultfile/result_commands.h"
 namespace carrier {
 namespace {
 

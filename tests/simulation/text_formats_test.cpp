@@ -1,13 +1,11 @@
-#include "conventions.h"
-
+#include "simulation/text_formats.h"
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "errors.h"
-
+#include "simulation/errors.h"
 namespace carrier {
 namespace {
 

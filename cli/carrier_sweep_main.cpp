@@ -11,15 +11,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include "atomic_write.h"
-#include "commands.h"
-#include "conventions.h"
-#include "csv_export.h"
-#include "errors.h"
-#include "result_commands.h"
-#include "result_file.h"
-#include "state.h"
-
+#include "resultfile/atomic_write.h"
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "simulation/text_formats.h"
+#include "resultfile/csv_export.h"
+#include "simulation/errors.h"
+#include "resultfile/result_commands.h"
+#include "resultfile/result_file.h"
+#include "simulation/state.h"
 namespace {
 
 using namespace carrier;

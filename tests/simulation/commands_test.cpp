@@ -1,12 +1,12 @@
-#include "commands.h"
-
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
 #include <gtest/gtest.h>
 
-#include "conventions.h"
-#include "errors.h"
-#include "fakes.h"
-#include "messages.h"
-
+#include "simulation/text_formats.h"
+#include "simulation/errors.h"
+#include "tests/fakes.h"
+#include "simulation/messages.h"
 namespace carrier {
 namespace {
 

@@ -1,14 +1,17 @@
-#include "model.h"
-
+#include "simulation/material.h"
+#include "simulation/carrier_model.h"
+#include "simulation/fermi_solver.h"
+#include "simulation/temperature_sweep.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "commands.h"
-#include "errors.h"
-#include "fakes.h"
-
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "simulation/errors.h"
+#include "tests/fakes.h"
 namespace carrier {
 namespace {
 

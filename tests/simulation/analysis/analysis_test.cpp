@@ -1,5 +1,8 @@
-#include "physics.h"
-
+#include "simulation/material.h"
+#include "simulation/analysis/ionisation.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/arrhenius_fit.h"
+#include "simulation/analysis/boltzmann_validity.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,10 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "fakes.h"
-#include "model.h"
-
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "tests/fakes.h"
+#include "simulation/carrier_model.h"
+#include "simulation/fermi_solver.h"
+#include "simulation/temperature_sweep.h"
 namespace carrier {
 namespace {
 

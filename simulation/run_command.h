@@ -1,10 +1,11 @@
 #pragma once
-// The logic of the window's commands, free of any toolkit.
+// The Run command and what it shares with the other commands: clearing the
+// results, the overwrite question, reading the parameter fields.
 #include <string>
-#include <vector>
 
-#include "interfaces.h"
-#include "state.h"
+#include "simulation/errors.h"
+#include "simulation/interfaces.h"
+#include "simulation/state.h"
 
 namespace carrier {
 
@@ -32,17 +33,17 @@ void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts,
                 char decimalSeparator = '.');
 
-// The four parameter presets, as the texts written into Edit1..Edit8.
-struct PresetTexts {
-  const char* edit[8];
-};
-extern const PresetTexts kPresets[4];
-void ApplyPreset(int presetNumber, ParameterFields& fields);  // 1..4
-
-// The value read-out: the header and the lines of eleven records starting at the
-// record for the temperature typed. Records outside the table are not listed.
-extern const char* const kReadOutHeader;
-std::vector<std::string> ReadOutLines(const SimulationState& s, const std::string& temperatureText,
-                                      char decimalSeparator = '.');
+// Runs one field's conversion; an error that ends it names the field (a detail
+// line, and field()).
+template <typename Step>
+void WithFieldNamed(int editNumber, Step step) {
+  try {
+    step();
+  } catch (CommandError& e) {
+    e.AddDetail(detail_labels::kField, FieldName(editNumber));
+    e.SetField(editNumber);
+    throw;
+  }
+}
 
 }  // namespace carrier

@@ -17,11 +17,15 @@
 #include <typeinfo>
 #include <vector>
 
-#include "commands.h"
-#include "errors.h"
-#include "fakes.h"
-#include "model.h"
-
+#include "simulation/material.h"
+#include "simulation/run_command.h"
+#include "simulation/presets.h"
+#include "simulation/value_readout.h"
+#include "simulation/errors.h"
+#include "tests/fakes.h"
+#include "simulation/carrier_model.h"
+#include "simulation/fermi_solver.h"
+#include "simulation/temperature_sweep.h"
 namespace carrier {
 namespace {
 

@@ -1,0 +1,66 @@
+#include "simulation/analysis/arrhenius_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "simulation/material.h"
+#include "simulation/units.h"
+
+namespace carrier {
+
+ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, double T2) {
+  const double low = std::min(T1, T2);
+  const double high = std::max(T1, T2);
+  std::vector<Extended> x;
+  std::vector<Extended> y;
+  double Tmin = 0;
+  double Tmax = 0;
+  for (const ChartPoint& p : points) {
+    const double T = p.x;
+    if (!(T >= low && T <= high && T > 0 && std::isfinite(T))) continue;
+    if (!(p.y > 0 && std::isfinite(p.y))) continue;
+    if (x.empty()) Tmin = Tmax = T;
+    Tmin = std::min(Tmin, T);
+    Tmax = std::max(Tmax, T);
+    x.push_back(1 / Extended(T));
+    y.push_back(std::log(Extended(p.y)));
+  }
+  ArrheniusFit fit;
+  fit.pointCount = static_cast<int>(x.size());
+  if (x.size() < 2) {
+    fit.status = ArrheniusFitStatus::kTooFewPoints;
+    return fit;
+  }
+  // Tested on T itself: a mean of equal values need not equal them.
+  if (Tmin == Tmax) {
+    fit.status = ArrheniusFitStatus::kNoTemperatureSpread;
+    return fit;
+  }
+  Extended meanX = 0;
+  Extended meanY = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    meanX += x[i];
+    meanY += y[i];
+  }
+  meanX /= static_cast<Extended>(x.size());
+  meanY /= static_cast<Extended>(x.size());
+  Extended sxx = 0;
+  Extended sxy = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sxx += (x[i] - meanX) * (x[i] - meanX);
+    sxy += (x[i] - meanX) * (y[i] - meanY);
+  }
+  const Extended slope = sxy / sxx;
+  const MaterialConstants c = RunConstants();
+  fit.status = ArrheniusFitStatus::kFitted;
+  fit.slope = static_cast<double>(slope);
+  fit.intercept = static_cast<double>(meanY - slope * meanX);
+  fit.activationEnergyMeV = static_cast<double>(((-slope * c.k) / c.q) * 1000);
+  return fit;
+}
+
+double ArrheniusDensity(const ArrheniusFit& fit, double T) {
+  return static_cast<double>(std::exp(Extended(fit.intercept) + Extended(fit.slope) / T));
+}
+
+}  // namespace carrier

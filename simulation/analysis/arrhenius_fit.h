@@ -1,0 +1,35 @@
+#pragma once
+// A straight line through ln(density) against 1/T, read as an activation energy.
+#include <vector>
+
+#include "simulation/series_points.h"
+
+namespace carrier {
+
+// Least squares of ln(density) against 1/T over the points with T1 <= T <= T2
+// (either order) and a positive, finite density. The activation energy is the
+// plain slope energy, E = -slope k / q: a density that goes as exp(-E / kT)
+// gives E. Where the density goes as exp(-E / 2kT) (an uncompensated donor in
+// freeze-out, the intrinsic region) the reading is half the level's energy.
+enum class ArrheniusFitStatus {
+  kFitted,
+  kTooFewPoints,         // fewer than two usable points in the range
+  kNoTemperatureSpread,  // all usable points at the same T
+};
+
+struct ArrheniusFit {
+  ArrheniusFitStatus status = ArrheniusFitStatus::kTooFewPoints;
+  int pointCount = 0;    // usable points in the range, also when there is no fit
+  double slope = 0;      // K: d ln(density) / d(1/T); 0 without a fit
+  double intercept = 0;  // ln(density) extrapolated to 1/T = 0; 0 without a fit
+  double activationEnergyMeV = 0;
+  bool fitted() const { return status == ArrheniusFitStatus::kFitted; }
+};
+
+// points: x = T in K, y = density in any unit (the unit only shifts the intercept).
+ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, double T2);
+
+// The fitted density at T: exp(intercept + slope / T). Only for a fitted result.
+double ArrheniusDensity(const ArrheniusFit& fit, double T);
+
+}  // namespace carrier

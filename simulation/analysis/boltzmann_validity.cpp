@@ -1,0 +1,38 @@
+#include "simulation/analysis/boltzmann_validity.h"
+
+#include "simulation/analysis/model_records.h"
+#include "simulation/carrier_model.h"
+#include "simulation/material.h"
+
+namespace carrier {
+
+using namespace analysis;
+
+std::vector<TemperatureRange> BoltzmannInvalidRanges(const SimulationState& s, double kTMultiple) {
+  const MaterialConstants c = RunConstants();
+  std::vector<TemperatureRange> ranges;
+  bool open = false;
+  ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
+    bool near = false;
+    NearBandEdge edge = NearBandEdge::kConduction;
+    if (usable) {
+      const Extended margin = kTMultiple * (Extended(c.k) * r.T);
+      const Extended EF = RecordFermiLevelJ(c, r);
+      const Extended toConduction = BandEdge(c, r.T) - EF;
+      const Extended toValence = EF - c.Ev;
+      if (toConduction <= margin || toValence <= margin) {
+        near = true;
+        edge = toConduction <= toValence ? NearBandEdge::kConduction : NearBandEdge::kValence;
+      }
+    }
+    if (open && near && ranges.back().edge == edge) {
+      ranges.back().Tend = r.T;
+      return;
+    }
+    open = near;
+    if (near) ranges.push_back({r.T, r.T, edge});
+  });
+  return ranges;
+}
+
+}  // namespace carrier

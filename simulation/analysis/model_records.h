@@ -1,0 +1,53 @@
+#pragma once
+// What the analyses share: the curves they return, and the stored records the
+// model can speak about.
+//
+// Everything is computed from the entered parameters and the records alone, with
+// the constants every Run sets, so an opened file (which carries no constants and
+// no SI forms) gives the same curves as the run that wrote it. Records with
+// T < 10 K are outside the model and are skipped.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "simulation/series_points.h"
+#include "simulation/state.h"
+#include "simulation/units.h"
+
+namespace carrier {
+
+struct LabelledCurve {
+  std::string label;
+  std::vector<ChartPoint> points;  // x = T in K
+};
+
+namespace analysis {
+
+constexpr double kLowestModelTemperatureK = 10;
+
+// A dopant species with a non-zero density; the fraction itself never needs the density.
+struct Species {
+  bool donor;
+  const char* fractionLabel;
+  const char* levelLabel;
+  double energyJ;  // as the solver takes it: Ed below Ec, Ea above Ev
+};
+std::vector<Species> PresentSpecies(const EnteredParameters& e);
+
+// The stored records the model can speak about, in table order.
+template <typename Visit>
+void ForEachModelRecord(const SimulationState& s, Visit visit) {
+  const int count = std::clamp(s.recordCount, 0, kTableCapacity);
+  for (int i = 0; i < count; ++i) {
+    const ResultRecord& r = s.resultTable[static_cast<std::size_t>(i)];
+    visit(r, r.T >= kLowestModelTemperatureK && std::isfinite(r.T) && std::isfinite(r.EF));
+  }
+}
+
+double RecordFermiLevelJ(const MaterialConstants& c, const ResultRecord& r);
+double ToElectronVolt(const MaterialConstants& c, Extended joule);
+
+}  // namespace analysis
+}  // namespace carrier

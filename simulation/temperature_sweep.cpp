@@ -1,0 +1,198 @@
+#include "simulation/temperature_sweep.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "simulation/errors.h"
+#include "simulation/fermi_solver.h"
+
+namespace carrier {
+
+namespace {
+
+constexpr unsigned kMaxHelperThreads = 15;
+
+double NextTemperature(double T) { return StoreDouble(Extended(T) + kTemperatureStepK); }
+
+bool InSweep(double T, double Te) { return Extended(T) <= Extended(Te) + kTemperatureStepK; }
+
+// What solving one temperature leaves: the record, or the error it threw.
+struct SolvedStep {
+  ResultRecord record;
+  SolverWorkingValues values;
+  std::exception_ptr error;
+};
+
+// The temperatures of a sweep are independent of each other. Helper threads solve
+// those ahead of the calling thread, which solves too and hands the records to the
+// step action strictly in order. At most kLookahead steps are solved ahead of the
+// last one handed out, so a sweep that the step action ends early wastes little.
+class ParallelSweep {
+ public:
+  ParallelSweep(const SimulationState& s, double firstT)
+      : si_(s.si), constants_(s.constants), Te_(s.entered.Te), nextT_(firstT) {
+    std::fegetenv(&callerFloatEnv_);  // helpers round exactly as the caller does
+  }
+
+  ~ParallelSweep() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    workAvailable_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
+  }
+
+  void StartHelpers(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+      try {
+        helpers_.emplace_back([this] { HelperLoop(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads only make it slower
+      }
+    }
+  }
+
+  void Run(SolverWorkingValues& w, const std::function<bool(const ResultRecord&)>& stepAction) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      GenerateTemperatures();
+      if (delivered_ == generated_ && sweepEnds_) return;
+      Step& front = StepAt(delivered_);
+      if (front.solved) {
+        const double T = front.T;
+        const SolvedStep solved = front.result;
+        lock.unlock();
+        if (!Deliver(T, solved, w, stepAction)) return;
+        lock.lock();
+        ++delivered_;
+      } else if (claimed_ < generated_) {
+        SolveAndStore(claimed_++, lock);
+      } else {
+        // Everything else in reach is solved and the helper that took this step has
+        // not finished: it may not even be running on a busy machine. Solving the
+        // step again here gives the same result and never waits on the scheduler.
+        SolveAndStore(delivered_, lock);
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kLookahead = 64;
+
+  struct Step {
+    std::size_t index = 0;  // which step of the sweep this slot holds
+    double T = 0;
+    bool solved = false;
+    SolvedStep result;
+  };
+
+  Step& StepAt(std::size_t index) { return steps_[index % kLookahead]; }
+
+  // The running sum of temperatures, on the calling thread, kept up to kLookahead
+  // steps ahead of the records handed out; topped up once half of them are used.
+  void GenerateTemperatures() {
+    if (sweepEnds_ || generated_ - delivered_ > kLookahead / 2) return;
+    const std::size_t before = generated_;
+    while (generated_ < delivered_ + kLookahead) {
+      if (!InSweep(nextT_, Te_)) {
+        sweepEnds_ = true;
+        break;
+      }
+      Step& step = StepAt(generated_);
+      step.index = generated_++;
+      step.T = nextT_;
+      step.solved = false;
+      try {
+        nextT_ = NextTemperature(nextT_);
+      } catch (const CommandError&) {
+        // Only an infinite T fails here, and the solver refuses that first; either way
+        // Deliver repeats this sum after the step and throws at the proper place.
+        sweepEnds_ = true;
+        break;
+      }
+    }
+    if (generated_ != before) workAvailable_.notify_all();
+  }
+
+  // Called and returns with the lock held; solves without it. A step solved twice
+  // keeps the first result, and a slot that has moved on to a later step keeps that.
+  void SolveAndStore(std::size_t index, std::unique_lock<std::mutex>& lock) {
+    const double T = StepAt(index).T;
+    lock.unlock();
+    SolvedStep result;
+    result.values.T = T;
+    try {
+      result.record = SolveFermiLevel(si_, constants_, result.values, T);
+    } catch (...) {
+      result.error = std::current_exception();
+    }
+    lock.lock();
+    Step& step = StepAt(index);
+    if (step.index == index && !step.solved) {
+      step.result = std::move(result);
+      step.solved = true;
+    }
+  }
+
+  void HelperLoop() {
+    std::fesetenv(&callerFloatEnv_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      workAvailable_.wait(lock, [&] { return stopping_ || claimed_ < generated_; });
+      if (stopping_) return;
+      SolveAndStore(claimed_++, lock);
+    }
+  }
+
+  // On the calling thread, in order, exactly as the one-by-one sweep would.
+  bool Deliver(double T, const SolvedStep& solved, SolverWorkingValues& w,
+               const std::function<bool(const ResultRecord&)>& stepAction) {
+    if (solved.error) {
+      // Repeat the failing step on the state itself: it throws the same error and
+      // leaves the working values where the failure left them.
+      SolveFermiLevel(si_, constants_, w, T);
+      std::rethrow_exception(solved.error);
+    }
+    w = solved.values;
+    if (!stepAction(solved.record)) return false;
+    w.T = NextTemperature(T);
+    return true;
+  }
+
+  const SIParameters si_;
+  const MaterialConstants constants_;
+  const double Te_;
+  std::fenv_t callerFloatEnv_;
+
+  std::mutex mutex_;
+  std::condition_variable workAvailable_;
+  std::vector<std::thread> helpers_;
+  // Under mutex_: steps [delivered_, generated_) have their temperatures; those
+  // below claimed_ have been taken by a thread.
+  Step steps_[kLookahead];
+  std::size_t delivered_ = 0, claimed_ = 0, generated_ = 0;
+  double nextT_;
+  bool sweepEnds_ = false;
+  bool stopping_ = false;
+};
+
+}  // namespace
+
+void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction) {
+  SolverWorkingValues& w = s.solver;
+  w.T = s.entered.To;
+  ParallelSweep sweep(s, w.T);
+  const unsigned cores = std::thread::hardware_concurrency();  // 0 when unknown
+  sweep.StartHelpers(cores > 1 ? std::min(cores - 1, kMaxHelperThreads) : 0);
+  sweep.Run(w, stepAction);
+}
+
+}  // namespace carrier

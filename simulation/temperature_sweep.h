@@ -1,0 +1,22 @@
+#pragma once
+// The sweep over temperature: every step solved by the Fermi solver, several
+// ahead on the other cores, handed to the caller in order.
+#include <functional>
+
+#include "simulation/state.h"
+
+namespace carrier {
+
+constexpr double kTemperatureStepK = 0.1;
+
+// From To upward in steps of 0.1 K while T <= Te + 0.1. Temperatures ahead of the
+// current one are solved on the other cores, but everything the caller sees is as if
+// they were solved one after the other: the step action runs on the calling thread,
+// gets the records in ascending order, each before any later one, and finds the
+// state's working values as that step left them; it returns false to end the sweep.
+// An error at a step leaves the records before it delivered, the working values as
+// the failing step left them, and propagates. The parameters, constants and Te are
+// taken as they are when the sweep starts, and T follows the sweep's own running sum.
+void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction);
+
+}  // namespace carrier
