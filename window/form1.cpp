@@ -78,6 +78,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
+
 template <typename Sender, typename Signal>
 void TForm1::Route(Sender* sender, Signal signal, void (TForm1::*handler)()) {
   connect(sender, signal, this, [this, handler] { RunHandler(handler); });
@@ -265,27 +266,6 @@ void TForm1::SetTabOrder() {
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void TForm1::RunHandler(void (TForm1::*handler)()) {
-  // Nothing is rolled back: what the command did before the error stays.
-  try {
-    (this->*handler)();
-  } catch (const std::exception& error) {  // carrier::CommandError and anything else
-    carrier::ShowErrorBox(this, carrier::FullMessage(error));
-    // A field that cannot be read: there, ready to be typed over.
-    const auto* command = dynamic_cast<const carrier::CommandError*>(&error);
-    const int field = command != nullptr ? command->field() : 0;
-    if (field >= 1 && field < static_cast<int>(edits_.size()) && edits_[static_cast<std::size_t>(field)] != nullptr) {
-      QLineEdit* edit = edits_[static_cast<std::size_t>(field)];
-      if (edit->parentWidget() == TabSheet4) PageControl1->setCurrentWidget(TabSheet4);
-      edit->setFocus(Qt::OtherFocusReason);
-      edit->selectAll();
-    }
-  }
-  // Every command passes here, so whatever changed the results, the views follow.
-  views_->ResultsChanged(*state_);
-}
-
-// The default locale is the system's unless something sets another.
 char TForm1::DecimalSeparator() { return carrier::DecimalSeparator(QLocale()); }
 
 void TForm1::SetUserPrompt(carrier::UserPrompt* prompt) { prompt_ = prompt; }
@@ -300,35 +280,6 @@ void TForm1::SetFieldText(int editNumber, const std::string& text) {
 
 carrier::ChartSeries& TForm1::FirstSeries(int chartNumber) { return charts_.at(chartNumber)->FirstSeries(); }
 
-void TForm1::Button1Click() {
-  carrier::RunProgress progress(Charts(), *ProgressBar1, *state_, progressThreshold_);
-  carrier::RunCommand(*state_, Prompt(), Fields(), progress, DecimalSeparator());
-}
-
-void TForm1::Button2Click() {
-  const std::vector<std::string> lines = carrier::ReadOutLines(*state_, FieldText(11), DecimalSeparator());
-  for (const std::string& line : lines) {
-    lastReadOutLine_ = QString::fromStdString(line);
-    Memo2->appendPlainText(lastReadOutLine_);
-  }
-}
-
-void TForm1::Button3Click() { carrier::ClearResults(*state_, Charts()); }
-
-void TForm1::N2Click() { carrier::ApplyPreset(1, Fields()); }
-void TForm1::N3Click() { carrier::ApplyPreset(2, Fields()); }
-void TForm1::N4Click() { carrier::ApplyPreset(3, Fields()); }
-void TForm1::N5Click() { carrier::ApplyPreset(4, Fields()); }
-
-void TForm1::About1Click() { Prompt().ShowMessage(carrier::messages::kAboutText, carrier::messages::kAboutCaption); }
-
-void TForm1::Save1Click() {
-  carrier::SaveCommand(*state_, Chooser(), Prompt());
-}
-
-void TForm1::Open1Click() {
-  carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts(), DecimalSeparator());
-}
 
 void TForm1::BuildStatusBar() {
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -346,82 +297,4 @@ void TForm1::BuildStatusBar() {
         statusBar()->showMessage(text);
     });
   }
-}
-
-void TForm1::SetExportChooser(carrier::ExportFileChooser* chooser) { exportChooser_ = chooser; }
-
-void TForm1::ImageExport1Click() {
-  // The chart on the tab in front, as it is shown.
-  QWidget* page = PageControl1->currentWidget();
-  auto* chart = page != nullptr ? page->findChild<QwtPlot*>() : nullptr;
-  if (chart == nullptr) {
-    Prompt().ShowMessage("画像で保存するグラフのタブを選んでから、もう一度実行してください。", carrier::messages::kCaption);
-    return;
-  }
-  std::string path;
-  if (!ExportChooser().ChooseImageFile(chart->title().text(), path)) return;
-  carrier::ImageFormat format;
-  if (!carrier::ImageFormatOfPath(QFile::decodeName(path.c_str()), format)) {
-    Prompt().ShowMessage("画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。",
-                         carrier::messages::kCaption);
-    return;
-  }
-  const QByteArray bytes = carrier::RenderChart(*chart, format);
-  carrier::FileFault fault;
-  if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString(), &fault)) return;
-  const std::string reason = bytes.isEmpty() ? std::string("画像を作れませんでした。")
-                                             : carrier::CauseOf(fault, carrier::FileAccess::Write);
-  Prompt().ShowMessage("グラフを画像で保存できませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
-}
-
-void TForm1::CsvExport1Click() {
-  std::string path;
-  if (!ExportChooser().ChooseCsvFile(path)) return;
-  carrier::FileFault fault;
-  if (carrier::WriteResultTableCsv(*state_, path, &fault)) return;
-  const std::string reason = carrier::CauseOf(fault, carrier::FileAccess::Write);
-  Prompt().ShowMessage("CSVファイルを書き出せませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
-}
-
-void TForm1::ZoomReset1Click() {
-  for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) chart->ResetZoom();
-}
-
-void TForm1::AcceptFileDrops() {
-  setAcceptDrops(true);
-  // A file dropped on a text field would otherwise be typed into it as its name.
-  for (QLineEdit* edit : edits_)
-    if (edit != nullptr) edit->setAcceptDrops(false);
-  Memo2->setAcceptDrops(false);
-}
-
-// The one local ".dat" file of a drag; empty for anything else.
-std::string TForm1::DroppedResultFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::string();
-  const QUrl url = data->urls().first();
-  if (!url.isLocalFile() || !url.toLocalFile().endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
-    return std::string();
-  return QFile::encodeName(url.toLocalFile()).toStdString();
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedResultFile(event->mimeData()).empty()) event->acceptProposedAction();
-}
-
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (!DroppedResultFile(event->mimeData()).empty()) event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-  droppedPath_ = DroppedResultFile(event->mimeData());
-  if (droppedPath_.empty()) return;
-  event->acceptProposedAction();
-  // Once the drag has ended: the overwrite question is a modal box.
-  QMetaObject::invokeMethod(this, [this] { RunHandler(&TForm1::OpenDroppedFile); }, Qt::QueuedConnection);
-}
-
-void TForm1::OpenDroppedFile() {
-  // Open itself, with the dropped file as the dialog's answer.
-  carrier::GivenFileToOpen chooser(droppedPath_);
-  carrier::OpenCommand(*state_, Prompt(), chooser, Fields(), Charts(), DecimalSeparator());
 }

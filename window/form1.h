@@ -3,6 +3,7 @@
 // handlers, each a thin call into the core.
 #include <array>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
 
   // The one place where an error that ends a command is caught and shown.
   void RunHandler(void (TForm1::*handler)());
+  void ShowCommandError(const std::exception& error);
   template <typename Sender, typename Signal>
   void Route(Sender* sender, Signal signal, void (TForm1::*handler)());
 

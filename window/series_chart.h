@@ -10,58 +10,15 @@
 #include <QPointF>
 #include <QRectF>
 #include <qwt_plot.h>
-#include <qwt_scale_draw.h>
-#include <qwt_series_data.h>
 
 #include "simulation/interfaces.h"
+#include "window/chart_data.h"
+#include "window/chart_look.h"
 #include "simulation/series_points.h"
 class QwtPlotPanner;
 class QwtPlotZoomer;
 
 namespace carrier {
-
-class AxisLabelDraw : public QwtScaleDraw {
- public:
-  enum class Style { Grouped, Scientific };  // "#,##0.###" / "0.###E+"
-  AxisLabelDraw(Style style, const QLocale& locale);
-  QwtText label(double value) const override;
-
- private:
-  Style style_;
-  std::string decimalPoint_;
-  std::string groupSeparator_;
-};
-
-// The points as the curve reads them. A logarithmic axis cannot show zero or
-// negative values, nor values below its lower bound (Qwt stops near 1e-150):
-// those are drawn on the plot's lower edge. The bounds are kept as points come,
-// so autoscaling never walks the series.
-class SeriesPointsData : public QwtSeriesData<QPointF> {
- public:
-  // logAxisPlot: the plot whose logarithmic left axis the points are drawn on;
-  // null for a linear axis.
-  explicit SeriesPointsData(const QwtPlot* logAxisPlot);
-
-  std::size_t size() const override { return points_.size(); }
-  QPointF sample(std::size_t i) const override;
-  QRectF boundingRect() const override;
-
-  int Append(double x, double y);
-  void Clear();
-  const SeriesPoints& points() const { return points_; }
-
- private:
-  const QwtPlot* logAxisPlot_;
-  SeriesPoints points_;
-  double xMin_ = 0, xMax_ = 0, yMin_ = 0, yMax_ = 0;
-  bool haveX_ = false, haveY_ = false;
-};
-
-// The look every chart of the window shares: titles, fonts, black axes, label
-// formats, no fill, and no replot per change.
-QFont ChartAxisFont();
-void ApplyChartLook(QwtPlot& plot, const QString& title, const QString& leftAxisTitle,
-                    AxisLabelDraw::Style leftAxisStyle, const QLocale& locale);
 
 class SeriesChart : public QwtPlot {
   Q_OBJECT

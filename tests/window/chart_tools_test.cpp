@@ -31,7 +31,7 @@
 #include <qwt_scale_div.h>
 
 #include "window/chart_export.h"
-#include "window/chart_readout.h"
+#include "simulation/views/chart_readout.h"
 #include "simulation/text_formats.h"
 #include "tests/fakes.h"
 #include "window/form1.h"

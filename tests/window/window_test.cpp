@@ -21,7 +21,7 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_map.h>
 
-#include "window/axis_labels.h"
+#include "simulation/views/axis_labels.h"
 #include "simulation/text_formats.h"
 #include "window/error_display.h"
 #include "tests/fakes.h"

@@ -1,4 +1,4 @@
-#include "window/axis_labels.h"
+#include "simulation/views/axis_labels.h"
 #include <charconv>
 #include <cmath>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "window/chart_readout.h"
+#include "simulation/views/chart_readout.h"
 #include <algorithm>
 #include <cmath>
 #include <iterator>

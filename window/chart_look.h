@@ -1,0 +1,33 @@
+#pragma once
+// The look every chart of the window shares, and its axis labels in the user's
+// separators.
+#include <string>
+
+#include <QFont>
+#include <QLocale>
+#include <QString>
+#include <qwt_plot.h>
+#include <qwt_scale_draw.h>
+#include <qwt_text.h>
+
+namespace carrier {
+
+class AxisLabelDraw : public QwtScaleDraw {
+ public:
+  enum class Style { Grouped, Scientific };  // "#,##0.###" / "0.###E+"
+  AxisLabelDraw(Style style, const QLocale& locale);
+  QwtText label(double value) const override;
+
+ private:
+  Style style_;
+  std::string decimalPoint_;
+  std::string groupSeparator_;
+};
+
+// The look every chart of the window shares: titles, fonts, black axes, label
+// formats, no fill, and no replot per change.
+QFont ChartAxisFont();
+void ApplyChartLook(QwtPlot& plot, const QString& title, const QString& leftAxisTitle,
+                    AxisLabelDraw::Style leftAxisStyle, const QLocale& locale);
+
+}  // namespace carrier

@@ -1,0 +1,85 @@
+// The command handlers of the main window: each a thin call into the core, all
+// passing through RunHandler, the one place where an error that ends a command
+// is shown.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "resultfile/result_commands.h"
+#include "simulation/messages.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
+#include "simulation/value_readout.h"
+#include "window/error_display.h"
+#include "window/form1.h"
+#include "window/number_locale.h"
+#include "window/result_views.h"
+#include "window/run_progress.h"
+#include "window/series_chart.h"
+
+void TForm1::RunHandler(void (TForm1::*handler)()) {
+  // Nothing is rolled back: what the command did before the error stays.
+  try {
+    (this->*handler)();
+  } catch (const std::exception& error) {  // carrier::CommandError and anything else
+    ShowCommandError(error);
+  }
+  // Every command passes here, so whatever changed the results, the views follow.
+  try {
+    views_->ResultsChanged(*state_);
+  } catch (const std::exception& error) {
+    ShowCommandError(error);
+  }
+}
+
+void TForm1::ShowCommandError(const std::exception& error) {
+  carrier::ShowErrorBox(this, carrier::FullMessage(error));
+  // A field that cannot be read: there, ready to be typed over.
+  const auto* command = dynamic_cast<const carrier::CommandError*>(&error);
+  const int field = command != nullptr ? command->field() : 0;
+  if (field < 1 || field >= static_cast<int>(edits_.size())) return;
+  QLineEdit* edit = edits_[static_cast<std::size_t>(field)];
+  if (edit == nullptr) return;
+  if (edit->parentWidget() == TabSheet4) PageControl1->setCurrentWidget(TabSheet4);
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+}
+
+void TForm1::Button1Click() {
+  carrier::RunProgress progress(Charts(), *ProgressBar1, *state_, progressThreshold_);
+  carrier::RunCommand(*state_, Prompt(), Fields(), progress, DecimalSeparator());
+}
+
+void TForm1::Button2Click() {
+  const std::vector<std::string> lines = carrier::ReadOutLines(*state_, FieldText(11), DecimalSeparator());
+  for (const std::string& line : lines) {
+    lastReadOutLine_ = QString::fromStdString(line);
+    Memo2->appendPlainText(lastReadOutLine_);
+  }
+}
+
+void TForm1::Button3Click() { carrier::ClearResults(*state_, Charts()); }
+
+void TForm1::N2Click() { carrier::ApplyPreset(1, Fields()); }
+void TForm1::N3Click() { carrier::ApplyPreset(2, Fields()); }
+void TForm1::N4Click() { carrier::ApplyPreset(3, Fields()); }
+void TForm1::N5Click() { carrier::ApplyPreset(4, Fields()); }
+
+void TForm1::About1Click() { Prompt().ShowMessage(carrier::messages::kAboutText, carrier::messages::kAboutCaption); }
+
+void TForm1::Save1Click() {
+  carrier::SaveCommand(*state_, Chooser(), Prompt());
+}
+
+void TForm1::Open1Click() {
+  carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts(), DecimalSeparator());
+}
+
+void TForm1::ZoomReset1Click() {
+  for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) chart->ResetZoom();
+}

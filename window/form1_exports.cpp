@@ -1,0 +1,49 @@
+// The exports of the main window: the chart in front as a picture, the result
+// table as CSV.
+#include <string>
+
+#include <QFile>
+#include <QTabWidget>
+#include <qwt_plot.h>
+#include <qwt_text.h>
+
+#include "resultfile/atomic_write.h"
+#include "resultfile/csv_export.h"
+#include "simulation/messages.h"
+#include "window/chart_export.h"
+#include "window/form1.h"
+
+void TForm1::SetExportChooser(carrier::ExportFileChooser* chooser) { exportChooser_ = chooser; }
+
+void TForm1::ImageExport1Click() {
+  // The chart on the tab in front, as it is shown.
+  QWidget* page = PageControl1->currentWidget();
+  auto* chart = page != nullptr ? page->findChild<QwtPlot*>() : nullptr;
+  if (chart == nullptr) {
+    Prompt().ShowMessage("画像で保存するグラフのタブを選んでから、もう一度実行してください。", carrier::messages::kCaption);
+    return;
+  }
+  std::string path;
+  if (!ExportChooser().ChooseImageFile(chart->title().text(), path)) return;
+  carrier::ImageFormat format;
+  if (!carrier::ImageFormatOfPath(QFile::decodeName(path.c_str()), format)) {
+    Prompt().ShowMessage("画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。",
+                         carrier::messages::kCaption);
+    return;
+  }
+  const QByteArray bytes = carrier::RenderChart(*chart, format);
+  carrier::FileFault fault;
+  if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString(), &fault)) return;
+  const std::string reason = bytes.isEmpty() ? std::string("画像を作れませんでした。")
+                                             : carrier::CauseOf(fault, carrier::FileAccess::Write);
+  Prompt().ShowMessage("グラフを画像で保存できませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
+}
+
+void TForm1::CsvExport1Click() {
+  std::string path;
+  if (!ExportChooser().ChooseCsvFile(path)) return;
+  carrier::FileFault fault;
+  if (carrier::WriteResultTableCsv(*state_, path, &fault)) return;
+  const std::string reason = carrier::CauseOf(fault, carrier::FileAccess::Write);
+  Prompt().ShowMessage("CSVファイルを書き出せませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
+}
