@@ -137,4 +137,13 @@ double ParseNumber(const std::string& text, char decimalSeparator) {
   return stored;
 }
 
+char UsableDecimalSeparator(const std::string& point) {
+  if (point.size() != 1) return '.';
+  const char c = point[0];
+  // Digits, signs, the exponent letters and blanks would make numbers ambiguous.
+  const bool usable = c > 0x20 && c < 0x7F && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != 'e' &&
+                      c != 'E';
+  return usable ? c : '.';
+}
+
 }  // namespace carrier

@@ -28,4 +28,9 @@ double ParseNumber(const std::string& text, char decimalSeparator = '.');
 // The same grammar and range rules, but the extended value before it is stored.
 long double ParseNumberExtended(const std::string& text, char decimalSeparator = '.');
 
+// The decimal separator the conversions take, from a locale's (UTF-8): the locale's
+// own when it is one ASCII character that cannot be part of a number or a blank,
+// otherwise the full stop.
+char UsableDecimalSeparator(const std::string& localeDecimalPoint);
+
 }  // namespace carrier

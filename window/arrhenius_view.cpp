@@ -93,26 +93,7 @@ void ArrheniusView::FitRange(double T1, double T2) {
   range_ = std::make_pair(std::min(T1, T2), std::max(T1, T2));
   const std::vector<ChartPoint>& points = chart_.Points().points();
   fit_ = FitArrhenius(points, range_->first, range_->second);
-  linePoints_.clear();
-  if (fit_.fitted()) {
-    // The line spans the points it was fitted to.
-    double low = 0;
-    double high = 0;
-    bool any = false;
-    for (const ChartPoint& p : points) {
-      if (!(p.x >= range_->first && p.x <= range_->second && p.y > 0 && std::isfinite(p.y))) continue;
-      low = any ? std::min(low, p.x) : p.x;
-      high = any ? std::max(high, p.x) : p.x;
-      any = true;
-    }
-    // Even steps in 1/T: straight on the 1000/T axis, and still the fit on a T axis.
-    constexpr int kSteps = 50;
-    for (int i = 0; i <= kSteps; ++i) {
-      const double inverse = 1 / high + (1 / low - 1 / high) * i / kSteps;
-      const double T = i == 0 ? high : i == kSteps ? low : 1 / inverse;
-      linePoints_.push_back({T, ArrheniusDensity(fit_, T)});
-    }
-  }
+  linePoints_ = ArrheniusFitLine(fit_, points, range_->first, range_->second);
   ShowFit();
   DeferredReplot(chart_);
 }

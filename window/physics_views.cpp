@@ -28,10 +28,9 @@ QPen Pen(const QColor& colour, qreal width = 1.5, Qt::PenStyle style = Qt::Solid
 }
 
 // Donors in blues, acceptors in greens: the first species solid, the second dashed.
-QPen SpeciesPen(const std::string& label) {
-  const bool donor = label.find("Nd") != std::string::npos || label.find("Ed") != std::string::npos;
-  const bool second = label.find('2') != std::string::npos;
-  const QColor colour = donor ? (second ? QColor(0, 150, 220) : QColor(0, 0, 200))
+QPen SpeciesPen(const DopantSpecies& species) {
+  const bool second = species.number == 2;
+  const QColor colour = species.donor ? (second ? QColor(0, 150, 220) : QColor(0, 0, 200))
                               : (second ? QColor(120, 170, 0) : QColor(0, 130, 0));
   return Pen(colour, 1.5, second ? Qt::DashLine : Qt::SolidLine);
 }
@@ -44,7 +43,7 @@ std::vector<StyledCurve> IonisationStyledCurves(const SimulationState& s) {
   if (fractions.empty() || fractions.front().points.empty()) return {};
   std::vector<StyledCurve> curves;
   for (LabelledCurve& c : fractions)
-    curves.push_back({QString::fromStdString(c.label), std::move(c.points), SpeciesPen(c.label)});
+    curves.push_back({QString::fromStdString(c.label), std::move(c.points), SpeciesPen(c.species)});
   return curves;
 }
 
@@ -54,7 +53,7 @@ std::vector<StyledCurve> EnergyLevelStyledCurves(const SimulationState& s) {
   std::vector<StyledCurve> curves;
   curves.push_back({QStringLiteral("Ec"), std::move(levels.Ec), Pen(Qt::black, 2)});
   for (LabelledCurve& c : levels.dopantLevels) {
-    QPen pen = SpeciesPen(c.label);
+    QPen pen = SpeciesPen(c.species);
     pen.setStyle(Qt::DashLine);
     curves.push_back({QString::fromStdString(c.label), std::move(c.points), pen});
   }

@@ -63,4 +63,29 @@ double ArrheniusDensity(const ArrheniusFit& fit, double T) {
   return static_cast<double>(std::exp(Extended(fit.intercept) + Extended(fit.slope) / T));
 }
 
+std::vector<ChartPoint> ArrheniusFitLine(const ArrheniusFit& fit, const std::vector<ChartPoint>& points, double T1,
+                                      double T2) {
+  std::vector<ChartPoint> line;
+  if (!fit.fitted()) return line;
+  const double first = std::min(T1, T2);
+  const double last = std::max(T1, T2);
+  double low = 0;
+  double high = 0;
+  bool any = false;
+  for (const ChartPoint& p : points) {
+    if (!(p.x >= first && p.x <= last && p.y > 0 && std::isfinite(p.y))) continue;
+    low = any ? std::min(low, p.x) : p.x;
+    high = any ? std::max(high, p.x) : p.x;
+    any = true;
+  }
+  if (!any) return line;
+  constexpr int kSteps = 50;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double inverse = 1 / high + (1 / low - 1 / high) * i / kSteps;
+    const double T = i == 0 ? high : i == kSteps ? low : 1 / inverse;
+    line.push_back({T, ArrheniusDensity(fit, T)});
+  }
+  return line;
+}
+
 }  // namespace carrier

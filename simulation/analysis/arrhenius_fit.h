@@ -32,4 +32,11 @@ ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, doub
 // The fitted density at T: exp(intercept + slope / T). Only for a fitted result.
 double ArrheniusDensity(const ArrheniusFit& fit, double T);
 
+// The fitted line to draw over the points it was fitted to (those FitArrhenius
+// used, between T1 and T2): from the highest T to the lowest in even steps of 1/T,
+// so that it is straight on a 1000/T axis and still the fit on a T axis. Empty
+// without a fit.
+std::vector<ChartPoint> ArrheniusFitLine(const ArrheniusFit& fit, const std::vector<ChartPoint>& points, double T1,
+                                      double T2);
+
 }  // namespace carrier

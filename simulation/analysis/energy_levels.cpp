@@ -20,7 +20,7 @@ EnergyLevelCurves ComputeEnergyLevelCurves(const SimulationState& s) {
   const MaterialConstants c = RunConstants();
   const std::vector<Species> species = PresentSpecies(s.entered);
   EnergyLevelCurves curves;
-  for (const Species& sp : species) curves.dopantLevels.push_back({sp.levelLabel, {}});
+  for (const Species& sp : species) curves.dopantLevels.push_back({sp.levelLabel, {sp.donor, sp.number}, {}});
   ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
     if (!usable) return;
     const double Ec = BandEdge(c, r.T);

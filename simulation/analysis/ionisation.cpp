@@ -25,7 +25,7 @@ std::vector<LabelledCurve> IonisedFractionCurves(const SimulationState& s) {
   const MaterialConstants c = RunConstants();
   const std::vector<Species> species = PresentSpecies(s.entered);
   std::vector<LabelledCurve> curves;
-  for (const Species& sp : species) curves.push_back({sp.fractionLabel, {}});
+  for (const Species& sp : species) curves.push_back({sp.fractionLabel, {sp.donor, sp.number}, {}});
   ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
     if (!usable) return;
     const double EF = RecordFermiLevelJ(c, r);

@@ -4,13 +4,15 @@ namespace carrier::analysis {
 
 std::vector<Species> PresentSpecies(const EnteredParameters& e) {
   std::vector<Species> species;
-  auto add = [&](double density, bool donor, const char* fractionLabel, const char* levelLabel, double meV) {
-    if (density != 0) species.push_back({donor, fractionLabel, levelLabel, units::MilliElectronVoltToJoule(meV)});
+  auto add = [&](double density, bool donor, int number, const char* fractionLabel, const char* levelLabel,
+                 double meV) {
+    if (density != 0)
+      species.push_back({donor, number, fractionLabel, levelLabel, units::MilliElectronVoltToJoule(meV)});
   };
-  add(e.Nd1, true, "Nd1+/Nd1", "Ec-Ed1", e.Ed1);
-  add(e.Nd2, true, "Nd2+/Nd2", "Ec-Ed2", e.Ed2);
-  add(e.Na1, false, "Na1-/Na1", "Ea1", e.Ea1);
-  add(e.Na2, false, "Na2-/Na2", "Ea2", e.Ea2);
+  add(e.Nd1, true, 1, "Nd1+/Nd1", "Ec-Ed1", e.Ed1);
+  add(e.Nd2, true, 2, "Nd2+/Nd2", "Ec-Ed2", e.Ed2);
+  add(e.Na1, false, 1, "Na1-/Na1", "Ea1", e.Ea1);
+  add(e.Na2, false, 2, "Na2-/Na2", "Ea2", e.Ea2);
   return species;
 }
 

@@ -18,8 +18,16 @@
 
 namespace carrier {
 
+// Which dopant species a curve belongs to, so that a view can style it without
+// reading its label.
+struct DopantSpecies {
+  bool donor = true;
+  int number = 0;  // 1 or 2; 0 for a curve of no species
+};
+
 struct LabelledCurve {
   std::string label;
+  DopantSpecies species;
   std::vector<ChartPoint> points;  // x = T in K
 };
 
@@ -30,6 +38,7 @@ constexpr double kLowestModelTemperatureK = 10;
 // A dopant species with a non-zero density; the fraction itself never needs the density.
 struct Species {
   bool donor;
+  int number;
   const char* fractionLabel;
   const char* levelLabel;
   double energyJ;  // as the solver takes it: Ed below Ec, Ea above Ev

@@ -98,3 +98,20 @@ TEST(StoreDouble, NeverStoresInfinityOrNaN) {
 
 }  // namespace
 }  // namespace carrier
+
+namespace carrier {
+namespace {
+
+TEST(UsableDecimalSeparator, OneAsciiCharacterThatNoNumberUses) {
+  const struct {
+    const char* localePoint;
+    char separator;
+  } cases[] = {
+      {".", '.'}, {",", ','}, {"'", '\''}, {"\xd9\xab", '.'},  // Arabic: not ASCII
+      {"", '.'},  {"5", '.'}, {"-", '.'},  {"e", '.'},          {" ", '.'}, {",,", '.'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UsableDecimalSeparator(c.localePoint), c.separator) << c.localePoint;
+}
+
+}  // namespace
+}  // namespace carrier

@@ -129,6 +129,15 @@ TEST(PhysicsCurves, SpeciesWithNonZeroDensityOnly) {
     const EnergyLevelCurves levels = ComputeEnergyLevelCurves(s);
     EXPECT_EQ(Labels(fractions), c.fractions);
     EXPECT_EQ(Labels(levels.dopantLevels), c.levels);
+    // Each curve says which species it is, as its label does.
+    for (const std::vector<LabelledCurve>* set : {&fractions, &levels.dopantLevels}) {
+      for (const LabelledCurve& curve : *set) {
+        const bool donor = curve.label.find('d') != std::string::npos;
+        const int number = curve.label.find('2') != std::string::npos ? 2 : 1;
+        EXPECT_EQ(curve.species.donor, donor) << curve.label;
+        EXPECT_EQ(curve.species.number, number) << curve.label;
+      }
+    }
     for (const LabelledCurve& curve : fractions) EXPECT_EQ(curve.points.size(), 6901u);
   }
 }
@@ -238,6 +247,23 @@ TEST(Arrhenius, RecoversTheEnergyOfAnExactLine) {
     EXPECT_NEAR(fit.intercept, std::log(1e20), 1e-9);
     EXPECT_NEAR(ArrheniusDensity(fit, 100), 1e20 * std::exp(fit.slope / 100), 1e20 * 1e-12);
   }
+}
+
+// The drawn line spans the points fitted, evenly in 1/T, and lies on the fit.
+TEST(Arrhenius, FitLineSpansTheFittedPointsEvenlyInReciprocalT) {
+  std::vector<ChartPoint> points = ArrheniusLine(1e20, 39, 20, 200, 0.5);
+  points.push_back({25, 0});  // not usable: not part of the span
+  const ArrheniusFit fit = FitArrhenius(points, 30.2, 150);
+  const std::vector<ChartPoint> line = ArrheniusFitLine(fit, points, 150, 30.2);
+  ASSERT_EQ(line.size(), 51u);
+  EXPECT_EQ(line.front().x, 150);
+  EXPECT_EQ(line.back().x, 30.5);  // the lowest point inside the range
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    EXPECT_NEAR(1 / line[i].x - 1 / line[i - 1].x, (1 / 30.5 - 1 / 150.0) / 50, 1e-15);
+    const double exact = 1e20 * std::exp(-39e-3 * RunConstants().q / RunConstants().k / line[i].x);
+    EXPECT_NEAR(line[i].y, exact, exact * 1e-9);
+  }
+  EXPECT_TRUE(ArrheniusFitLine(FitArrhenius(points, 10, 11), points, 10, 11).empty());
 }
 
 TEST(Arrhenius, OnlyPositiveDensitiesInsideTheRangeCount) {
