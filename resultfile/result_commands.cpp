@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "resultfile/atomic_write.h"
+#include "simulation/result_points.h"
 #include "simulation/run_command.h"
 #include "simulation/presets.h"
 #include "simulation/value_readout.h"
@@ -44,18 +45,12 @@ void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, P
   for (std::size_t i = 0; i < file.records.size(); ++i) s.resultTable[i] = file.records[i];
   for (int k = 0; k < 8; ++k) fields.SetFieldText(k + 1, FormatGeneral(file.parameters[k], decimalSeparator));
 
-  // Each record at its own temperature, as Run draws it.
-  ChartSeries& ef = charts.FirstSeries(1);
-  ChartSeries& n = charts.FirstSeries(2);
-  ChartSeries& p = charts.FirstSeries(3);
-  for (const ResultRecord& r : file.records) {
-    if (!(r.T >= 10)) continue;
-    ef.AppendPoint(r.T, r.EF);
-    n.AppendPoint(r.T, r.nT);
-    p.AppendPoint(r.T, r.pT);
-  }
   s.recordCount = file.RecordCount();
   s.resultsPresent = 1;
+  s.origin = ResultsOrigin::kFile;
+  ++s.resultsRevision;
+  // Each record at its own temperature, as Run draws it.
+  ShowResults(s, charts);
 }
 
 }  // namespace carrier

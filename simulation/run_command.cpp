@@ -2,6 +2,7 @@
 
 #include "simulation/material.h"
 #include "simulation/messages.h"
+#include "simulation/result_points.h"
 #include "simulation/temperature_sweep.h"
 #include "simulation/text_formats.h"
 #include "simulation/units.h"
@@ -10,9 +11,10 @@ namespace carrier {
 
 void ClearResults(SimulationState& s, ChartSet& charts) {
   s.resultTable.fill(ResultRecord{});
-  for (int chart = 1; chart <= 3; ++chart) charts.FirstSeries(chart).ClearPoints();
   s.recordCount = 0;
   s.resultsPresent = 0;
+  ++s.resultsRevision;
+  ShowResults(s, charts);
 }
 
 bool AskOverwrite(SimulationState& s, UserPrompt& prompt) {
@@ -61,27 +63,31 @@ void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char
 }
 
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts,
-                char sep) {
+                char sep, RunObserver* observer) {
   if (!ConfirmOverwrite(s, prompt, charts)) return;
   // Remains of a run that failed part-way: start over rather than draw on top of them.
   if (s.resultsPresent == 0 && s.recordCount != 0) ClearResults(s, charts);
   prompt.ShowMessage(messages::kRunStart, messages::kCaption);
   SetMaterialConstants(s.constants);
+  s.origin = ResultsOrigin::kRun;
+  ++s.resultsRevision;  // the parameters change field by field
   ReadParameterFields(s, fields, sep);
   SetPhysicalConstants(s.constants);
 
-  ChartSeries& ef = charts.FirstSeries(1);
-  ChartSeries& n = charts.FirstSeries(2);
-  ChartSeries& p = charts.FirstSeries(3);
-  SweepTemperatures(s, [&](const ResultRecord& r) {
-    if (s.recordCount >= kTableCapacity) return false;  // never past the table's end
-    s.resultTable[static_cast<std::size_t>(s.recordCount)] = r;
-    ef.AppendPoint(r.T, r.EF);
-    n.AppendPoint(r.T, r.nT);
-    p.AppendPoint(r.T, r.pT);
-    ++s.recordCount;
-    return true;
-  });
+  try {
+    SweepTemperatures(s, [&](const ResultRecord& r) {
+      if (s.recordCount >= kTableCapacity) return false;  // never past the table's end
+      s.resultTable[static_cast<std::size_t>(s.recordCount)] = r;
+      ++s.recordCount;
+      ++s.resultsRevision;
+      if (observer != nullptr) observer->RecordStored(s, r);
+      return true;
+    });
+  } catch (...) {
+    ShowResults(s, charts);  // what the sweep stored before it failed stays drawn
+    throw;
+  }
+  ShowResults(s, charts);
   prompt.ShowMessage(messages::kRunDone, messages::kCaption);
   s.resultsPresent = 1;
 }

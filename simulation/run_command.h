@@ -28,10 +28,19 @@ const char* FieldName(int editNumber);
 // it (a detail line, and field()).
 void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char decimalSeparator);
 
-// The Run command: question, start message, sweep into the table and the charts,
-// completion message. Errors propagate as CommandError after what was done stays.
+// Told of every record a Run stores, as it is stored: progress, and redrawing a
+// long Run as it goes.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  virtual void RecordStored(const SimulationState& s, const ResultRecord& r) = 0;
+};
+
+// The Run command: question, start message, sweep into the table, the charts
+// drawn from it (ShowResults), completion message. Errors propagate as
+// CommandError after what was done stays, drawn.
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts,
-                char decimalSeparator = '.');
+                char decimalSeparator = '.', RunObserver* observer = nullptr);
 
 // Runs one field's conversion; an error that ends it names the field (a detail
 // line, and field()).

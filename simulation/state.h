@@ -54,6 +54,10 @@ struct ResultRecord {
 };
 
 constexpr int kTableCapacity = 7000;
+
+// Where the stored records came from: the charts draw a Run's records 0 ..
+// recordCount - 1, and a file's records 0 .. recordCount from 10 K up.
+enum class ResultsOrigin { kRun, kFile };
 using ResultTable = std::array<ResultRecord, kTableCapacity>;
 
 struct SimulationState {
@@ -64,6 +68,10 @@ struct SimulationState {
   ResultTable resultTable{};
   int recordCount = 0;
   int resultsPresent = 0;
+  // Counts every change of what the results show (parameters, records, counts),
+  // so that a view redraws exactly when it must.
+  unsigned long long resultsRevision = 0;
+  ResultsOrigin origin = ResultsOrigin::kRun;
   double overwriteAnswer = 0;  // 0 never asked, 6 Yes, 7 No
 };
 

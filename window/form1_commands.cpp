@@ -13,6 +13,7 @@
 #include "resultfile/result_commands.h"
 #include "simulation/messages.h"
 #include "simulation/presets.h"
+#include "simulation/result_points.h"
 #include "simulation/run_command.h"
 #include "simulation/value_readout.h"
 #include "window/error_display.h"
@@ -51,8 +52,11 @@ void TForm1::ShowCommandError(const std::exception& error) {
 }
 
 void TForm1::Button1Click() {
-  carrier::RunProgress progress(Charts(), *ProgressBar1, *state_, progressThreshold_);
-  carrier::RunCommand(*state_, Prompt(), Fields(), progress, DecimalSeparator());
+  carrier::RunProgress progress(*ProgressBar1, progressThreshold_, [this] {
+    carrier::ShowResults(*state_, Charts());
+    for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) chart->replot();
+  });
+  carrier::RunCommand(*state_, Prompt(), Fields(), Charts(), DecimalSeparator(), &progress);
 }
 
 void TForm1::Button2Click() {

@@ -27,11 +27,6 @@ QWidget* AddChartTab(QTabWidget& pages, const char* name, const QString& caption
   return sheet;
 }
 
-// The records the views are drawn from, as far as the table holds them.
-std::size_t StoredRecordCount(const SimulationState& s) {
-  return static_cast<std::size_t>(std::clamp(s.recordCount, 0, kTableCapacity));
-}
-
 }  // namespace
 
 ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMenu, SeriesChart& chart1,
@@ -79,22 +74,11 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
 
 ResultViews::~ResultViews() = default;
 
-bool ResultViews::SameAsShown(const SimulationState& s) const {
-  if (!drawn_) return false;
-  const std::size_t count = StoredRecordCount(s);
-  // Compared as bytes: a record holding NaN is still the same record.
-  return std::memcmp(&shownEntered_, &s.entered, sizeof shownEntered_) == 0 && shownRecords_.size() == count &&
-         (count == 0 || std::memcmp(shownRecords_.data(), s.resultTable.data(), count * sizeof(ResultRecord)) == 0) &&
-         shownNtPoints_ == chart2_.Points().size() && shownPtPoints_ == chart3_.Points().size();
-}
-
 void ResultViews::ResultsChanged(const SimulationState& s) {
-  if (SameAsShown(s)) return;
+  // The charts are drawn from the state too, so the revision tells it all.
+  if (drawn_ && s.resultsRevision == shownRevision_) return;
   drawn_ = true;
-  shownEntered_ = s.entered;
-  shownRecords_.assign(s.resultTable.begin(), s.resultTable.begin() + static_cast<std::ptrdiff_t>(StoredRecordCount(s)));
-  shownNtPoints_ = chart2_.Points().size();
-  shownPtPoints_ = chart3_.Points().size();
+  shownRevision_ = s.resultsRevision;
 
   IonisationChart->ShowCurves(IonisationStyledCurves(s));
   EnergyLevelChart->ShowCurves(EnergyLevelStyledCurves(s));

@@ -33,7 +33,7 @@ class ResultViews : public QObject {
               SeriesChart& chart3);
   ~ResultViews() override;
 
-  // Redraws what depends on the results, when they differ from those drawn last.
+  // Redraws what depends on the results, when they changed since drawn last.
   void ResultsChanged(const SimulationState& s);
 
   QWidget *IonisationSheet, *EnergyLevelSheet;
@@ -45,18 +45,14 @@ class ResultViews : public QObject {
   ValidityZones& Zones() { return *zones_; }
 
  private:
-  bool SameAsShown(const SimulationState& s) const;
-
   SeriesChart& chart2_;
   SeriesChart& chart3_;
   std::unique_ptr<ReferenceCurves> reference_;
   std::unique_ptr<ValidityZones> zones_;
 
-  // What the views were drawn from.
+  // The revision of the results the views were drawn from.
   bool drawn_ = false;
-  EnteredParameters shownEntered_;
-  std::vector<ResultRecord> shownRecords_;
-  std::size_t shownNtPoints_ = 0, shownPtPoints_ = 0;
+  unsigned long long shownRevision_ = 0;
 };
 
 }  // namespace carrier

@@ -1,4 +1,6 @@
 #include "window/run_progress.h"
+
+#include <utility>
 #include <algorithm>
 
 #include <QProgressBar>
@@ -10,12 +12,13 @@ namespace {
 constexpr int kBarMaximum = 1000;
 // The clock is read once in so many steps: a step takes microseconds.
 constexpr long kStepsPerCheck = 32;
+// A long Run's charts follow it at this rate, not at every record.
+constexpr qint64 kRedrawIntervalMs = 250;
 
 }  // namespace
 
-RunProgress::RunProgress(ChartSet& charts, QProgressBar& bar, const SimulationState& state,
-                         std::chrono::milliseconds threshold)
-    : charts_(charts), bar_(bar), state_(state), threshold_(threshold), last_(*this) {
+RunProgress::RunProgress(QProgressBar& bar, std::chrono::milliseconds threshold, std::function<void()> redraw)
+    : bar_(bar), threshold_(threshold), redraw_(std::move(redraw)) {
   bar_.setRange(0, kBarMaximum);
 }
 
@@ -24,29 +27,21 @@ RunProgress::~RunProgress() {
   bar_.reset();
 }
 
-ChartSeries& RunProgress::FirstSeries(int chartNumber) {
-  return chartNumber == 3 ? last_ : charts_.FirstSeries(chartNumber);
-}
-
-void RunProgress::LastSeries::ClearPoints() { owner_.charts_.FirstSeries(3).ClearPoints(); }
-
-int RunProgress::LastSeries::AppendPoint(double x, double y) {
-  const int index = owner_.charts_.FirstSeries(3).AppendPoint(x, y);
-  owner_.Step(x);
-  return index;
-}
-
-void RunProgress::Step(double T) {
+void RunProgress::RecordStored(const SimulationState& s, const ResultRecord& r) {
   if (!clock_.isValid()) clock_.start();
   if (++steps_ % kStepsPerCheck != 0) return;
   if (bar_.isHidden()) {
     if (clock_.elapsed() < threshold_.count()) return;
     bar_.show();  // lays out the status bar at once: no event loop is needed
   }
-  const double span = state_.entered.Te - state_.entered.To;
-  const double done = span > 0 ? std::clamp((T - state_.entered.To) / span, 0.0, 1.0) : 0.0;
+  const double span = s.entered.Te - s.entered.To;
+  const double done = span > 0 ? std::clamp((r.T - s.entered.To) / span, 0.0, 1.0) : 0.0;
   bar_.setValue(static_cast<int>(done * kBarMaximum));
   bar_.repaint();
+  if (redraw_ && clock_.elapsed() - lastRedrawMs_ >= kRedrawIntervalMs) {
+    lastRedrawMs_ = clock_.elapsed();
+    redraw_();
+  }
 }
 
 }  // namespace carrier
