@@ -4,6 +4,7 @@
 #include <string>
 
 #include "simulation/interfaces.h"
+
 namespace carrier::bench {
 
 class AnswerYes : public UserPrompt {

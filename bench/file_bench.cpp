@@ -12,13 +12,14 @@
 #include <string>
 
 #include "bench/bench_fakes.h"
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
-#include "simulation/errors.h"
 #include "resultfile/file_faults.h"
 #include "resultfile/result_commands.h"
+#include "simulation/errors.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
 #include "simulation/series_points.h"
+#include "simulation/value_readout.h"
+
 namespace {
 
 class PresetOneFields : public carrier::ParameterFields {

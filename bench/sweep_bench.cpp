@@ -4,15 +4,16 @@
 
 #include <thread>
 
-#include "simulation/material.h"
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
-#include "simulation/errors.h"
 #include "simulation/carrier_model.h"
+#include "simulation/errors.h"
 #include "simulation/fermi_solver.h"
-#include "simulation/temperature_sweep.h"
+#include "simulation/material.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
 #include "simulation/series_points.h"
+#include "simulation/temperature_sweep.h"
+#include "simulation/value_readout.h"
+
 namespace {
 
 class PresetFields : public carrier::ParameterFields {

@@ -11,6 +11,7 @@
 
 #include "bench/bench_fakes.h"
 #include "window/form1.h"
+
 namespace {
 
 double PeakResidentMB() {
@@ -42,8 +43,8 @@ void BM_RunEndToEnd(benchmark::State& st) {
   form.show();
   (void)QTest::qWaitForWindowExposed(&form);
   for (auto _ : st) {
-    form.Button1Click();             // asks, clears, sweeps, fills the charts
-    QApplication::processEvents();   // the charts' pending replot
+    form.Button1Click();            // asks, clears, sweeps, fills the charts
+    QApplication::processEvents();  // the charts' pending replot
     form.repaint();
   }
   st.counters["points_per_chart"] = static_cast<double>(form.State().recordCount);

@@ -12,15 +12,16 @@
 #include <CLI/CLI.hpp>
 
 #include "resultfile/atomic_write.h"
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
-#include "simulation/text_formats.h"
 #include "resultfile/csv_export.h"
-#include "simulation/errors.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
+#include "simulation/errors.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
 #include "simulation/state.h"
+#include "simulation/text_formats.h"
+#include "simulation/value_readout.h"
+
 namespace {
 
 using namespace carrier;
@@ -159,9 +160,7 @@ std::string OptionOfMismatch(const std::string& message) {
   return colon == std::string::npos ? message : message.substr(0, colon);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   // A file size limit then fails the write instead of killing the process.
   std::signal(SIGXFSZ, SIG_IGN);
 
@@ -272,4 +271,15 @@ int main(int argc, char** argv) {
     return Failure("cannot write '" + o.output + "': " + FaultInEnglish(fault));
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {  // out of memory and the like: still one line, still a status
+    std::fprintf(stderr, "carrier-sweep: %s\n", e.what());
+    return kExitFailed;
+  }
 }

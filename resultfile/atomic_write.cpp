@@ -1,4 +1,5 @@
 #include "resultfile/atomic_write.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,7 +72,6 @@ void SyncFolder(const std::string& folder) {
   ::fsync(fd);
   ::close(fd);
 }
-
 
 bool Fail(FileFault* fault, FileFault found, int errnum) {
   found.errnum = errnum;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "resultfile/file_faults.h"
+
 namespace carrier {
 
 // Writes the bytes to a new file in the target's folder, flushes it to disk and

@@ -1,8 +1,10 @@
 #include "resultfile/csv_export.h"
+
 #include <algorithm>
 
 #include "resultfile/atomic_write.h"
 #include "simulation/text_formats.h"
+
 namespace carrier {
 
 std::string ResultTableCsv(const SimulationState& s) {

@@ -6,6 +6,7 @@
 
 #include "resultfile/file_faults.h"
 #include "simulation/state.h"
+
 namespace carrier {
 
 inline constexpr const char* kCsvHeader = "T[K],EF[eV],nT[cm^-3],pT[cm^-3]";

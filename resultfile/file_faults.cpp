@@ -1,4 +1,5 @@
 #include "resultfile/file_faults.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -24,7 +25,8 @@ std::string CauseOfErrno(int errnum, FileAccess access) {
     case ENOENT:
       return reading ? "ファイルがありません。" : "保存先のフォルダがありません。";
     case ENOTDIR:
-      return reading ? "ファイルがありません（途中にフォルダでない名前があります）。" : "保存先のフォルダがありません。";
+      return reading ? "ファイルがありません（途中にフォルダでない名前があります）。"
+                     : "保存先のフォルダがありません。";
     case EISDIR:
       return "同じ名前のフォルダがあります。";
     case ENOSPC:

@@ -44,12 +44,14 @@ inline std::string WriteFailureReason(int errnum) { return CauseOfErrno(errnum, 
 namespace content_causes {
 inline constexpr const char* kEmpty = "ファイルが空です。";
 inline constexpr const char* kOnlyLineEnds = "ファイルには改行 (CR) のほかに何もありません。";
-inline constexpr const char* kEndsInHeader = "9 行の見出し（件数と 8 つのパラメータ）がそろう前にファイルが終わっています。";
+inline constexpr const char* kEndsInHeader =
+    "9 行の見出し（件数と 8 つのパラメータ）がそろう前にファイルが終わっています。";
 inline constexpr const char* kEndByte = "バイト 26（EOF 記号）で読み込みが終わっています。";
 inline constexpr const char* kLoneCr =
     "改行が CR だけで書かれているため、行に分かれていません（CR LF か LF の改行が必要です）。";
 inline constexpr const char* kNotANumber = "数値として読めない行です。";
-inline constexpr const char* kControlBytes = "文字以外のバイト（制御文字）を含んでいます。結果ファイルではないようです。";
+inline constexpr const char* kControlBytes =
+    "文字以外のバイト（制御文字）を含んでいます。結果ファイルではないようです。";
 inline constexpr const char* kLineTooLong = "行が長すぎます。結果ファイルではないようです。";
 inline constexpr const char* kTooLargeForDouble = "値が倍精度の浮動小数点数で表せる範囲を超えています。";
 inline constexpr const char* kCountTooLarge = "結果ファイルの記録は 7000 件（件数 6999）までです。";

@@ -1,16 +1,18 @@
 #include "resultfile/result_commands.h"
+
 #include <cstddef>
 
 #include "resultfile/atomic_write.h"
+#include "resultfile/file_faults.h"
+#include "resultfile/result_file.h"
+#include "simulation/errors.h"
+#include "simulation/messages.h"
+#include "simulation/presets.h"
 #include "simulation/result_points.h"
 #include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
 #include "simulation/text_formats.h"
-#include "simulation/errors.h"
-#include "resultfile/file_faults.h"
-#include "simulation/messages.h"
-#include "resultfile/result_file.h"
+#include "simulation/value_readout.h"
+
 namespace carrier {
 
 std::string WriteFailureText(const std::string& sentence, const std::string& path, const FileFault& fault) {

@@ -6,6 +6,7 @@
 #include "resultfile/file_faults.h"
 #include "simulation/interfaces.h"
 #include "simulation/state.h"
+
 namespace carrier {
 
 // Open's dialog answered with a file named elsewhere: a dropped file, a file on

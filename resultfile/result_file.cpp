@@ -1,4 +1,5 @@
 #include "resultfile/result_file.h"
+
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -12,8 +13,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "simulation/text_formats.h"
 #include "resultfile/file_faults.h"
+#include "simulation/text_formats.h"
+
 namespace carrier {
 
 namespace {
@@ -179,8 +181,7 @@ std::string ReadHeaderLine(InputBytes& in, int lineNumber) {
   std::string line;
   for (int c = in.Next(); c != kEndOfInput && c != '\n'; c = in.Next()) {
     if (IsControlByte(c))
-      in.Fail(ResultFileError(LineNotANumberMessage(in.Path(), lineNumber)), content_causes::kControlBytes,
-              lineNumber);
+      in.Fail(ResultFileError(LineNotANumberMessage(in.Path(), lineNumber)), content_causes::kControlBytes, lineNumber);
     if (line.size() == kMaxNumberLength)
       in.Fail(ResultFileError(LineTooLongMessage(in.Path(), lineNumber)), content_causes::kLineTooLong, lineNumber);
     line += static_cast<char>(c);

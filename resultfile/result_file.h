@@ -7,6 +7,7 @@
 
 #include "simulation/errors.h"
 #include "simulation/state.h"
+
 namespace carrier {
 
 // Records are numbered 0..N, so N must leave room for record N in the table.

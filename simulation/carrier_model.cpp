@@ -62,16 +62,14 @@ Extended HoleDensity(const MaterialConstants& c, const TemperatureTerms& t, doub
   return t.holePrefactor * std::exp(((Extended(EF) - c.Ev) * -1) / t.kT);
 }
 
-ChargeTotals ChargeBalance(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t,
-                           double EF) {
+ChargeTotals ChargeBalance(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t, double EF) {
   const Extended ef = EF;
   const Extended n = ElectronDensity(c, t, EF);
   const Extended p = HoleDensity(c, t, EF);
   ChargeTotals totals;
-  totals.negativeCharge =
-      (n + IonisedAcceptors(si.Ea1, si.Na1, ef, t.kT)) + IonisedAcceptors(si.Ea2, si.Na2, ef, t.kT);
-  totals.positiveCharge = (p + IonisedDonors(si.Ed1, si.Nd1, ef, t.Ec, t.kT)) +
-                          IonisedDonors(si.Ed2, si.Nd2, ef, t.Ec, t.kT);
+  totals.negativeCharge = (n + IonisedAcceptors(si.Ea1, si.Na1, ef, t.kT)) + IonisedAcceptors(si.Ea2, si.Na2, ef, t.kT);
+  totals.positiveCharge =
+      (p + IonisedDonors(si.Ed1, si.Nd1, ef, t.Ec, t.kT)) + IonisedDonors(si.Ed2, si.Nd2, ef, t.Ec, t.kT);
   return totals;
 }
 

@@ -1,4 +1,5 @@
 #include "simulation/errors.h"
+
 #include <cmath>
 
 namespace carrier {

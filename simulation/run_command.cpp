@@ -62,8 +62,8 @@ void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char
   WithFieldNamed(10, [&] { e.Te = ParseNumber(fields.FieldText(10), sep); });
 }
 
-void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts,
-                char sep, RunObserver* observer) {
+void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts, char sep,
+                RunObserver* observer) {
   if (!ConfirmOverwrite(s, prompt, charts)) return;
   // Remains of a run that failed part-way: start over rather than draw on top of them.
   if (s.resultsPresent == 0 && s.recordCount != 0) ClearResults(s, charts);

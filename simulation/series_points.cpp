@@ -1,4 +1,5 @@
 #include "simulation/series_points.h"
+
 #include <algorithm>
 
 namespace carrier {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "simulation/interfaces.h"
+
 namespace carrier {
 
 struct ChartPoint {

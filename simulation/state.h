@@ -34,11 +34,11 @@ struct MaterialConstants {
 };
 
 struct SolverWorkingValues {
-  double T = 0;       // K
-  double Ec = 0;      // J
-  double Emin = 0;    // J
-  double Emax = 0;    // J
-  double EF = 0;      // J
+  double T = 0;     // K
+  double Ec = 0;    // J
+  double Emin = 0;  // J
+  double Emax = 0;  // J
+  double EF = 0;    // J
   double iterationCounter = 0;
   double nScaled = 0;  // n * 1e-6 of the last step
   double pScaled = 0;  // p * 1e-6 of the last step

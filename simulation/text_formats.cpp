@@ -1,4 +1,5 @@
 #include "simulation/text_formats.h"
+
 #include <locale.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "simulation/errors.h"
+
 namespace carrier {
 
 std::string FormatGeneral(double value, char decimalSeparator) {
@@ -141,8 +143,7 @@ char UsableDecimalSeparator(const std::string& point) {
   if (point.size() != 1) return '.';
   const char c = point[0];
   // Digits, signs, the exponent letters and blanks would make numbers ambiguous.
-  const bool usable = c > 0x20 && c < 0x7F && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != 'e' &&
-                      c != 'E';
+  const bool usable = c > 0x20 && c < 0x7F && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != 'e' && c != 'E';
   return usable ? c : '.';
 }
 

@@ -13,9 +13,9 @@ namespace units {
 inline constexpr double kElementaryChargeC = 1.602e-19;  // also J per eV
 inline constexpr double kBoltzmannJPerK = 1.3804e-23;
 inline constexpr double kPlanckJs = 6.624e-34;
-inline constexpr double kMilli = 0.001;             // eV per meV
-inline constexpr double kPerCm3ToPerM3 = 1e6;      // cm^-3 -> m^-3
-inline constexpr double kPerM3ToPerCm3 = 1e-6;     // m^-3 -> cm^-3, as the table stores densities
+inline constexpr double kMilli = 0.001;         // eV per meV
+inline constexpr double kPerCm3ToPerM3 = 1e6;   // cm^-3 -> m^-3
+inline constexpr double kPerM3ToPerCm3 = 1e-6;  // m^-3 -> cm^-3, as the table stores densities
 inline constexpr double kMeVPerEV = 1000;
 
 // A typed ionisation energy in meV as the model takes it, in J.

@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
 #include "simulation/interfaces.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
 #include "simulation/series_points.h"
 #include "simulation/state.h"
+#include "simulation/value_readout.h"
+
 namespace carrier::testing {
 
 struct PromptEvent {

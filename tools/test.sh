@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
-# the plain build, the same suite under AddressSanitizer and UBSan, then each
-# fuzz target for a bounded time (FUZZ_SECONDS, default 30).
+# the plain build, the lint (style and clang-tidy), the same suite under
+# AddressSanitizer and UBSan, then each fuzz target for a bounded time
+# (FUZZ_SECONDS, default 30).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -16,6 +17,9 @@ echo "== plain build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_WERROR=$werror
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+
+echo "== lint (clang-format, clang-tidy)"
+LINT_BUILD_DIR=build bash tools/lint.sh
 
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_BUILD_BENCH=OFF -DCARRIER_WERROR=$werror \

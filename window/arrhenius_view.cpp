@@ -1,7 +1,14 @@
 #include "window/arrhenius_view.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include <qwt_picker_machine.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_picker.h>
+#include <qwt_plot_textlabel.h>
+#include <qwt_text.h>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -10,15 +17,10 @@
 #include <QPen>
 #include <QRegion>
 #include <QVector>
-#include <qwt_picker_machine.h>
-#include <qwt_plot_canvas.h>
-#include <qwt_plot_curve.h>
-#include <qwt_plot_picker.h>
-#include <qwt_plot_textlabel.h>
-#include <qwt_text.h>
 
 #include "window/deferred_replot.h"
 #include "window/reciprocal_axis.h"
+
 namespace carrier {
 
 namespace {

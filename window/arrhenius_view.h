@@ -11,12 +11,13 @@
 #include <QRectF>
 #include <QString>
 
-#include "simulation/analysis/ionisation.h"
-#include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/arrhenius_fit.h"
 #include "simulation/analysis/boltzmann_validity.h"
-#include "window/series_chart.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/ionisation.h"
 #include "simulation/series_points.h"
+#include "window/series_chart.h"
+
 class QwtPlotCurve;
 class QwtPlotTextLabel;
 

@@ -2,10 +2,10 @@
 // The chart data adapter: the core's points as a Qwt curve reads them.
 #include <cstddef>
 
-#include <QPointF>
-#include <QRectF>
 #include <qwt_plot.h>
 #include <qwt_series_data.h>
+#include <QPointF>
+#include <QRectF>
 
 #include "simulation/series_points.h"
 #include "simulation/state.h"

@@ -1,4 +1,8 @@
 #include "window/chart_export.h"
+
+#include <qwt_plot.h>
+#include <qwt_plot_renderer.h>
+#include <qwt_text.h>
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
@@ -9,9 +13,6 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
-#include <qwt_plot.h>
-#include <qwt_plot_renderer.h>
-#include <qwt_text.h>
 
 namespace carrier {
 

@@ -1,8 +1,8 @@
 #include "window/chart_look.h"
 
-#include <QPen>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
+#include <QPen>
 
 #include "simulation/views/axis_labels.h"
 #include "window/number_locale.h"

@@ -3,12 +3,12 @@
 // separators.
 #include <string>
 
-#include <QFont>
-#include <QLocale>
-#include <QString>
 #include <qwt_plot.h>
 #include <qwt_scale_draw.h>
 #include <qwt_text.h>
+#include <QFont>
+#include <QLocale>
+#include <QString>
 
 namespace carrier {
 

@@ -1,4 +1,5 @@
 #include "window/error_display.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>

@@ -22,8 +22,7 @@ QString ApplicationTitle(const QString& programFilePath);
 // is kept within the screen when shown, so its button can always be reached.
 class BoundedMessageBox : public QMessageBox {
  public:
-  BoundedMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
-                    QWidget* parent);
+  BoundedMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons, QWidget* parent);
 
  protected:
   void showEvent(QShowEvent* event) override;

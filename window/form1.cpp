@@ -1,8 +1,11 @@
 #include "window/form1.h"
+
 #include <cerrno>
 #include <exception>
 #include <vector>
 
+#include <qwt_plot.h>
+#include <qwt_text.h>
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,21 +25,19 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <qwt_plot.h>
-#include <qwt_text.h>
 
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
-#include "window/error_display.h"
-#include "simulation/messages.h"
-#include "window/number_locale.h"
-#include "window/run_progress.h"
-#include "window/result_views.h"
-#include "window/series_chart.h"
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
 #include "resultfile/result_commands.h"
+#include "simulation/messages.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
+#include "simulation/value_readout.h"
+#include "window/error_display.h"
+#include "window/number_locale.h"
+#include "window/result_views.h"
+#include "window/run_progress.h"
+#include "window/series_chart.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 // The window's fonts are named as on the system it was designed for; here they
 // resolve to the IPA fonts (or another installed Japanese font).
 void SubstituteJapaneseFonts() {
-  QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                                       QStringLiteral("Noto Sans CJK JP")});
-  QFont::insertSubstitutions(kMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"),
-                                       QStringLiteral("Noto Serif CJK JP")});
+  QFont::insertSubstitutions(
+      kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+  QFont::insertSubstitutions(
+      kMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP")});
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
@@ -77,7 +78,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }
 
 }  // namespace
-
 
 template <typename Sender, typename Signal>
 void TForm1::Route(Sender* sender, Signal signal, void (TForm1::*handler)()) {
@@ -112,8 +112,8 @@ TForm1::TForm1(QWidget* parent)
   // labels readable above the edge of the tab control.
   for (QLabel* label : client->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) label->raise();
   BuildMenus();
-  views_ = std::make_unique<carrier::ResultViews>(*PageControl1, *menuBar(), Help1->menuAction(), *Chart1, *Chart2,
-                                                  *Chart3);
+  views_ =
+      std::make_unique<carrier::ResultViews>(*PageControl1, *menuBar(), Help1->menuAction(), *Chart1, *Chart2, *Chart3);
   SetTabOrder();
   BuildStatusBar();
   AcceptFileDrops();
@@ -138,11 +138,11 @@ void TForm1::BuildParameterColumn(QWidget* client) {
     const char* nameLabel;
     const char* unitLabel;
   } rows[] = {
-      {8, "Ed1", 1, "39", "meV", "Label1", "Label11"},     {48, "Nd1", 5, "1E16", "cm^-3", "Label5", "Label12"},
-      {88, "Ed2", 2, "0", "meV", "Label2", "Label13"},     {128, "Nd2", 6, "0", "cm^-3", "Label6", "Label14"},
-      {168, "Na1", 7, "0", "cm^-3", "Label7", "Label15"},  {208, "Ea1", 3, "0", "meV", "Label3", "Label16"},
-      {248, "Na2", 8, "0", "cm^-3", "Label8", "Label17"},  {288, "Ea2", 4, "0", "meV", "Label4", "Label18"},
-      {328, "To", 9, "10", "K", "Label9", "Label19"},      {360, "Te", 10, "700", "K", "Label10", "Label20"},
+      {8, "Ed1", 1, "39", "meV", "Label1", "Label11"},    {48, "Nd1", 5, "1E16", "cm^-3", "Label5", "Label12"},
+      {88, "Ed2", 2, "0", "meV", "Label2", "Label13"},    {128, "Nd2", 6, "0", "cm^-3", "Label6", "Label14"},
+      {168, "Na1", 7, "0", "cm^-3", "Label7", "Label15"}, {208, "Ea1", 3, "0", "meV", "Label3", "Label16"},
+      {248, "Na2", 8, "0", "cm^-3", "Label8", "Label17"}, {288, "Ea2", 4, "0", "meV", "Label4", "Label18"},
+      {328, "To", 9, "10", "K", "Label9", "Label19"},     {360, "Te", 10, "700", "K", "Label10", "Label20"},
   };
   for (const auto& row : rows) {
     MakeLabel(client, row.nameLabel, QString::fromLatin1(row.name), 8, row.top + 8);
@@ -193,8 +193,8 @@ void TForm1::BuildPages(QWidget* client) {
   for (int i = 0; i < 3; ++i) {
     auto* sheet = new QWidget();
     sheet->setObjectName(QString::fromLatin1(pages[i].tab));
-    auto* chart = new carrier::SeriesChart(QString::fromLatin1(pages[i].title),
-                                           QString::fromLatin1(pages[i].leftTitle), pages[i].logarithmic, locale);
+    auto* chart = new carrier::SeriesChart(QString::fromLatin1(pages[i].title), QString::fromLatin1(pages[i].leftTitle),
+                                           pages[i].logarithmic, locale);
     chart->setObjectName(QString::fromLatin1(pages[i].chart));
     auto* fill = new QVBoxLayout(sheet);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -260,9 +260,8 @@ void TForm1::BuildMenus() {
 void TForm1::SetTabOrder() {
   // Not the order of the rows on screen; the controls of the page in front
   // follow the tab control.
-  const std::vector<QWidget*> order = {Button1, Edit1, Edit2, Edit3, Edit4,  Edit5,   Edit6,
-                                       Edit7,   Edit8, Edit9, Edit10, PageControl1, Memo2, Edit11,
-                                       Button2, Button3};
+  const std::vector<QWidget*> order = {Button1, Edit1, Edit2,  Edit3,        Edit4, Edit5,  Edit6,   Edit7,
+                                       Edit8,   Edit9, Edit10, PageControl1, Memo2, Edit11, Button2, Button3};
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -279,7 +278,6 @@ void TForm1::SetFieldText(int editNumber, const std::string& text) {
 }
 
 carrier::ChartSeries& TForm1::FirstSeries(int chartNumber) { return charts_.at(chartNumber)->FirstSeries(); }
-
 
 void TForm1::BuildStatusBar() {
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));

@@ -10,10 +10,11 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "window/chart_export.h"
 #include "simulation/interfaces.h"
-#include "window/qt_dialogs.h"
 #include "simulation/state.h"
+#include "window/chart_export.h"
+#include "window/qt_dialogs.h"
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -27,7 +28,7 @@ class QTabWidget;
 namespace carrier {
 class ResultViews;
 class SeriesChart;
-}
+}  // namespace carrier
 
 class TForm1 : public QMainWindow, private carrier::ParameterFields, private carrier::ChartSet {
   Q_OBJECT

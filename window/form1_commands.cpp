@@ -76,9 +76,7 @@ void TForm1::N5Click() { carrier::ApplyPreset(4, Fields()); }
 
 void TForm1::About1Click() { Prompt().ShowMessage(carrier::messages::kAboutText, carrier::messages::kAboutCaption); }
 
-void TForm1::Save1Click() {
-  carrier::SaveCommand(*state_, Chooser(), Prompt());
-}
+void TForm1::Save1Click() { carrier::SaveCommand(*state_, Chooser(), Prompt()); }
 
 void TForm1::Open1Click() {
   carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts(), DecimalSeparator());

@@ -44,7 +44,8 @@ void TForm1::dropEvent(QDropEvent* event) {
   if (droppedPath_.empty()) return;
   event->acceptProposedAction();
   // Once the drag has ended: the overwrite question is a modal box.
-  QMetaObject::invokeMethod(this, [this] { RunHandler(&TForm1::OpenDroppedFile); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { RunHandler(&TForm1::OpenDroppedFile); }, Qt::QueuedConnection);
 }
 
 void TForm1::OpenDroppedFile() {

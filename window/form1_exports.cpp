@@ -2,10 +2,10 @@
 // table as CSV.
 #include <string>
 
-#include <QFile>
-#include <QTabWidget>
 #include <qwt_plot.h>
 #include <qwt_text.h>
+#include <QFile>
+#include <QTabWidget>
 
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
@@ -20,7 +20,8 @@ void TForm1::ImageExport1Click() {
   QWidget* page = PageControl1->currentWidget();
   auto* chart = page != nullptr ? page->findChild<QwtPlot*>() : nullptr;
   if (chart == nullptr) {
-    Prompt().ShowMessage("画像で保存するグラフのタブを選んでから、もう一度実行してください。", carrier::messages::kCaption);
+    Prompt().ShowMessage("画像で保存するグラフのタブを選んでから、もう一度実行してください。",
+                         carrier::messages::kCaption);
     return;
   }
   std::string path;
@@ -34,8 +35,8 @@ void TForm1::ImageExport1Click() {
   const QByteArray bytes = carrier::RenderChart(*chart, format);
   carrier::FileFault fault;
   if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString(), &fault)) return;
-  const std::string reason = bytes.isEmpty() ? std::string("画像を作れませんでした。")
-                                             : carrier::CauseOf(fault, carrier::FileAccess::Write);
+  const std::string reason =
+      bytes.isEmpty() ? std::string("画像を作れませんでした。") : carrier::CauseOf(fault, carrier::FileAccess::Write);
   Prompt().ShowMessage("グラフを画像で保存できませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
 }
 

@@ -11,6 +11,7 @@
 
 #include "window/error_display.h"
 #include "window/form1.h"
+
 namespace {
 
 const char kNoDisplay[] =

@@ -1,4 +1,5 @@
 #include "window/number_locale.h"
+
 #include <QString>
 
 #include "simulation/text_formats.h"

@@ -1,8 +1,5 @@
 #include "window/physics_views.h"
-#include <QColor>
-#include <QFont>
-#include <QPalette>
-#include <QVector>
+
 #include <qwt_curve_fitter.h>
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
@@ -10,13 +7,18 @@
 #include <qwt_plot_zoneitem.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QVector>
 
-#include "window/deferred_replot.h"
-#include "simulation/analysis/ionisation.h"
-#include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/arrhenius_fit.h"
 #include "simulation/analysis/boltzmann_validity.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/ionisation.h"
+#include "window/deferred_replot.h"
 #include "window/series_chart.h"
+
 namespace carrier {
 
 namespace {
@@ -31,7 +33,7 @@ QPen Pen(const QColor& colour, qreal width = 1.5, Qt::PenStyle style = Qt::Solid
 QPen SpeciesPen(const DopantSpecies& species) {
   const bool second = species.number == 2;
   const QColor colour = species.donor ? (second ? QColor(0, 150, 220) : QColor(0, 0, 200))
-                              : (second ? QColor(120, 170, 0) : QColor(0, 130, 0));
+                                      : (second ? QColor(120, 170, 0) : QColor(0, 130, 0));
   return Pen(colour, 1.5, second ? Qt::DashLine : Qt::SolidLine);
 }
 
@@ -42,6 +44,7 @@ std::vector<StyledCurve> IonisationStyledCurves(const SimulationState& s) {
   // No records, no curves: an empty legend would say otherwise.
   if (fractions.empty() || fractions.front().points.empty()) return {};
   std::vector<StyledCurve> curves;
+  curves.reserve(fractions.size());
   for (LabelledCurve& c : fractions)
     curves.push_back({QString::fromStdString(c.label), std::move(c.points), SpeciesPen(c.species)});
   return curves;
@@ -63,8 +66,7 @@ std::vector<StyledCurve> EnergyLevelStyledCurves(const SimulationState& s) {
   return curves;
 }
 
-PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, const QLocale& locale,
-                           QWidget* parent)
+PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, const QLocale& locale, QWidget* parent)
     : QwtPlot(parent) {
   ApplyChartLook(*this, title, leftAxisTitle, AxisLabelDraw::Style::Grouped, locale);
   auto* legend = new QwtLegend();

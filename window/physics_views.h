@@ -5,13 +5,14 @@
 // Boltzmann statistics no longer hold, shaded on the EF chart.
 #include <vector>
 
+#include <qwt_plot.h>
 #include <QLocale>
 #include <QPen>
 #include <QString>
-#include <qwt_plot.h>
 
 #include "simulation/series_points.h"
 #include "simulation/state.h"
+
 class QwtPlotCurve;
 class QwtPlotTextLabel;
 class QwtPlotZoneItem;

@@ -1,15 +1,16 @@
 #include "window/qt_dialogs.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
 #include "window/error_display.h"
+
 namespace carrier {
 
 namespace {
 
-int ExecBox(QWidget* owner, const std::string& text, const std::string& caption,
-            QMessageBox::StandardButtons buttons) {
+int ExecBox(QWidget* owner, const std::string& text, const std::string& caption, QMessageBox::StandardButtons buttons) {
   BoundedMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), buttons,
                         owner);
   return box.exec();

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "simulation/interfaces.h"
+
 class QWidget;
 
 namespace carrier {

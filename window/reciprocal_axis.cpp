@@ -1,14 +1,16 @@
 #include "window/reciprocal_axis.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include <QLocale>
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_div.h>
 #include <qwt_text.h>
 #include <qwt_transform.h>
+#include <QLocale>
 
 #include "window/series_chart.h"
+
 namespace carrier {
 
 namespace {

@@ -1,10 +1,12 @@
 #include "window/reference_curves.h"
-#include <QColor>
-#include <QPen>
+
 #include <qwt_plot_curve.h>
 #include <qwt_scale_engine.h>
+#include <QColor>
+#include <QPen>
 
 #include "window/deferred_replot.h"
+
 namespace carrier {
 
 const QString ReferenceCurves::kTitle = QStringLiteral("比較用");

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "window/series_chart.h"
+
 class QwtPlotCurve;
 
 namespace carrier {

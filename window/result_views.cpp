@@ -1,4 +1,5 @@
 #include "window/result_views.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "window/physics_views.h"
 #include "window/reference_curves.h"
 #include "window/series_chart.h"
+
 namespace carrier {
 
 namespace {

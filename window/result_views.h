@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include "simulation/state.h"
+
 class QAction;
 class QMenu;
 class QMenuBar;

@@ -1,7 +1,7 @@
 #include "window/run_progress.h"
 
-#include <utility>
 #include <algorithm>
+#include <utility>
 
 #include <QProgressBar>
 

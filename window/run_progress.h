@@ -11,6 +11,7 @@
 
 #include "simulation/run_command.h"
 #include "simulation/state.h"
+
 class QProgressBar;
 
 namespace carrier {

@@ -1,22 +1,24 @@
 #include "window/series_chart.h"
+
 #include <algorithm>
 
+#include <qwt_plot_curve.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_zoomer.h>
+#include <qwt_scale_engine.h>
+#include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
 #include <QEvent>
 #include <QFont>
 #include <QMouseEvent>
 #include <QPen>
-#include <qwt_plot_curve.h>
-#include <qwt_plot_panner.h>
-#include <qwt_plot_zoomer.h>
-#include <qwt_scale_map.h>
-#include <qwt_scale_engine.h>
-#include <qwt_scale_widget.h>
-#include <qwt_text.h>
 
-#include "window/chart_zoom.h"
-#include "simulation/views/chart_readout.h"
-#include "window/number_locale.h"
 #include "simulation/state.h"
+#include "simulation/views/chart_readout.h"
+#include "window/chart_zoom.h"
+#include "window/number_locale.h"
+
 namespace carrier {
 
 void SeriesChart::Series::ClearPoints() {

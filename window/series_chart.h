@@ -5,16 +5,17 @@
 // cursor reads out the nearest stored point.
 #include <string>
 
+#include <qwt_plot.h>
 #include <QLocale>
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
-#include <qwt_plot.h>
 
 #include "simulation/interfaces.h"
+#include "simulation/series_points.h"
 #include "window/chart_data.h"
 #include "window/chart_look.h"
-#include "simulation/series_points.h"
+
 class QwtPlotPanner;
 class QwtPlotZoomer;
 
@@ -70,8 +71,8 @@ class SeriesChart : public QwtPlot {
   SeriesPointsData* data_;  // owned by the curve
   Series series_;
   bool replotPending_ = false;
-  QwtPlotZoomer* zoomer_;  // owned by the canvas
-  QwtPlotPanner* panner_;  // owned by the canvas
+  QwtPlotZoomer* zoomer_;        // owned by the canvas
+  QwtPlotPanner* panner_;        // owned by the canvas
   std::string quantity_, unit_;  // "EF" and "eV", from the left axis title
   char decimalSeparator_;
 };

@@ -64,7 +64,7 @@ double ArrheniusDensity(const ArrheniusFit& fit, double T) {
 }
 
 std::vector<ChartPoint> ArrheniusFitLine(const ArrheniusFit& fit, const std::vector<ChartPoint>& points, double T1,
-                                      double T2) {
+                                         double T2) {
   std::vector<ChartPoint> line;
   if (!fit.fitted()) return line;
   const double first = std::min(T1, T2);

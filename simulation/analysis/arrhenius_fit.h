@@ -37,6 +37,6 @@ double ArrheniusDensity(const ArrheniusFit& fit, double T);
 // so that it is straight on a 1000/T axis and still the fit on a T axis. Empty
 // without a fit.
 std::vector<ChartPoint> ArrheniusFitLine(const ArrheniusFit& fit, const std::vector<ChartPoint>& points, double T1,
-                                      double T2);
+                                         double T2);
 
 }  // namespace carrier

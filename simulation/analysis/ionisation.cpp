@@ -25,6 +25,7 @@ std::vector<LabelledCurve> IonisedFractionCurves(const SimulationState& s) {
   const MaterialConstants c = RunConstants();
   const std::vector<Species> species = PresentSpecies(s.entered);
   std::vector<LabelledCurve> curves;
+  curves.reserve(species.size());
   for (const Species& sp : species) curves.push_back({sp.fractionLabel, {sp.donor, sp.number}, {}});
   ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
     if (!usable) return;

@@ -1,4 +1,5 @@
 #include "simulation/views/axis_labels.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>

@@ -1,9 +1,11 @@
 #include "simulation/views/chart_readout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
 #include "simulation/text_formats.h"
+
 namespace carrier {
 
 std::size_t NearestPointIndex(const std::vector<ChartPoint>& points, double x) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "simulation/series_points.h"
+
 namespace carrier {
 
 constexpr std::size_t kNoPoint = static_cast<std::size_t>(-1);

@@ -8,14 +8,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "resultfile/result_commands.h"
 #include "simulation/errors.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
-#include "resultfile/result_commands.h"
+
 namespace carrier {
 namespace {
 

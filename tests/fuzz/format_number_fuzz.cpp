@@ -7,9 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "simulation/text_formats.h"
 #include "simulation/errors.h"
+#include "simulation/text_formats.h"
 #include "tests/fuzz/fuzz_check.h"
+
 namespace {
 
 // The value rounded to `digits` significant digits as every number the program

@@ -7,9 +7,10 @@
 #include <regex>
 #include <string>
 
-#include "simulation/text_formats.h"
 #include "simulation/errors.h"
+#include "simulation/text_formats.h"
 #include "tests/fuzz/fuzz_check.h"
+
 namespace {
 
 std::regex Grammar(const std::string& sep) {

@@ -15,12 +15,13 @@
 #include <optional>
 #include <string>
 
+#include "resultfile/result_commands.h"
+#include "resultfile/result_file.h"
 #include "simulation/text_formats.h"
 #include "tests/fakes.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "resultfile/result_commands.h"
-#include "resultfile/result_file.h"
 #include "tests/resultfile/file_fakes.h"
+
 namespace {
 
 using carrier::CommandError;

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "simulation/text_formats.h"
 #include "resultfile/csv_export.h"
+#include "simulation/text_formats.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
+
 namespace carrier {
 namespace {
 

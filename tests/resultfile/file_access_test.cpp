@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "simulation/text_formats.h"
-#include "simulation/errors.h"
-#include "tests/fakes.h"
-#include "tests/resultfile/file_fakes.h"
 #include "resultfile/file_faults.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
+#include "simulation/errors.h"
+#include "simulation/text_formats.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+
 namespace carrier {
 namespace {
 
@@ -68,16 +69,14 @@ TEST(FileAccess, OnlyRegularFilesAreReadAndTheOthersSayWhatTheyAre) {
     std::string path;
     const char* kind;
   } cases[] = {
-      {fifo, "名前付きパイプ (FIFO)"},         {busyFifo, "名前付きパイプ (FIFO)"},
-      {"/dev/zero", "キャラクタデバイス"},       {"/dev/urandom", "キャラクタデバイス"},
-      {"/dev/null", "キャラクタデバイス"},       {socketPath, "ソケット"},
+      {fifo, "名前付きパイプ (FIFO)"},         {busyFifo, "名前付きパイプ (FIFO)"}, {"/dev/zero", "キャラクタデバイス"},
+      {"/dev/urandom", "キャラクタデバイス"},  {"/dev/null", "キャラクタデバイス"}, {socketPath, "ソケット"},
       {folder.Path("folder.dat"), "フォルダ"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DetailsOf(c.path), (std::vector<std::string>{"'" + Excerpt(c.path) + "' を開けませんでした",
-                                                           "ファイル: " + c.path,
-                                                           "原因: " + std::string(c.kind) +
-                                                               "です。通常のファイルだけを扱えます。"}));
+    EXPECT_EQ(DetailsOf(c.path),
+              (std::vector<std::string>{"'" + Excerpt(c.path) + "' を開けませんでした", "ファイル: " + c.path,
+                                        "原因: " + std::string(c.kind) + "です。通常のファイルだけを扱えます。"}));
   }
   ::close(writer);
   ::close(sock);
@@ -88,8 +87,9 @@ TEST(FileAccess, FilesAboveTheCapAreRefusedBeforeTheyAreRead) {
   const std::string huge = folder.Path("huge.dat");
   WriteBytes(huge, kHeader);
   ASSERT_EQ(::truncate(huge.c_str(), 200 << 20), 0);  // sparse: no 200 MB written
-  EXPECT_EQ(DetailsOf(huge), (std::vector<std::string>{"'" + huge + "' を開けませんでした", "ファイル: " + huge,
-                                                       "原因: ファイルが大きすぎます（209715200 バイト。結果ファイルは 8 MiB までです）。"}));
+  EXPECT_EQ(DetailsOf(huge), (std::vector<std::string>{
+                                 "'" + huge + "' を開けませんでした", "ファイル: " + huge,
+                                 "原因: ファイルが大きすぎます（209715200 バイト。結果ファイルは 8 MiB までです）。"}));
 
   // At the cap a file is still read, to its last byte: white space between the
   // records fills it up.
@@ -127,12 +127,13 @@ TEST(FileAccess, ContentRefusalsNameFileLineAndCause) {
   } cases[] = {
       {"empty file", "", "'' は浮動小数点数ではありません", 1, content_causes::kEmpty},
       {"a byte-order mark alone", "\xef\xbb\xbf", "'' は浮動小数点数ではありません", 1, content_causes::kEmpty},
-      {"CR bytes only", std::string(5000, '\r'), "'' は浮動小数点数ではありません", 1,
-       content_causes::kOnlyLineEnds},
+      {"CR bytes only", std::string(5000, '\r'), "'' は浮動小数点数ではありません", 1, content_causes::kOnlyLineEnds},
       {"CR-only line ends", crOnly, "'2390001e+1600010  1  2  3  ' は浮動小数点数ではありません", 1,
        content_causes::kLoneCr},
-      {"a byte 26 in the header", "2\r\n39\x1a" "0\r\n", "'' は浮動小数点数ではありません", 3,
-       content_causes::kEndByte},
+      {"a byte 26 in the header",
+       "2\r\n39\x1a"
+       "0\r\n",
+       "'' は浮動小数点数ではありません", 3, content_causes::kEndByte},
       {"a byte 26 at the start of a line", "2\r\n\x1a", "'' は浮動小数点数ではありません", 2, content_causes::kEndByte},
       {"ends in the header", "2\r\n39\r\n0\r\n", "'' は浮動小数点数ではありません", 4, content_causes::kEndsInHeader},
       {"count 1E400", "1E400\r\n" + kHeader.substr(3), "浮動小数点数のオーバーフロー", 1,
@@ -142,8 +143,8 @@ TEST(FileAccess, ContentRefusalsNameFileLineAndCause) {
        content_causes::kControlBytes},
       {"records end early", kHeader + kRecords.substr(0, 38), "'%s' は記録 2 の途中で終わっています", 12,
        content_causes::kRecordsEndEarly},
-      {"a record value not a number", kHeader + "10  1.1  4E6  0  \r\n\r\n11  x  5E6  0", "'%s' の記録 1 に数値でない 'x' があります",
-       12, content_causes::kRecordNotANumber},
+      {"a record value not a number", kHeader + "10  1.1  4E6  0  \r\n\r\n11  x  5E6  0",
+       "'%s' の記録 1 に数値でない 'x' があります", 12, content_causes::kRecordNotANumber},
       {"count above 6999", "7000\r\n", "'%s' は件数が 7000 で、6999 を超えているため開けません", 1,
        content_causes::kCountTooLarge},
   };
@@ -170,8 +171,12 @@ TEST(FileAccess, ALeadingByteOrderMarkIsSkipped) {
   ASSERT_EQ(marked.records.size(), plain.records.size());
   EXPECT_EQ(marked.records[2].nT, 6e6);
   // Only at the very start: elsewhere it is not a number.
-  WriteBytes(folder.Path("inside.dat"), "2\r\n\xef\xbb\xbf" "39\r\n");
-  EXPECT_EQ(DetailsOf(folder.Path("inside.dat"))[0], "'\xef\xbb\xbf" "39' は浮動小数点数ではありません");
+  WriteBytes(folder.Path("inside.dat"),
+             "2\r\n\xef\xbb\xbf"
+             "39\r\n");
+  EXPECT_EQ(DetailsOf(folder.Path("inside.dat"))[0],
+            "'\xef\xbb\xbf"
+            "39' は浮動小数点数ではありません");
 }
 
 // The window's own sentences stay as they stood; quoted input is cut.
@@ -181,7 +186,7 @@ TEST(Excerpts, QuotedInputIsCutToFortyCharacters) {
   // Forty characters, not bytes: no character is split.
   std::string kana;
   for (int i = 0; i < 50; ++i) kana += "あ";
-  EXPECT_EQ(Excerpt(kana), kana.substr(0, 40 * 3) + "…");
+  EXPECT_EQ(Excerpt(kana), kana.substr(0, std::size_t{40} * 3) + "…");
   EXPECT_EQ(Excerpt(std::string("a\0b\x1b", 4)), "a?b?");
   EXPECT_EQ(Excerpt("\xe3\x81"), "\xe3\x81");  // a broken sequence passes byte by byte
   EXPECT_EQ(ConversionError(std::string(5000, '\r')).what(),

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "simulation/interfaces.h"
+
 namespace carrier::testing {
 
 // Answers every dialog with the scripted path; no path means the user cancels.

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
-#include "simulation/text_formats.h"
-#include "simulation/errors.h"
-#include "tests/fakes.h"
-#include "tests/resultfile/file_fakes.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
+#include "simulation/errors.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
+#include "simulation/text_formats.h"
+#include "simulation/value_readout.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+
 namespace carrier {
 namespace {
 
@@ -55,9 +56,11 @@ TEST(HostileInput, EveryFileEndsInAMessageOrItsDocumentedResult) {
       {"a short line of NULs", std::string(3, '\0') + "\r\n" + kParameters, "'%s' の 1 行目は数値ではありません"},
       {"a 1 MB line of digits in the header", "6901\r\n" + std::string(1'000'000, '7') + "\r\n",
        "'%s' の 2 行目は長すぎて数値として読めません"},
+      // NOLINTNEXTLINE(bugprone-string-constructor): far beyond the size cap, on purpose
       {"a 50 MB file is refused by its size", "6901\r\n" + std::string(50'000'000, '7') + "\r\n",
        "'%s' を開けませんでした"},
-      {"count 1e300", "1e300\r\n" + kParameters + Records(0, 2), "'%s' は件数が 1E300 で、6999 を超えているため開けません"},
+      {"count 1e300", "1e300\r\n" + kParameters + Records(0, 2),
+       "'%s' は件数が 1E300 で、6999 を超えているため開けません"},
       {"count nan", "nan\r\n" + kParameters + Records(0, 2), "'nan' は浮動小数点数ではありません"},
       {"count inf", "inf\r\n" + kParameters + Records(0, 2), "'inf' は浮動小数点数ではありません"},
       {"count 1E400", "1E400\r\n" + kParameters + Records(0, 2), "浮動小数点数のオーバーフロー"},
@@ -66,16 +69,16 @@ TEST(HostileInput, EveryFileEndsInAMessageOrItsDocumentedResult) {
        "'' は浮動小数点数ではありません"},
       {"CR-only line ends make one line, quoted up to 40 characters", crOnly,
        "'" + WithoutCr(crOnly).substr(0, 40) + "…' は浮動小数点数ではありません"},
-      {"count 6999 with all records: the largest file that fits", "6999\r\n" + kParameters + Records(0, 6999), "",
-       6999, 6999, 6999.5},
+      {"count 6999 with all records: the largest file that fits", "6999\r\n" + kParameters + Records(0, 6999), "", 6999,
+       6999, 6999.5},
       {"a record more than count 6999 calls for is ignored", "6999\r\n" + kParameters + Records(0, 7000), "", 6999,
        6999, 6999.5},
       {"a NUL inside a record value", "0\r\n" + kParameters + std::string("1") + '\0' + "2  1  2  3  \r\n",
        "'%s' の記録 0 に数値でない '1?2' があります"},
       {"a record value longer than any number", "0\r\n" + kParameters + std::string(5000, '1') + "  1  2  3  \r\n",
        "'%s' の記録 0 に数値でない '" + std::string(40, '1') + "…' があります"},
-      {"the largest double as written reads back", "0\r\n" + kParameters + "1.79769313486232E308  1  2  3  \r\n", "",
-       0, 0, DBL_MAX},
+      {"the largest double as written reads back", "0\r\n" + kParameters + "1.79769313486232E308  1  2  3  \r\n", "", 0,
+       0, DBL_MAX},
       {"a value past it is refused", "0\r\n" + kParameters + "-1.79769313486233E308  1  2  3  \r\n",
        "'%s' の記録 0 の値 '-1.79769313486233E308' は大きすぎます"},
   };

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
-#include "simulation/text_formats.h"
-#include "simulation/errors.h"
-#include "tests/fakes.h"
-#include "tests/resultfile/file_fakes.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
+#include "simulation/errors.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
+#include "simulation/text_formats.h"
+#include "simulation/value_readout.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+
 namespace carrier {
 namespace {
 
@@ -32,7 +33,11 @@ std::string ResultFile(const std::string& count, const std::vector<std::string>&
                        const std::vector<std::string>& parameters = {"39", "0", "0", "0", "1e+16", "0", "0", "0"}) {
   std::string text = count + lineEnd;
   for (const std::string& p : parameters) text += p + lineEnd;
-  for (const std::string& r : records) text += r + lineEnd + lineEnd;
+  for (const std::string& r : records) {
+    text += r;
+    text += lineEnd;
+    text += lineEnd;
+  }
   return text;
 }
 
@@ -40,7 +45,7 @@ std::string ResultFile(const std::string& count, const std::vector<std::string>&
 std::string CutBefore(const std::string& text, const std::string& marker) { return text.substr(0, text.find(marker)); }
 
 const std::vector<std::string> kSevenRecords = {
-    "10  1.1  4E6  0  ",  "11  1.2  5E6  0  ",  "12  1.3  6E6  0  ",  "13  1.4  7E6  0  ",
+    "10  1.1  4E6  0  ", "11  1.2  5E6  0  ",    "12  1.3  6E6  0  ",    "13  1.4  7E6  0  ",
     "14  1.5  8E6  0  ", "15  1.6  9E6  1E-5  ", "16  1.7  1E7  2E-5  ",
 };
 
@@ -116,24 +121,47 @@ TEST_F(Open, CleanFilesAreReadAsTheyStand) {
     std::vector<double> drawnT;
     double Ed1;
   } cases[] = {
-      {"count 5.7 reads records 0 to 5", ResultFile("5.7", kSevenRecords), 5, {10, 11, 12, 13, 14, 15},
-       {10, 11, 12, 13, 14, 15}, 39},
+      {"count 5.7 reads records 0 to 5",
+       ResultFile("5.7", kSevenRecords),
+       5,
+       {10, 11, 12, 13, 14, 15},
+       {10, 11, 12, 13, 14, 15},
+       39},
       {"count 0 reads record 0", ResultFile("0", kSevenRecords), 0, {10}, {10}, 39},
       {"count -1 reads nothing", ResultFile("-1", kSevenRecords), -1, {}, {}, 39},
-      {"header with spaces", ResultFile("1", kSevenRecords, "\r\n", {" 39 ", "0", "0", "0", "1e+16", "0", "0", "0"}),
-       1, {10, 11}, {10, 11}, 39},
+      {"header with spaces",
+       ResultFile("1", kSevenRecords, "\r\n", {" 39 ", "0", "0", "0", "1e+16", "0", "0", "0"}),
+       1,
+       {10, 11},
+       {10, 11},
+       39},
       {"LF-only line ends", ResultFile("2", kSevenRecords, "\n"), 2, {10, 11, 12}, {10, 11, 12}, 39},
-      {"byte 26 ends the input", ResultFile("0", {"10  1.1  4E6  0\x1a" "5  garbage"}), 0, {10}, {10}, 39},
+      {"byte 26 ends the input",
+       ResultFile("0", {"10  1.1  4E6  0\x1a"
+                        "5  garbage"}),
+       0,
+       {10},
+       {10},
+       39},
       {"T below 10 stored, not drawn; each drawn at its own T",
-       ResultFile("3", {"9.95  1  2  3  ", "10.05  1  2  3  ", "699.95  1  2  3  ", "0  0  0  0  "}), 3,
-       {9.95, 10.05, 699.95, 0}, {10.05, 699.95}, 39},
+       ResultFile("3", {"9.95  1  2  3  ", "10.05  1  2  3  ", "699.95  1  2  3  ", "0  0  0  0  "}),
+       3,
+       {9.95, 10.05, 699.95, 0},
+       {10.05, 699.95},
+       39},
       {"records in any white-space layout and number form",
        ResultFile("1", {"+1.5e1\t.5 5.\n\n 1E16", "16\t2.5E-5  -0 0"}, "\r\n",
                   {"45.5", "0", "0", "0", "1E16", "0", "0", "0"}),
-       1, {15, 16}, {15, 16}, 45.5},
-      {"header line longer than nine characters", ResultFile("1", kSevenRecords, "\r\n",
-                                                              {"39.1234567890", "0", "0", "0", "1.23456e+16", "0", "0", "0"}),
-       1, {10, 11}, {10, 11}, 39.123456789},
+       1,
+       {15, 16},
+       {15, 16},
+       45.5},
+      {"header line longer than nine characters",
+       ResultFile("1", kSevenRecords, "\r\n", {"39.1234567890", "0", "0", "0", "1.23456e+16", "0", "0", "0"}),
+       1,
+       {10, 11},
+       {10, 11},
+       39.123456789},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,7 +207,7 @@ TEST_F(Open, BadFilesEndOpenWithAMessageAndChangeNothing) {
   const struct {
     const char* what;
     const char* name;
-    std::string bytes;  // not written when the name is "missing.dat"
+    std::string bytes;    // not written when the name is "missing.dat"
     std::string message;  // %s stands for the path
   } cases[] = {
       {"missing file", "missing.dat", "", "'%s' を開けませんでした"},
@@ -189,17 +217,22 @@ TEST_F(Open, BadFilesEndOpenWithAMessageAndChangeNothing) {
        ResultFile("1", kSevenRecords, "\r\n", {"39", "0", "4 5", "0", "1e+16", "0", "0", "0"}),
        "'4 5' は浮動小数点数ではありません"},
       {"file ends in the header", "bad.dat", "6901\r\n39\r\n0\r\n", "'' は浮動小数点数ではありません"},
-      {"count above 6999", "bad.dat", ResultFile("7000", kSevenRecords), "'%s' は件数が 7000 で、6999 を超えているため開けません"},
+      {"count above 6999", "bad.dat", ResultFile("7000", kSevenRecords),
+       "'%s' は件数が 7000 で、6999 を超えているため開けません"},
       {"huge count", "bad.dat", ResultFile("1E300", kSevenRecords),
        "'%s' は件数が 1E300 で、6999 を超えているため開けません"},
       {"truncated record section", "bad.dat", ResultFile("9", kSevenRecords), "'%s' は記録 7 の途中で終わっています"},
-      {"record cut inside", "bad.dat", CutBefore(ResultFile("6", kSevenRecords), "E7  2E-5"), "'%s' は記録 6 の途中で終わっています"},
-      {"byte 26 among the records", "bad.dat", CutBefore(ResultFile("2", kSevenRecords), "12  1.3") + "\x1a" + "12  1  1  1\r\n",
+      {"record cut inside", "bad.dat", CutBefore(ResultFile("6", kSevenRecords), "E7  2E-5"),
+       "'%s' は記録 6 の途中で終わっています"},
+      {"byte 26 among the records", "bad.dat",
+       CutBefore(ResultFile("2", kSevenRecords), "12  1.3") + "\x1a" + "12  1  1  1\r\n",
        "'%s' は記録 2 の途中で終わっています"},
       {"not a number in a record", "bad.dat", ResultFile("1", {"10  1  2  3  ", "11  1,5  2  3  "}),
        "'%s' の記録 1 に数値でない '1,5' があります"},
-      {"exponent without digits", "bad.dat", ResultFile("0", {"10  1  2E  3  "}), "'%s' の記録 0 に数値でない '2E' があります"},
-      {"value beyond a double", "bad.dat", ResultFile("0", {"10  1  2E400  3  "}), "'%s' の記録 0 の値 '2E400' は大きすぎます"},
+      {"exponent without digits", "bad.dat", ResultFile("0", {"10  1  2E  3  "}),
+       "'%s' の記録 0 に数値でない '2E' があります"},
+      {"value beyond a double", "bad.dat", ResultFile("0", {"10  1  2E400  3  "}),
+       "'%s' の記録 0 の値 '2E400' は大きすぎます"},
   };
   std::filesystem::create_directory(folder.Path("folder"));
   for (const auto& c : cases) {

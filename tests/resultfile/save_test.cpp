@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/fakes.h"
-#include "tests/resultfile/file_fakes.h"
-#include "simulation/messages.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
+#include "simulation/messages.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+
 namespace carrier {
 namespace {
 
@@ -199,7 +200,7 @@ TEST_F(SaveFailure, WriteFailingHalfWayKeepsTheOldFile) {
   struct rlimit old;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   struct rlimit small = old;
-  small.rlim_cur = 64 * 1024;
+  small.rlim_cur = rlim_t{64} * 1024;
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 
@@ -208,7 +209,8 @@ TEST_F(SaveFailure, WriteFailingHalfWayKeepsTheOldFile) {
 
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
   std::signal(SIGXFSZ, oldHandler);
-  ExpectFailureLeftEverythingIntact("file size limit", folder.Path("kekka01.dat"), "ファイルの大きさの上限を超えました。");
+  ExpectFailureLeftEverythingIntact("file size limit", folder.Path("kekka01.dat"),
+                                    "ファイルの大きさの上限を超えました。");
 }
 
 // The mode bits decide, so that root, who may write anything, does not replace it either.
@@ -217,8 +219,9 @@ TEST_F(SaveFailure, AWriteProtectedFileIsNotReplaced) {
   ScriptedChooser chooser(folder.Path("kekka01.dat"));
   SaveCommand(*state, chooser, prompt);
   ExpectFailureLeftEverythingIntact("mode 0444", folder.Path("kekka01.dat"), "ファイルが書き込み禁止になっています。");
-  EXPECT_EQ(std::filesystem::status(folder.Path("kekka01.dat")).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  EXPECT_EQ(std::filesystem::status(folder.Path("kekka01.dat")).permissions(), std::filesystem::perms::owner_read |
+                                                                                   std::filesystem::perms::group_read |
+                                                                                   std::filesystem::perms::others_read);
 }
 
 // A folder that takes no new file: an existing file that may be written is
@@ -275,8 +278,9 @@ TEST_F(SaveInLockedFolder, AWritableFileIsRewrittenInPlace) {
 }
 
 TEST_F(SaveInLockedFolder, AFailureHalfWayPutsTheOldBytesBack) {
-  EXPECT_EQ(SaveAs(locked + "/kekka01.dat", 64 * 1024),
-            "ファイルが開けませんでした。\nファイル: " + locked + "/kekka01.dat\n原因: ファイルの大きさの上限を超えました。");
+  EXPECT_EQ(
+      SaveAs(locked + "/kekka01.dat", rlim_t{64} * 1024),
+      "ファイルが開けませんでした。\nファイル: " + locked + "/kekka01.dat\n原因: ファイルの大きさの上限を超えました。");
   EXPECT_EQ(ReadBytes(locked + "/kekka01.dat"), "old results\r\n");
 }
 

@@ -1,12 +1,13 @@
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
 #include <gtest/gtest.h>
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
+#include "simulation/value_readout.h"
 
-#include "simulation/text_formats.h"
 #include "simulation/errors.h"
-#include "tests/fakes.h"
 #include "simulation/messages.h"
+#include "simulation/text_formats.h"
+#include "tests/fakes.h"
+
 namespace carrier {
 namespace {
 
@@ -212,8 +213,8 @@ TEST_F(ReadOut, StartIndexIsCutTowardZero) {
     const char* firstT;
     std::size_t lines;
   } cases[] = {
-      {"10", "10.0", 12},   {"10.1", "10.0", 12}, {"10.2", "10.1", 12}, {"10.3", "10.3", 12},
-      {"10.5", "10.5", 12}, {"11", "11.0", 12},   {"10.05", "10.0", 12}, {"9.95", "10.0", 12},
+      {"10", "10.0", 12},   {"10.1", "10.0", 12},  {"10.2", "10.1", 12},  {"10.3", "10.3", 12},
+      {"10.5", "10.5", 12}, {"11", "11.0", 12},    {"10.05", "10.0", 12}, {"9.95", "10.0", 12},
       {"9.9", "10.0", 12},  {"699.9", "699.", 12}, {"9.89", "10.0", 11},
   };
   for (const auto& c : cases) {
@@ -241,7 +242,7 @@ TEST_F(ReadOut, LinesShowTheStoredValues) {
 
 TEST_F(ReadOut, OutsideTheTableListsNothingAndBadTextThrows) {
   for (const char* text : {"710", "1E300", "-1E300", "0"}) EXPECT_EQ(ReadOutLines(*state_, text).size(), 1u) << text;
-  EXPECT_EQ(ReadOutLines(*state_, "709").size(), 11u);  // records 6990 .. 6999 exist
+  EXPECT_EQ(ReadOutLines(*state_, "709").size(), 11u);   // records 6990 .. 6999 exist
   EXPECT_EQ(ReadOutLines(*state_, "709.9").size(), 3u);  // 6998 and 6999
   EXPECT_THROW(ReadOutLines(*state_, "x"), ConversionError);
 }

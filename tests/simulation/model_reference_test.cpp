@@ -17,15 +17,16 @@
 #include <typeinfo>
 #include <vector>
 
-#include "simulation/material.h"
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
-#include "simulation/errors.h"
-#include "tests/fakes.h"
 #include "simulation/carrier_model.h"
+#include "simulation/errors.h"
 #include "simulation/fermi_solver.h"
+#include "simulation/material.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
 #include "simulation/temperature_sweep.h"
+#include "simulation/value_readout.h"
+#include "tests/fakes.h"
+
 namespace carrier {
 namespace {
 
@@ -143,13 +144,12 @@ std::uint64_t Bits(double v) {
   return b;
 }
 
-::testing::AssertionResult SameDoubles(const char* what, std::size_t step, const double* actual,
-                                       const double* expected, const char* const* names, int count) {
+::testing::AssertionResult SameDoubles(const char* what, std::size_t step, const double* actual, const double* expected,
+                                       const char* const* names, int count) {
   for (int i = 0; i < count; ++i) {
     if (Bits(actual[i]) != Bits(expected[i])) {
-      return ::testing::AssertionFailure()
-             << what << " " << step << ": " << names[i] << " is " << std::hexfloat << actual[i] << ", plain model "
-             << expected[i];
+      return ::testing::AssertionFailure() << what << " " << step << ": " << names[i] << " is " << std::hexfloat
+                                           << actual[i] << ", plain model " << expected[i];
     }
   }
   return ::testing::AssertionSuccess();
@@ -182,8 +182,8 @@ std::string ErrorText(const std::exception_ptr& error) {
   const SolverWorkingValues& e = expected.finalValues;
   const double av[] = {a.T, a.Ec, a.Emin, a.Emax, a.EF, a.iterationCounter, a.nScaled, a.pScaled, a.EFeV};
   const double ev[] = {e.T, e.Ec, e.Emin, e.Emax, e.EF, e.iterationCounter, e.nScaled, e.pScaled, e.EFeV};
-  static const char* const kNames[] = {"T", "Ec", "Emin", "Emax", "EF", "iterationCounter", "nScaled", "pScaled",
-                                       "EFeV"};
+  static const char* const kNames[] = {"T",       "Ec",      "Emin", "Emax", "EF", "iterationCounter",
+                                       "nScaled", "pScaled", "EFeV"};
   const auto same = SameDoubles("working values after record", expected.records.size(), av, ev, kNames, 9);
   if (!same) return same;
   if (ErrorText(actual.error) != ErrorText(expected.error)) {

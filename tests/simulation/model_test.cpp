@@ -1,17 +1,18 @@
-#include "simulation/material.h"
+#include <gtest/gtest.h>
 #include "simulation/carrier_model.h"
 #include "simulation/fermi_solver.h"
+#include "simulation/material.h"
 #include "simulation/temperature_sweep.h"
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
 #include "simulation/errors.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
+#include "simulation/value_readout.h"
 #include "tests/fakes.h"
+
 namespace carrier {
 namespace {
 
@@ -115,8 +116,8 @@ TEST(Solver, UndopedCrystalNeedsOneMidpointUpToAbout171K) {
   std::size_t i = 0;
   for (; i < records.size() && records[i].T < 170.5; ++i) {
     ASSERT_EQ(midpoints[i], 1) << records[i].T;
-    ASSERT_EQ(records[i].EF, StoreDouble(Extended(BandEdge(s.constants, records[i].T) * 0.5) *
-                                         (1 / Extended(s.constants.q))));
+    ASSERT_EQ(records[i].EF,
+              StoreDouble(Extended(BandEdge(s.constants, records[i].T) * 0.5) * (1 / Extended(s.constants.q))));
   }
   bool moreLater = false;
   for (; i < records.size(); ++i) moreLater |= midpoints[i] > 1;

@@ -1,4 +1,5 @@
 #include "simulation/text_formats.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -6,6 +7,7 @@
 #include <limits>
 
 #include "simulation/errors.h"
+
 namespace carrier {
 namespace {
 
@@ -43,9 +45,16 @@ TEST(FormatHeaderNumber, SixSignificantDigitsLikePercentG) {
     double value;
     const char* text;
   } cases[] = {
-      {39, "39"},       {45.5, "45.5"},          {1e16, "1e+16"},     {2e15, "2e+15"},
-      {0.00001, "1e-05"}, {1234567, "1.23457e+06"}, {39.1234567, "39.1235"}, {0, "0"},
-      {-0.0, "0"},      {-1.23456e-100, "-1.23456e-100"},
+      {39, "39"},
+      {45.5, "45.5"},
+      {1e16, "1e+16"},
+      {2e15, "2e+15"},
+      {0.00001, "1e-05"},
+      {1234567, "1.23457e+06"},
+      {39.1234567, "39.1235"},
+      {0, "0"},
+      {-0.0, "0"},
+      {-1.23456e-100, "-1.23456e-100"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatHeaderNumber(c.value), c.text) << c.value;
 }
@@ -55,9 +64,15 @@ TEST(ParseNumber, AcceptsTheGrammar) {
     const char* text;
     double value;
   } cases[] = {
-      {"39", 39},     {"1E16", 1e16},     {"1e16", 1e16},  {" 39 ", 39},     {"+5", 5},       {"-5", -5},
-      {"1.5", 1.5},   {".5", 0.5},        {"5.", 5},       {".", 0},         {"1E", 1},       {"1e+", 1},
-      {"2.5E-5", 2.5e-5}, {"  -1.25e+2  ", -125}, {"1E-400", 0}, {"0e99999", 0}, {"10.1", 10.1},
+      {"39", 39},         {"1E16", 1e16},
+      {"1e16", 1e16},     {" 39 ", 39},
+      {"+5", 5},          {"-5", -5},
+      {"1.5", 1.5},       {".5", 0.5},
+      {"5.", 5},          {".", 0},
+      {"1E", 1},          {"1e+", 1},
+      {"2.5E-5", 2.5e-5}, {"  -1.25e+2  ", -125},
+      {"1E-400", 0},      {"0e99999", 0},
+      {"10.1", 10.1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
   EXPECT_TRUE(std::signbit(ParseNumber("-0")));
@@ -65,8 +80,8 @@ TEST(ParseNumber, AcceptsTheGrammar) {
 }
 
 TEST(ParseNumber, RefusesEverythingElseWithTheWholeText) {
-  const char* refused[] = {"",   " ",     "abc", "-",   "+",     "E5",   "1 000", "1,5", "\t1",
-                           "1\t", "１", "1e5x", "--1", "1.2.3", "nan", "inf", "0x10", "1E99999"};
+  const char* refused[] = {"",    " ",  "abc",  "-",   "+",     "E5",  "1 000", "1,5",  "\t1",
+                           "1\t", "１", "1e5x", "--1", "1.2.3", "nan", "inf",   "0x10", "1E99999"};
   for (const char* text : refused) {
     try {
       ParseNumber(text);
@@ -108,7 +123,7 @@ TEST(UsableDecimalSeparator, OneAsciiCharacterThatNoNumberUses) {
     char separator;
   } cases[] = {
       {".", '.'}, {",", ','}, {"'", '\''}, {"\xd9\xab", '.'},  // Arabic: not ASCII
-      {"", '.'},  {"5", '.'}, {"-", '.'},  {"e", '.'},          {" ", '.'}, {",,", '.'},
+      {"", '.'},  {"5", '.'}, {"-", '.'},  {"e", '.'},        {" ", '.'}, {",,", '.'},
   };
   for (const auto& c : cases) EXPECT_EQ(UsableDecimalSeparator(c.localePoint), c.separator) << c.localePoint;
 }

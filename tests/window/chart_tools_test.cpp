@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <qwt_plot_zoomer.h>
+#include <qwt_scale_div.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -27,17 +29,15 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
-#include <qwt_plot_zoomer.h>
-#include <qwt_scale_div.h>
 
-#include "window/chart_export.h"
-#include "simulation/views/chart_readout.h"
 #include "simulation/text_formats.h"
+#include "simulation/views/chart_readout.h"
 #include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+#include "window/chart_export.h"
 #include "window/form1.h"
 #include "window/result_views.h"
 #include "window/series_chart.h"
-#include "tests/resultfile/file_fakes.h"
 
 using carrier::ChartPoint;
 using carrier::testing::ScriptedPrompt;
@@ -125,7 +125,9 @@ QByteArray ReadAll(const QString& path) {
 
 bool SameRecords(const carrier::SimulationState& a, const carrier::SimulationState& b) {
   return a.recordCount == b.recordCount && a.resultsPresent == b.resultsPresent &&
-         std::memcmp(a.resultTable.data(), b.resultTable.data(), sizeof a.resultTable) == 0;
+         // As bytes, so that records holding NaN compare equal to themselves.
+         std::memcmp(a.resultTable.data(), b.resultTable.data(),  // NOLINT(bugprone-suspicious-memory-comparison)
+                     sizeof a.resultTable) == 0;
 }
 
 }  // namespace
@@ -341,8 +343,8 @@ void ChartToolsTest::readOutNamesTheNearestPoint() {
   const carrier::ResultRecord& r = s.resultTable[nearest];
   const double value = page == 0 ? r.EF : page == 1 ? r.nT : r.pT;
   const char* unit = page == 0 ? " eV" : " cm^-3";
-  const QString expected = "T = " + Q(carrier::FormatGeneral(r.T)) + " K   " + quantity +
-                           Q(carrier::FormatGeneral(value)) + unit;
+  const QString expected =
+      "T = " + Q(carrier::FormatGeneral(r.T)) + " K   " + quantity + Q(carrier::FormatGeneral(value)) + unit;
   QCOMPARE(form_->statusBar()->currentMessage(), expected);
   QCOMPARE(chart->ReadOutAt(at), expected);
 
@@ -432,7 +434,8 @@ void ChartToolsTest::pictureErrors() {
     std::string message;
   } cases[] = {
       {3, dir_.filePath("a.png"), "画像で保存するグラフのタブを選んでから、もう一度実行してください。"},
-      {0, dir_.filePath("a.jpg"), "画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。"},
+      {0, dir_.filePath("a.jpg"),
+       "画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。"},
       {0, dir_.filePath("missing/a.svg"),
        "グラフを画像で保存できませんでした。\n" + dir_.filePath("missing/a.svg").toStdString() +
            "\n保存先のフォルダがありません。"},
@@ -483,8 +486,8 @@ void ChartToolsTest::csvOfPresetOneRun() {
   export_.path = dir_.filePath(QStringLiteral("missing/kekka01.csv")).toStdString();
   form_->CsvExport1->trigger();
   QCOMPARE(prompt_.events.size(), std::size_t{3});
-  QCOMPARE(Q(prompt_.events[2].text), "CSVファイルを書き出せませんでした。\n" + Q(*export_.path) +
-                                          "\n保存先のフォルダがありません。");
+  QCOMPARE(Q(prompt_.events[2].text),
+           "CSVファイルを書き出せませんでした。\n" + Q(*export_.path) + "\n保存先のフォルダがありません。");
 }
 
 void ChartToolsTest::droppedFileOpensAsOpen() {
@@ -505,7 +508,7 @@ void ChartToolsTest::droppedFileOpensAsOpen() {
   opened->Open1->trigger();
   QCOMPARE(opened->State().recordCount, 6901);
 
-  auto drop = [this](TForm1& form, const QString& file) {
+  auto drop = [](TForm1& form, const QString& file) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
     QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -523,7 +526,8 @@ void ChartToolsTest::droppedFileOpensAsOpen() {
     const double mine[] = {e.Ed1, e.Ed2, e.Ea1, e.Ea2, e.Nd1, e.Nd2, e.Na1, e.Na2};
     const double theirs[] = {o.Ed1, o.Ed2, o.Ea1, o.Ea2, o.Nd1, o.Nd2, o.Na1, o.Na2};
     for (int k = 0; k < 8; ++k) QCOMPARE(mine[k], theirs[k]);
-    const QList<QLineEdit*> a = {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6, form.Edit7, form.Edit8};
+    const QList<QLineEdit*> a = {form.Edit1, form.Edit2, form.Edit3, form.Edit4,
+                                 form.Edit5, form.Edit6, form.Edit7, form.Edit8};
     const QList<QLineEdit*> b = {opened->Edit1, opened->Edit2, opened->Edit3, opened->Edit4,
                                  opened->Edit5, opened->Edit6, opened->Edit7, opened->Edit8};
     for (int k = 0; k < 8; ++k) QCOMPARE(a[k]->text(), b[k]->text());

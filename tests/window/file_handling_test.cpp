@@ -9,21 +9,22 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
-#include "window/error_display.h"
 #include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+#include "window/error_display.h"
 #include "window/form1.h"
 #include "window/qt_dialogs.h"
-#include "tests/resultfile/file_fakes.h"
 #include "window/series_chart.h"
+
 namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -93,13 +94,14 @@ void FileHandlingTest::openMessageNamesFileLineAndCause() {
 
 void FileHandlingTest::messageBoxesFitTheScreen_data() {
   QTest::addColumn<QString>("message");
-  const QString longPath = QStringLiteral("/home/student/") + QString(3000, QLatin1Char('d')) + QStringLiteral("/a.dat");
+  const QString longPath =
+      QStringLiteral("/home/student/") + QString(3000, QLatin1Char('d')) + QStringLiteral("/a.dat");
   QTest::newRow("a very long path") << Q("ファイルが開けませんでした。\nファイル: ") + longPath;
   QStringList many;
   for (int i = 0; i < 400; ++i) many << QStringLiteral("line %1").arg(i);
   QTest::newRow("four hundred lines") << many.join(QLatin1Char('\n'));
-  QTest::newRow("one long line of words") << QString(20000, QLatin1Char('w')).replace(QStringLiteral("wwwww"),
-                                                                                        QStringLiteral("wwww "));
+  QTest::newRow("one long line of words")
+      << QString(20000, QLatin1Char('w')).replace(QStringLiteral("wwwww"), QStringLiteral("wwww "));
 }
 
 void FileHandlingTest::messageBoxesFitTheScreen() {
@@ -115,12 +117,12 @@ void FileHandlingTest::messageBoxesFitTheScreen() {
     QCOMPARE(boxes.seen.size(), 1);
     const SeenBox& box = boxes.seen[0];
     QVERIFY2(box.screen.contains(box.frame), qPrintable(QStringLiteral("box %1,%2 %3x%4 on screen %5x%6")
-                                                             .arg(box.frame.x())
-                                                             .arg(box.frame.y())
-                                                             .arg(box.frame.width())
-                                                             .arg(box.frame.height())
-                                                             .arg(box.screen.width())
-                                                             .arg(box.screen.height())));
+                                                            .arg(box.frame.x())
+                                                            .arg(box.frame.y())
+                                                            .arg(box.frame.width())
+                                                            .arg(box.frame.height())
+                                                            .arg(box.screen.width())
+                                                            .arg(box.screen.height())));
     // The start of the text is there to read.
     QCOMPARE(box.text.left(8), message.left(8));
   }

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <qwt_abstract_legend.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_zoneitem.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -14,25 +19,20 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <qwt_abstract_legend.h>
-#include <qwt_plot_curve.h>
-#include <qwt_plot_zoneitem.h>
-#include <qwt_scale_draw.h>
-#include <qwt_scale_widget.h>
 
-#include "window/arrhenius_view.h"
-#include "tests/fakes.h"
-#include "window/form1.h"
-#include "simulation/analysis/ionisation.h"
-#include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/arrhenius_fit.h"
 #include "simulation/analysis/boltzmann_validity.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/ionisation.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+#include "window/arrhenius_view.h"
+#include "window/form1.h"
 #include "window/physics_views.h"
 #include "window/reciprocal_axis.h"
 #include "window/reference_curves.h"
 #include "window/result_views.h"
 #include "window/series_chart.h"
-#include "tests/resultfile/file_fakes.h"
 
 using carrier::ChartPoint;
 
@@ -92,8 +92,8 @@ void CompareChart(const carrier::PhysicsChart& chart, const std::vector<Expected
   }
 }
 
-void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
-               Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers) {
   QMouseEvent event(type, at, target->mapToGlobal(at), button, held, modifiers);
   QApplication::sendEvent(target, &event);
 }
@@ -252,9 +252,9 @@ void PhysicsViewsTest::arrheniusAxisKeepsThePoints() {
   // place 1000/T gives it on the axis.
   const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
   QVERIFY(map.transform(20) > map.transform(200));
-  const double at50 = map.transform(1000.0 / 50);    // 1000/T = 50
-  const double at10 = map.transform(1000.0 / 10);    // 1000/T = 10
-  const double at30 = map.transform(1000.0 / 30);    // 1000/T = 30: halfway
+  const double at50 = map.transform(1000.0 / 50);  // 1000/T = 50
+  const double at10 = map.transform(1000.0 / 10);  // 1000/T = 10
+  const double at30 = map.transform(1000.0 / 30);  // 1000/T = 30: halfway
   QVERIFY(std::fabs(at30 - (at10 + at50) / 2) < 1e-6);
   // The ticks sit at round values of 1000/T and say so.
   const QList<double> ticks = chart.axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick);

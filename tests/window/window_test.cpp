@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <qwt_scale_draw.h>
+#include <qwt_scale_map.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
@@ -18,18 +20,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <qwt_scale_draw.h>
-#include <qwt_scale_map.h>
 
-#include "simulation/views/axis_labels.h"
-#include "simulation/text_formats.h"
-#include "window/error_display.h"
-#include "tests/fakes.h"
-#include "window/form1.h"
 #include "simulation/messages.h"
+#include "simulation/text_formats.h"
+#include "simulation/views/axis_labels.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+#include "window/error_display.h"
+#include "window/form1.h"
 #include "window/number_locale.h"
 #include "window/series_chart.h"
-#include "tests/resultfile/file_fakes.h"
 
 using carrier::testing::ScriptedPrompt;
 
@@ -140,7 +140,8 @@ void WindowTest::startUp() {
   QCOMPARE(f.windowTitle(), Q("温度変化によるキャリア変化のシュミレーション"));
 
   // Top to bottom as the rows stand on screen.
-  const QList<QLineEdit*> rows = {f.Edit1, f.Edit5, f.Edit2, f.Edit6, f.Edit7, f.Edit3, f.Edit8, f.Edit4, f.Edit9, f.Edit10};
+  const QList<QLineEdit*> rows = {f.Edit1, f.Edit5, f.Edit2, f.Edit6, f.Edit7,
+                                  f.Edit3, f.Edit8, f.Edit4, f.Edit9, f.Edit10};
   const QStringList texts = {"39", "1E16", "0", "0", "0", "0", "0", "0", "10", "700"};
   for (int i = 0; i < rows.size(); ++i) {
     QCOMPARE(rows[i]->text(), texts[i]);
@@ -184,8 +185,8 @@ void WindowTest::startUp() {
 
 void WindowTest::focusOrder() {
   TForm1& f = *form_;
-  const QList<QWidget*> expected = {f.Button1, f.Edit1, f.Edit2, f.Edit3,  f.Edit4, f.Edit5,
-                                    f.Edit6,   f.Edit7, f.Edit8, f.Edit9,  f.Edit10, f.PageControl1,
+  const QList<QWidget*> expected = {f.Button1, f.Edit1,  f.Edit2,   f.Edit3,  f.Edit4,  f.Edit5,
+                                    f.Edit6,   f.Edit7,  f.Edit8,   f.Edit9,  f.Edit10, f.PageControl1,
                                     f.Memo2,   f.Edit11, f.Button2, f.Button3};
   QList<QWidget*> chain;
   QWidget* w = f.Button1;
@@ -303,7 +304,8 @@ void WindowTest::aboutBox() {
   form_->About1->trigger();
   QCOMPARE(answerer.seen.size(), 1);
   QCOMPARE(answerer.seen[0].caption, QStringLiteral("Ver.0.95"));
-  QCOMPARE(answerer.seen[0].text, Q("仮ヴァージョンです。\n不具合が多々あるかも知れません。\nザルネ研究室\nペクノ作成"));
+  QCOMPARE(answerer.seen[0].text,
+           Q("仮ヴァージョンです。\n不具合が多々あるかも知れません。\nザルネ研究室\nペクノ作成"));
   QCOMPARE(answerer.seen[0].icon, QMessageBox::NoIcon);
   QCOMPARE(answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(form_->Memo2->toPlainText(), QStringLiteral("kept"));
@@ -389,9 +391,8 @@ void WindowTest::clearEmptiesChartsAndTable() {
   QVERIFY(prompt_.events.empty());
   QCOMPARE(s.recordCount, 0);
   QCOMPARE(s.resultsPresent, 0);
-  QVERIFY(std::all_of(s.resultTable.begin(), s.resultTable.end(), [](const carrier::ResultRecord& r) {
-    return r.T == 0 && r.EF == 0 && r.nT == 0 && r.pT == 0;
-  }));
+  QVERIFY(std::all_of(s.resultTable.begin(), s.resultTable.end(),
+                      [](const carrier::ResultRecord& r) { return r.T == 0 && r.EF == 0 && r.nT == 0 && r.pT == 0; }));
   for (carrier::SeriesChart* chart : {form_->Chart1, form_->Chart2, form_->Chart3}) QVERIFY(chart->Points().empty());
   QCOMPARE(form_->Memo2->toPlainText(), memo);
   QCOMPARE(form_->Edit5->text(), QStringLiteral("1E16"));
@@ -530,20 +531,48 @@ void WindowTest::axisLabels_data() {
   QTest::addColumn<QString>("decimalPoint");
   QTest::addColumn<QString>("groupSeparator");
   QTest::addColumn<QString>("label");
-  QTest::newRow("1e16") << true << 1e16 << "." << "," << "1E+16";
-  QTest::newRow("2.5e16") << true << 2.5e16 << "." << "," << "2.5E+16";
-  QTest::newRow("1.23456e-5") << true << 1.23456e-5 << "." << "," << "1.235E-5";
-  QTest::newRow("rounds up a digit") << true << 9.99996e3 << "." << "," << "1E+4";
-  QTest::newRow("1e-100") << true << 1e-100 << "." << "," << "1E-100";
-  QTest::newRow("one") << true << 1.0 << "." << "," << "1E+0";
-  QTest::newRow("decimal comma") << true << 2.5e16 << "," << "." << "2,5E+16";
-  QTest::newRow("700") << false << 700.0 << "." << "," << "700";
-  QTest::newRow("grouped") << false << 1234567.891 << "." << "," << "1,234,567.891";
-  QTest::newRow("three decimals at most") << false << 0.12345 << "." << "," << "0.123";
-  QTest::newRow("trailing zeros dropped") << false << 1000.5 << "." << "," << "1,000.5";
-  QTest::newRow("negative") << false << -0.25 << "." << "," << "-0.25";
-  QTest::newRow("rounds to zero, no sign") << false << -1e-17 << "." << "," << "0";
-  QTest::newRow("German separators") << false << 1234.5 << "," << "." << "1.234,5";
+  QTest::newRow("1e16") << true << 1e16 << "."
+                        << ","
+                        << "1E+16";
+  QTest::newRow("2.5e16") << true << 2.5e16 << "."
+                          << ","
+                          << "2.5E+16";
+  QTest::newRow("1.23456e-5") << true << 1.23456e-5 << "."
+                              << ","
+                              << "1.235E-5";
+  QTest::newRow("rounds up a digit") << true << 9.99996e3 << "."
+                                     << ","
+                                     << "1E+4";
+  QTest::newRow("1e-100") << true << 1e-100 << "."
+                          << ","
+                          << "1E-100";
+  QTest::newRow("one") << true << 1.0 << "."
+                       << ","
+                       << "1E+0";
+  QTest::newRow("decimal comma") << true << 2.5e16 << ","
+                                 << "."
+                                 << "2,5E+16";
+  QTest::newRow("700") << false << 700.0 << "."
+                       << ","
+                       << "700";
+  QTest::newRow("grouped") << false << 1234567.891 << "."
+                           << ","
+                           << "1,234,567.891";
+  QTest::newRow("three decimals at most") << false << 0.12345 << "."
+                                          << ","
+                                          << "0.123";
+  QTest::newRow("trailing zeros dropped") << false << 1000.5 << "."
+                                          << ","
+                                          << "1,000.5";
+  QTest::newRow("negative") << false << -0.25 << "."
+                            << ","
+                            << "-0.25";
+  QTest::newRow("rounds to zero, no sign") << false << -1e-17 << "."
+                                           << ","
+                                           << "0";
+  QTest::newRow("German separators") << false << 1234.5 << ","
+                                     << "."
+                                     << "1.234,5";
   QTest::newRow("non-ASCII group separator") << false << 12345.0 << "," << Q("\u00a0") << Q("12\u00a0345");
 }
 
@@ -553,9 +582,9 @@ void WindowTest::axisLabels() {
   QFETCH(QString, decimalPoint);
   QFETCH(QString, groupSeparator);
   QFETCH(QString, label);
-  const std::string text = scientific ? carrier::FormatScientificLabel(value, decimalPoint.toStdString())
-                                      : carrier::FormatGroupedLabel(value, decimalPoint.toStdString(),
-                                                                    groupSeparator.toStdString());
+  const std::string text =
+      scientific ? carrier::FormatScientificLabel(value, decimalPoint.toStdString())
+                 : carrier::FormatGroupedLabel(value, decimalPoint.toStdString(), groupSeparator.toStdString());
   QCOMPARE(QString::fromStdString(text), label);
 }
 
@@ -563,15 +592,24 @@ void WindowTest::errorTextAndTitle_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("shown");
   QTest::newRow("Japanese last") << Q("'abc' は浮動小数点数ではありません") << Q("'abc' は浮動小数点数ではありません.");
-  QTest::newRow("letter") << "abc" << "abc.";
-  QTest::newRow("digit") << "x 1" << "x 1.";
-  QTest::newRow("slash, just above '.'") << "a/" << "a/.";
-  QTest::newRow("full stop") << "end." << "end.";
-  QTest::newRow("bracket") << "(x)" << "(x)";
-  QTest::newRow("exclamation") << "x!" << "x!";
-  QTest::newRow("hyphen") << "x-" << "x-";
-  QTest::newRow("blank") << "x " << "x ";
-  QTest::newRow("empty") << "" << "";
+  QTest::newRow("letter") << "abc"
+                          << "abc.";
+  QTest::newRow("digit") << "x 1"
+                         << "x 1.";
+  QTest::newRow("slash, just above '.'") << "a/"
+                                         << "a/.";
+  QTest::newRow("full stop") << "end."
+                             << "end.";
+  QTest::newRow("bracket") << "(x)"
+                           << "(x)";
+  QTest::newRow("exclamation") << "x!"
+                               << "x!";
+  QTest::newRow("hyphen") << "x-"
+                          << "x-";
+  QTest::newRow("blank") << "x "
+                         << "x ";
+  QTest::newRow("empty") << ""
+                         << "";
 }
 
 void WindowTest::errorTextAndTitle() {

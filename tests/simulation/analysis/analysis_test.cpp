@@ -1,22 +1,23 @@
-#include "simulation/material.h"
-#include "simulation/analysis/ionisation.h"
-#include "simulation/analysis/energy_levels.h"
+#include <gtest/gtest.h>
 #include "simulation/analysis/arrhenius_fit.h"
 #include "simulation/analysis/boltzmann_validity.h"
-#include <gtest/gtest.h>
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/ionisation.h"
+#include "simulation/material.h"
 
 #include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "simulation/run_command.h"
-#include "simulation/presets.h"
-#include "simulation/value_readout.h"
-#include "tests/fakes.h"
 #include "simulation/carrier_model.h"
 #include "simulation/fermi_solver.h"
+#include "simulation/presets.h"
+#include "simulation/run_command.h"
 #include "simulation/temperature_sweep.h"
+#include "simulation/value_readout.h"
+#include "tests/fakes.h"
+
 namespace carrier {
 namespace {
 
@@ -48,6 +49,7 @@ const SimulationState& PresetRun(int preset) {
 
 std::vector<std::string> Labels(const std::vector<LabelledCurve>& curves) {
   std::vector<std::string> labels;
+  labels.reserve(curves.size());
   for (const LabelledCurve& c : curves) labels.push_back(c.label);
   return labels;
 }
@@ -230,7 +232,8 @@ std::vector<ChartPoint> ArrheniusLine(double prefactor, double energyMeV, double
   const MaterialConstants c = RunConstants();
   std::vector<ChartPoint> points;
   for (double T = Tfrom; T <= Tto + 1e-9; T += step) {
-    points.push_back({T, static_cast<double>(prefactor * std::exp(-Extended(energyMeV) * c.q / 1000 / (Extended(c.k) * T)))});
+    points.push_back(
+        {T, static_cast<double>(prefactor * std::exp(-Extended(energyMeV) * c.q / 1000 / (Extended(c.k) * T)))});
   }
   return points;
 }
