@@ -1,0 +1,70 @@
+#pragma once
+// What the main window's tests share: real message boxes answered and recorded,
+// and the read-out's lines.
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "simulation/state.h"
+#include "simulation/text_formats.h"
+#include "window/form1.h"
+
+namespace carrier::testing::main_window {
+
+inline QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct SeenBox {
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon;
+  QMessageBox::StandardButtons buttons;
+  bool applicationModal;
+  QWidget* owner;
+};
+
+// Answers the real modal message boxes as they come up and records each one.
+// A box beyond the scripted answers is rejected, so a test fails instead of hanging.
+class BoxAnswerer : public QObject {
+ public:
+  explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers)) {
+    connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Poll);
+    timer_.start(10);
+  }
+  QList<SeenBox> seen;
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                 box->windowModality() == Qt::ApplicationModal, box->parentWidget()});
+    QAbstractButton* button = answers_.isEmpty() ? nullptr : box->button(answers_.takeFirst());
+    if (button != nullptr)
+      button->click();
+    else
+      box->reject();
+  }
+  QList<QMessageBox::StandardButton> answers_;
+  QTimer timer_;
+};
+
+inline QStringList MemoLines(const TForm1& form) {
+  const QString text = form.Memo2->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+inline QString ValueLine(const carrier::ResultRecord& r, char sep) {
+  return QString::fromStdString(" " + carrier::FormatFixed1(r.T) + "   " + carrier::FormatGeneral(r.EF, sep) + "   " +
+                                carrier::FormatGeneral(r.nT, sep) + "   " + carrier::FormatGeneral(r.pT, sep));
+}
+
+inline const char* const kHeader = "T[K]            EF[eV]                 nT[cm^-3]                  pT[cm^-3]";
+
+}  // namespace carrier::testing::main_window

@@ -1,0 +1,95 @@
+#pragma once
+// Stand-ins for the window's export dialogs and message boxes, shared by the
+// window tests.
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include "simulation/state.h"
+#include "window/chart_export.h"
+
+namespace carrier::testing {
+
+class ScriptedExport : public ExportFileChooser {
+ public:
+  bool ChooseImageFile(const QString& suggestedName, std::string& chosen) override {
+    suggested.append(suggestedName);
+    return Answer(chosen);
+  }
+  bool ChooseCsvFile(std::string& chosen) override {
+    ++csvCalls;
+    return Answer(chosen);
+  }
+  std::optional<std::string> path;
+  QStringList suggested;
+  int csvCalls = 0;
+
+ private:
+  bool Answer(std::string& chosen) {
+    if (!path) return false;
+    chosen = *path;
+    return true;
+  }
+};
+
+// Answers the real modal message boxes (the error box) as they come up.
+class BoxAnswerer : public QObject {
+ public:
+  BoxAnswerer() {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      texts.append(box->text());
+      box->button(QMessageBox::Ok)->click();
+    });
+    timer_.start(10);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+};
+
+inline QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool SameRecords(const SimulationState& a, const SimulationState& b) {
+  return a.recordCount == b.recordCount && a.resultsPresent == b.resultsPresent &&
+         // As bytes, so that records holding NaN compare equal to themselves.
+         std::memcmp(a.resultTable.data(), b.resultTable.data(),  // NOLINT(bugprone-suspicious-memory-comparison)
+                     sizeof a.resultTable) == 0;
+}
+
+inline void Mouse(QWidget* canvas, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, modifiers);
+  QApplication::sendEvent(canvas, &event);
+}
+
+inline void Drag(QWidget* canvas, QPoint from, QPoint to, Qt::MouseButton button) {
+  Mouse(canvas, QEvent::MouseButtonPress, from, button);
+  Mouse(canvas, QEvent::MouseMove, (from + to) / 2, button);
+  Mouse(canvas, QEvent::MouseMove, to, button);
+  Mouse(canvas, QEvent::MouseButtonRelease, to, button);
+}
+
+inline void Click(QWidget* canvas, QPoint at, Qt::MouseButton button,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  Mouse(canvas, QEvent::MouseButtonPress, at, button, modifiers);
+  Mouse(canvas, QEvent::MouseButtonRelease, at, button, modifiers);
+}
+
+}  // namespace carrier::testing
