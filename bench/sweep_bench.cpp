@@ -1,7 +1,9 @@
 // Time of one full sweep (10 K .. 700 K) per preset, and midpoints evaluated; the
-// same temperatures solved one after the other on one core, for comparison.
+// same temperatures solved one after the other on one core, and the plain
+// evaluation of the model, for comparison.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <thread>
 
 #include "simulation/carrier_model.h"
@@ -70,6 +72,42 @@ void BM_SolveOneByOne(benchmark::State& st) {
   st.counters["midpoints"] = midpoints;
 }
 BENCHMARK(BM_SolveOneByOne)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// The model as it reads: every midpoint of every temperature decided by the
+// extended-precision sums, one temperature after the other on one core. The
+// sweep's time over this one, in the same run, is the speed-up.
+void BM_PlainEvaluation(benchmark::State& st) {
+  carrier::SimulationState s = PresetState(static_cast<int>(st.range(0)));
+  const carrier::MaterialConstants& c = s.constants;
+  double midpoints = 0;
+  for (auto _ : st) {
+    midpoints = 0;
+    const carrier::Extended step = carrier::kTemperatureStepK;
+    const carrier::Extended end = s.entered.Te + step;
+    for (double T = s.entered.To; T <= end; T = carrier::StoreDouble(T + step)) {
+      const carrier::TemperatureTerms terms = carrier::ComputeTemperatureTerms(c, T);
+      double Emin = c.Ev;
+      double Emax = terms.Ec;
+      double EF = 0;
+      for (int i = 1; i <= carrier::kMaxMidpoints; ++i) {
+        EF = carrier::StoreDouble((carrier::Extended(Emax) + Emin) * 0.5L);
+        const carrier::ChargeTotals totals = carrier::ChargeBalance(s.si, c, terms, EF);
+        ++midpoints;
+        if (totals.positiveCharge > totals.negativeCharge) {
+          Emin = EF;
+        } else if (totals.positiveCharge < totals.negativeCharge) {
+          Emax = EF;
+        }
+        if (std::fabs(carrier::StoreDouble(totals.positiveCharge - totals.negativeCharge)) <= carrier::kToleranceM3)
+          break;
+      }
+      benchmark::DoNotOptimize(carrier::StoreDouble(carrier::ElectronDensity(c, terms, EF)));
+      benchmark::DoNotOptimize(carrier::StoreDouble(carrier::HoleDensity(c, terms, EF)));
+    }
+  }
+  st.counters["midpoints"] = midpoints;
+}
+BENCHMARK(BM_PlainEvaluation)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

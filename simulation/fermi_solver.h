@@ -12,6 +12,24 @@ namespace carrier {
 enum class Side { kUnclear, kBelowRoot, kAboveRoot };
 Side ClearSide(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t, double EF);
 
+// What the look needs of one temperature, worked out once for all its midpoints:
+// each dopant's exponential splits into a factor of the level alone, exp(Ed/kT)
+// or exp(Ea/kT), and one of EF shared by every species, so that a midpoint costs
+// two exponentials instead of six.
+struct ClearSideTerms {
+  struct Dopant {
+    double density = 0;        // m^-3; 0: the species is absent
+    double levelArgument = 0;  // Ed/kT or Ea/kT
+    double levelFactor = 0;    // exp(levelArgument); 0 where it is not a normal double
+  };
+  double Ec = 0, Ev = 0, kT = 0;
+  double electronPrefactor = 0, holePrefactor = 0;
+
+  Dopant acceptors[2], donors[2];
+};
+ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t);
+Side ClearSide(const ClearSideTerms& t, double EF);
+
 // Bisects for EF at T; leaves Ec, Emin, Emax, EF and iterationCounter in the given
 // working values (all but T), as far as it got when it throws.
 ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T);
