@@ -67,6 +67,8 @@ ChargeTotals ChargeBalance(const SIParameters& si, const MaterialConstants& c, c
   const Extended n = ElectronDensity(c, t, EF);
   const Extended p = HoleDensity(c, t, EF);
   ChargeTotals totals;
+  totals.electrons = n;
+  totals.holes = p;
   totals.negativeCharge = (n + IonisedAcceptors(si.Ea1, si.Na1, ef, t.kT)) + IonisedAcceptors(si.Ea2, si.Na2, ef, t.kT);
   totals.positiveCharge =
       (p + IonisedDonors(si.Ed1, si.Nd1, ef, t.Ec, t.kT)) + IonisedDonors(si.Ed2, si.Nd2, ef, t.Ec, t.kT);

@@ -12,6 +12,8 @@ namespace carrier {
 struct ChargeTotals {
   Extended positiveCharge;  // holes and ionised donors, m^-3
   Extended negativeCharge;  // electrons and ionised acceptors, m^-3
+  Extended electrons;       // n alone, m^-3
+  Extended holes;           // p alone, m^-3
 };
 
 // What does not change between the midpoints of one temperature.

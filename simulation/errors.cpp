@@ -13,13 +13,6 @@ FloatDivideByZeroError::FloatDivideByZeroError() : CommandError("0 による浮�
 
 FloatOverflowError::FloatOverflowError() : CommandError("浮動小数点数のオーバーフロー") {}
 
-double StoreDouble(long double value) {
-  if (std::isnan(value)) throw FloatInvalidError();
-  const double stored = static_cast<double>(value);
-  if (std::isinf(stored)) throw FloatOverflowError();
-  return stored;
-}
-
 namespace {
 
 bool IsControlByte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; }

@@ -1,6 +1,7 @@
 #pragma once
 // Errors that end a command. Each carries the text the user sees (UTF-8); the
 // window shows it through its single error display.
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,7 +61,13 @@ class FloatOverflowError : public CommandError {
 
 // Rounds an extended value to the double it is stored in. A NaN is an invalid
 // operation and an infinity an overflow: neither is ever stored.
-double StoreDouble(long double value);
+// Inline: the solver stores every midpoint through it.
+inline double StoreDouble(long double value) {
+  if (std::isnan(value)) throw FloatInvalidError();
+  const double stored = static_cast<double>(value);
+  if (std::isinf(stored)) throw FloatOverflowError();
+  return stored;
+}
 
 // Input quoted in a message: at most 40 characters (UTF-8 aware) then "…", and
 // control bytes shown as "?", so that no text can make a message unreadable.

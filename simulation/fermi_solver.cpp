@@ -104,6 +104,10 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
   w.Emax = w.Ec;
   w.Emin = c.Ev;
   w.iterationCounter = 1;
+  // The densities of the last midpoint the extended sums decided, when the
+  // bisection ends on it: the same expressions, not worked out twice.
+  bool densitiesKnown = false;
+  Extended electrons = 0, holes = 0;
   while (w.iterationCounter <= kMaxMidpoints) {
     w.EF = StoreDouble((Extended(w.Emax) + w.Emin) * 0.5L);
     // Away from the root the double-precision look decides the midpoint alone.
@@ -121,11 +125,16 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
       w.Emax = w.EF;
     }
     const double difference = StoreDouble(totals.positiveCharge - totals.negativeCharge);
-    if (std::fabs(difference) <= kToleranceM3) break;
+    if (std::fabs(difference) <= kToleranceM3) {
+      densitiesKnown = true;
+      electrons = totals.electrons;
+      holes = totals.holes;
+      break;
+    }
     w.iterationCounter = w.iterationCounter + 1;
   }
-  const double n = StoreDouble(ElectronDensity(c, terms, w.EF));
-  const double p = StoreDouble(HoleDensity(c, terms, w.EF));
+  const double n = StoreDouble(densitiesKnown ? electrons : ElectronDensity(c, terms, w.EF));
+  const double p = StoreDouble(densitiesKnown ? holes : HoleDensity(c, terms, w.EF));
   w.nScaled = StoreDouble(Extended(n) * units::kPerM3ToPerCm3);
   w.pScaled = StoreDouble(Extended(p) * units::kPerM3ToPerCm3);
   w.EFeV = StoreDouble(Extended(w.EF) * (1 / Extended(c.q)));

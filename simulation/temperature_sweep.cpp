@@ -74,18 +74,20 @@ class ParallelSweep {
         lock.lock();
         ++delivered_;
       } else if (claimed_ < generated_) {
-        SolveAndStore(claimed_++, lock);
+        const std::size_t first = claimed_;
+        SolveAndStore(first, ClaimSteps(), lock);
       } else {
         // Everything else in reach is solved and the helper that took this step has
         // not finished: it may not even be running on a busy machine. Solving the
         // step again here gives the same result and never waits on the scheduler.
-        SolveAndStore(delivered_, lock);
+        SolveAndStore(delivered_, 1, lock);
       }
     }
   }
 
  private:
-  static constexpr std::size_t kLookahead = 64;
+  static constexpr std::size_t kLookahead = 256;
+  static constexpr std::size_t kStepsPerClaim = 4;
 
   struct Step {
     std::size_t index = 0;  // which step of the sweep this slot holds
@@ -122,24 +124,37 @@ class ParallelSweep {
     if (generated_ != before) workAvailable_.notify_all();
   }
 
-  // Called and returns with the lock held; solves without it. A step solved twice
+  // Called and returns with the lock held; solves without it, a few steps per
+  // claim so that the threads meet at the lock less often. A step solved twice
   // keeps the first result, and a slot that has moved on to a later step keeps that.
-  void SolveAndStore(std::size_t index, std::unique_lock<std::mutex>& lock) {
-    const double T = StepAt(index).T;
+  void SolveAndStore(std::size_t first, std::size_t count, std::unique_lock<std::mutex>& lock) {
+    double T[kStepsPerClaim];
+    for (std::size_t k = 0; k < count; ++k) T[k] = StepAt(first + k).T;
     lock.unlock();
-    SolvedStep result;
-    result.values.T = T;
-    try {
-      result.record = SolveFermiLevel(si_, constants_, result.values, T);
-    } catch (...) {
-      result.error = std::current_exception();
+    SolvedStep results[kStepsPerClaim];
+    for (std::size_t k = 0; k < count; ++k) {
+      results[k].values.T = T[k];
+      try {
+        results[k].record = SolveFermiLevel(si_, constants_, results[k].values, T[k]);
+      } catch (...) {
+        results[k].error = std::current_exception();
+      }
     }
     lock.lock();
-    Step& step = StepAt(index);
-    if (step.index == index && !step.solved) {
-      step.result = std::move(result);
-      step.solved = true;
+    for (std::size_t k = 0; k < count; ++k) {
+      Step& step = StepAt(first + k);
+      if (step.index == first + k && !step.solved) {
+        step.result = std::move(results[k]);
+        step.solved = true;
+      }
     }
+  }
+
+  // The next steps no thread has taken, at most kStepsPerClaim.
+  std::size_t ClaimSteps() {
+    const std::size_t count = std::min(kStepsPerClaim, generated_ - claimed_);
+    claimed_ += count;
+    return count;
   }
 
   void HelperLoop() {
@@ -148,7 +163,8 @@ class ParallelSweep {
     for (;;) {
       workAvailable_.wait(lock, [&] { return stopping_ || claimed_ < generated_; });
       if (stopping_) return;
-      SolveAndStore(claimed_++, lock);
+      const std::size_t first = claimed_;
+      SolveAndStore(first, ClaimSteps(), lock);
     }
   }
 
