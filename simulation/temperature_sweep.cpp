@@ -33,7 +33,10 @@ struct SolvedStep {
 // The temperatures of a sweep are independent of each other. Helper threads solve
 // those ahead of the calling thread, which solves too and hands the records to the
 // step action strictly in order. At most kLookahead steps are solved ahead of the
-// last one handed out, so a sweep that the step action ends early wastes little.
+// last one handed out (a sweep that the step action ends early wastes a few
+// milliseconds at most), far enough that a helper seldom waits for temperatures;
+// each thread takes kStepsPerClaim steps at a time, so that they meet at the lock
+// less often.
 class ParallelSweep {
  public:
   ParallelSweep(const SimulationState& s, double firstT)
@@ -86,8 +89,8 @@ class ParallelSweep {
   }
 
  private:
-  static constexpr std::size_t kLookahead = 256;
-  static constexpr std::size_t kStepsPerClaim = 4;
+  static constexpr std::size_t kLookahead = 1024;
+  static constexpr std::size_t kStepsPerClaim = 8;
 
   struct Step {
     std::size_t index = 0;  // which step of the sweep this slot holds
@@ -124,8 +127,7 @@ class ParallelSweep {
     if (generated_ != before) workAvailable_.notify_all();
   }
 
-  // Called and returns with the lock held; solves without it, a few steps per
-  // claim so that the threads meet at the lock less often. A step solved twice
+  // Called and returns with the lock held; solves without it. A step solved twice
   // keeps the first result, and a slot that has moved on to a later step keeps that.
   void SolveAndStore(std::size_t first, std::size_t count, std::unique_lock<std::mutex>& lock) {
     double T[kStepsPerClaim];
@@ -193,7 +195,7 @@ class ParallelSweep {
   std::vector<std::thread> helpers_;
   // Under mutex_: steps [delivered_, generated_) have their temperatures; those
   // below claimed_ have been taken by a thread.
-  Step steps_[kLookahead];
+  std::vector<Step> steps_ = std::vector<Step>(kLookahead);  // on the heap: a sweep may run on a small stack
   std::size_t delivered_ = 0, claimed_ = 0, generated_ = 0;
   double nextT_;
   bool sweepEnds_ = false;
