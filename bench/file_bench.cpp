@@ -124,7 +124,7 @@ void BM_Save(benchmark::State& st) {
   const std::string path = ScratchPath();
   carrier::bench::FixedFile chooser(path);
   carrier::bench::AnswerYes prompt;
-  for (auto _ : st) carrier::SaveCommand(*s, chooser, prompt);
+  for (auto _ : st) carrier::SaveCommand(*s, chooser);
   std::remove(path.c_str());
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -133,7 +133,7 @@ void BM_Open(benchmark::State& st) {
   const std::string path = ScratchPath();
   carrier::bench::FixedFile chooser(path);
   carrier::bench::AnswerYes prompt;
-  carrier::SaveCommand(*PresetOneRun(), chooser, prompt);
+  carrier::SaveCommand(*PresetOneRun(), chooser);
   auto s = std::make_unique<carrier::SimulationState>();
   carrier::PointChartSet charts;
   PresetOneFields fields;

@@ -20,12 +20,12 @@ std::string WriteFailureText(const std::string& sentence, const std::string& pat
          CauseOf(fault, FileAccess::Write);
 }
 
-void SaveCommand(const SimulationState& s, FileChooser& chooser, UserPrompt& prompt) {
+void SaveCommand(const SimulationState& s, FileChooser& chooser) {
   std::string path;
   if (!chooser.ChooseFileToSave(path)) return;
   FileFault fault;
   if (!WriteFileAtomically(path, ResultFileText(s), &fault))
-    prompt.ShowMessage(WriteFailureText(messages::kSaveErrorText, path, fault), messages::kSaveErrorCaption);
+    throw NoticeError(WriteFailureText(messages::kSaveErrorText, path, fault), messages::kSaveErrorCaption);
 }
 
 void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, ParameterFields& fields,

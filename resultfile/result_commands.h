@@ -28,9 +28,9 @@ class GivenFileToOpen : public FileChooser {
 std::string WriteFailureText(const std::string& sentence, const std::string& path, const FileFault& fault);
 
 // Save: asks for a file, writes the stored parameters and records 0..recordCount.
-// A failure shows the save error message, with the file and the cause on lines
-// of their own, and leaves the state and any existing file intact.
-void SaveCommand(const SimulationState& s, FileChooser& chooser, UserPrompt& prompt);
+// A failure ends it with a NoticeError: the save error message, with the file and
+// the cause on lines of their own; the state and any existing file stay intact.
+void SaveCommand(const SimulationState& s, FileChooser& chooser);
 
 // Open: overwrite question, file choice, then the file is read and checked in full
 // before anything is stored or cleared; a bad file ends the command with a

@@ -1,5 +1,7 @@
 #include "simulation/errors.h"
 
+#include "simulation/interfaces.h"
+
 #include <cmath>
 
 namespace carrier {
@@ -79,6 +81,14 @@ std::string OneLineMessage(const std::exception& error) {
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';
   return text;
+}
+
+void ReportCommandError(const std::exception& error, UserPrompt& prompt, ErrorDisplay& display) {
+  if (const auto* notice = dynamic_cast<const NoticeError*>(&error)) {
+    prompt.ShowMessage(notice->what(), notice->caption());
+    return;
+  }
+  display.ShowError(FullMessage(error));
 }
 
 }  // namespace carrier

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace carrier {
@@ -33,6 +34,17 @@ inline constexpr const char* kLine = "行";
 inline constexpr const char* kCause = "原因";
 inline constexpr const char* kField = "入力欄";
 }  // namespace detail_labels
+
+// An error shown as a plain message box with its own caption and no icon, its text
+// as it stands: Save's failure ("いや～ん") and the exports' ("メッセージ").
+class NoticeError : public CommandError {
+ public:
+  NoticeError(const std::string& text, std::string caption) : CommandError(text), caption_(std::move(caption)) {}
+  const std::string& caption() const { return caption_; }
+
+ private:
+  std::string caption_;
+};
 
 // A text that is not a number in the accepted form.
 class ConversionError : public CommandError {

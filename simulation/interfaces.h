@@ -1,6 +1,7 @@
 #pragma once
 // How the commands talk to the user. The window implements these with Qt; the
 // tests and the batch command with plain objects.
+#include <exception>
 #include <string>
 
 namespace carrier {
@@ -16,6 +17,18 @@ class UserPrompt {
   // A modal box with Yes and No; returns kAnswerYes or kAnswerNo.
   virtual int AskYesNo(const std::string& text, const std::string& caption) = 0;
 };
+
+// The application's error display: a modal box with the error icon.
+class ErrorDisplay {
+ public:
+  virtual ~ErrorDisplay() = default;
+  virtual void ShowError(const std::string& text) = 0;
+};
+
+// The one place where an error that ends a command reaches the user: a notice in a
+// plain box with its caption, any other error on the error display with its
+// detail lines (FullMessage).
+void ReportCommandError(const std::exception& error, UserPrompt& prompt, ErrorDisplay& display);
 
 // The edit fields of the window, numbered as Edit1 ... Edit11.
 class ParameterFields {

@@ -17,13 +17,15 @@
 namespace carrier::testing {
 
 struct PromptEvent {
-  std::string kind;  // "message" or "question"
+  std::string kind;  // "message", "question" or "error"
   std::string text;
   std::string caption;
 };
 
-class ScriptedPrompt : public UserPrompt {
+// The prompt, and the error display as events of kind "error".
+class ScriptedPrompt : public UserPrompt, public ErrorDisplay {
  public:
+  void ShowError(const std::string& text) override { events.push_back({"error", text, ""}); }
   void ShowMessage(const std::string& text, const std::string& caption) override {
     events.push_back({"message", text, caption});
   }
@@ -37,6 +39,16 @@ class ScriptedPrompt : public UserPrompt {
   std::deque<int> answers;
   std::vector<PromptEvent> events;
 };
+
+// Runs a command and reports an error that ends it as the window does.
+template <typename Command>
+void RunReported(ScriptedPrompt& prompt, Command command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    ReportCommandError(error, prompt, prompt);
+  }
+}
 
 // The ten parameter fields and Edit11 with the texts the window opens with.
 class FakeFields : public ParameterFields {

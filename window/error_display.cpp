@@ -69,4 +69,6 @@ void ShowErrorBox(QWidget* owner, const std::string& message) {
   box.exec();
 }
 
+void ErrorBox::ShowError(const std::string& text) { ShowErrorBox(owner_, text); }
+
 }  // namespace carrier

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "simulation/errors.h"  // WithFinalDot, FullMessage
+#include "simulation/interfaces.h"
 
 class QWidget;
 
@@ -26,6 +27,16 @@ class BoundedMessageBox : public QMessageBox {
 
  protected:
   void showEvent(QShowEvent* event) override;
+};
+
+// The error display of a window: ShowErrorBox owned by it.
+class ErrorBox : public ErrorDisplay {
+ public:
+  explicit ErrorBox(QWidget* owner) : owner_(owner) {}
+  void ShowError(const std::string& text) override;
+
+ private:
+  QWidget* owner_;
 };
 
 // Modal box with the error icon, one OK button, the message as it stands (see

@@ -88,6 +88,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       state_(std::make_unique<carrier::SimulationState>()),
       messageBoxes_(this),
+      errorBox_(this),
       fileDialogs_(this),
       exportDialogs_(this) {
   SubstituteJapaneseFonts();

@@ -13,6 +13,7 @@
 #include "simulation/interfaces.h"
 #include "simulation/state.h"
 #include "window/chart_export.h"
+#include "window/error_display.h"
 #include "window/qt_dialogs.h"
 
 class QAction;
@@ -119,6 +120,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   std::array<QLineEdit*, 12> edits_{};  // Edit1 ... Edit11 by number
   std::array<carrier::SeriesChart*, 4> charts_{};
   carrier::MessageBoxPrompt messageBoxes_;
+  carrier::ErrorBox errorBox_;
   carrier::DialogFileChooser fileDialogs_;
   carrier::UserPrompt* prompt_ = nullptr;
   carrier::FileChooser* chooser_ = nullptr;

@@ -39,7 +39,7 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
 }
 
 void TForm1::ShowCommandError(const std::exception& error) {
-  carrier::ShowErrorBox(this, carrier::FullMessage(error));
+  carrier::ReportCommandError(error, Prompt(), errorBox_);
   // A field that cannot be read: there, ready to be typed over.
   const auto* command = dynamic_cast<const carrier::CommandError*>(&error);
   const int field = command != nullptr ? command->field() : 0;
@@ -76,7 +76,7 @@ void TForm1::N5Click() { carrier::ApplyPreset(4, Fields()); }
 
 void TForm1::About1Click() { Prompt().ShowMessage(carrier::messages::kAboutText, carrier::messages::kAboutCaption); }
 
-void TForm1::Save1Click() { carrier::SaveCommand(*state_, Chooser(), Prompt()); }
+void TForm1::Save1Click() { carrier::SaveCommand(*state_, Chooser()); }
 
 void TForm1::Open1Click() {
   carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts(), DecimalSeparator());

@@ -9,6 +9,7 @@
 
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
+#include "simulation/errors.h"
 #include "simulation/messages.h"
 #include "window/chart_export.h"
 #include "window/form1.h"
@@ -20,24 +21,24 @@ void TForm1::ImageExport1Click() {
   QWidget* page = PageControl1->currentWidget();
   auto* chart = page != nullptr ? page->findChild<QwtPlot*>() : nullptr;
   if (chart == nullptr) {
-    Prompt().ShowMessage("画像で保存するグラフのタブを選んでから、もう一度実行してください。",
-                         carrier::messages::kCaption);
-    return;
+    throw carrier::NoticeError("画像で保存するグラフのタブを選んでから、もう一度実行してください。",
+                               carrier::messages::kCaption);
   }
   std::string path;
   if (!ExportChooser().ChooseImageFile(chart->title().text(), path)) return;
   carrier::ImageFormat format;
   if (!carrier::ImageFormatOfPath(QFile::decodeName(path.c_str()), format)) {
-    Prompt().ShowMessage("画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。",
-                         carrier::messages::kCaption);
-    return;
+    throw carrier::NoticeError(
+        "画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。",
+        carrier::messages::kCaption);
   }
   const QByteArray bytes = carrier::RenderChart(*chart, format);
   carrier::FileFault fault;
   if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString(), &fault)) return;
   const std::string reason =
       bytes.isEmpty() ? std::string("画像を作れませんでした。") : carrier::CauseOf(fault, carrier::FileAccess::Write);
-  Prompt().ShowMessage("グラフを画像で保存できませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
+  throw carrier::NoticeError("グラフを画像で保存できませんでした。\n" + path + "\n" + reason,
+                             carrier::messages::kCaption);
 }
 
 void TForm1::CsvExport1Click() {
@@ -46,5 +47,6 @@ void TForm1::CsvExport1Click() {
   carrier::FileFault fault;
   if (carrier::WriteResultTableCsv(*state_, path, &fault)) return;
   const std::string reason = carrier::CauseOf(fault, carrier::FileAccess::Write);
-  Prompt().ShowMessage("CSVファイルを書き出せませんでした。\n" + path + "\n" + reason, carrier::messages::kCaption);
+  throw carrier::NoticeError("CSVファイルを書き出せませんでした。\n" + path + "\n" + reason,
+                             carrier::messages::kCaption);
 }

@@ -45,7 +45,7 @@ class SweepCommand : public ::testing::Test {
     RunPreset(*state, charts, preset);
     ScriptedChooser chooser(folder.Path("saved.dat"));
     ScriptedPrompt prompt;
-    SaveCommand(*state, chooser, prompt);
+    SaveCommand(*state, chooser);
     return ReadBytes(folder.Path("saved.dat"));
   }
 

@@ -77,7 +77,7 @@ TEST_P(RoundTrip, RunSaveClearOpenRestoresEverything) {
 
   const std::string path = folder.Path("kekka01.dat");
   ScriptedChooser saveAs(path);
-  SaveCommand(*state, saveAs, prompt);
+  SaveCommand(*state, saveAs);
   const std::string saved = ReadBytes(path);
   ClearResults(*state, charts);
   for (int edit = 1; edit <= 8; ++edit) fields.texts[edit] = "7";
@@ -105,7 +105,7 @@ TEST_P(RoundTrip, RunSaveClearOpenRestoresEverything) {
           << "chart " << c + 1 << " point " << i;
   }
 
-  SaveCommand(*state, saveAs, prompt);
+  SaveCommand(*state, saveAs);
   EXPECT_EQ(ReadBytes(path), saved);
   EXPECT_TRUE(prompt.events.empty());
 }

@@ -21,6 +21,7 @@ namespace {
 
 using testing::ReadBytes;
 using testing::RunPreset;
+using testing::RunReported;
 using testing::ScratchFolder;
 using testing::ScriptedChooser;
 using testing::ScriptedPrompt;
@@ -48,7 +49,7 @@ class Save : public ::testing::Test {
  protected:
   std::string SaveToFile(const std::string& name = "kekka01.dat") {
     ScriptedChooser chooser(folder.Path(name));
-    SaveCommand(*state, chooser, prompt);
+    RunReported(prompt, [&] { SaveCommand(*state, chooser); });
     EXPECT_EQ(chooser.saveCalls, 1);
     EXPECT_TRUE(prompt.events.empty());
     return ReadBytes(folder.Path(name));
@@ -144,7 +145,7 @@ TEST_F(Save, ReplacesAnExistingFileWholeWithoutAskingAndKeepsItsPermissions) {
 
 TEST_F(Save, CancelWritesNothing) {
   ScriptedChooser chooser;
-  SaveCommand(*state, chooser, prompt);
+  RunReported(prompt, [&] { SaveCommand(*state, chooser); });
   EXPECT_EQ(chooser.saveCalls, 1);
   EXPECT_TRUE(prompt.events.empty());
   EXPECT_TRUE(folder.Names().empty());
@@ -190,7 +191,7 @@ TEST_F(SaveFailure, NamesThatCannotBeWrittenShowTheErrorAndGoOn) {
     std::string name = c.name;
     if (name == "kekka01.dat.x") name = std::string(300, 'k') + ".dat";
     ScriptedChooser chooser(folder.Path(name));
-    SaveCommand(*state, chooser, prompt);
+    RunReported(prompt, [&] { SaveCommand(*state, chooser); });
     ExpectFailureLeftEverythingIntact(c.why, folder.Path(name), c.cause);
   }
 }
@@ -205,7 +206,7 @@ TEST_F(SaveFailure, WriteFailingHalfWayKeepsTheOldFile) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 
   ScriptedChooser chooser(folder.Path("kekka01.dat"));
-  SaveCommand(*state, chooser, prompt);
+  RunReported(prompt, [&] { SaveCommand(*state, chooser); });
 
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
   std::signal(SIGXFSZ, oldHandler);
@@ -217,7 +218,7 @@ TEST_F(SaveFailure, WriteFailingHalfWayKeepsTheOldFile) {
 TEST_F(SaveFailure, AWriteProtectedFileIsNotReplaced) {
   ASSERT_EQ(::chmod(folder.Path("kekka01.dat").c_str(), 0444), 0);
   ScriptedChooser chooser(folder.Path("kekka01.dat"));
-  SaveCommand(*state, chooser, prompt);
+  RunReported(prompt, [&] { SaveCommand(*state, chooser); });
   ExpectFailureLeftEverythingIntact("mode 0444", folder.Path("kekka01.dat"), "ファイルが書き込み禁止になっています。");
   EXPECT_EQ(std::filesystem::status(folder.Path("kekka01.dat")).permissions(), std::filesystem::perms::owner_read |
                                                                                    std::filesystem::perms::group_read |
@@ -254,7 +255,7 @@ class SaveInLockedFolder : public Save {
       ::setrlimit(RLIMIT_FSIZE, &limit);
       ScriptedPrompt shown;
       ScriptedChooser chooser(path);
-      SaveCommand(*state, chooser, shown);
+      RunReported(shown, [&] { SaveCommand(*state, chooser); });
       ::setrlimit(RLIMIT_FSIZE, &old);
       std::signal(SIGXFSZ, oldHandler);
       WriteBytes(reply, shown.events.empty() ? "" : shown.events[0].text);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+
 #include "simulation/presets.h"
 #include "simulation/run_command.h"
 #include "simulation/value_readout.h"
@@ -245,6 +248,31 @@ TEST_F(ReadOut, OutsideTheTableListsNothingAndBadTextThrows) {
   EXPECT_EQ(ReadOutLines(*state_, "709").size(), 11u);   // records 6990 .. 6999 exist
   EXPECT_EQ(ReadOutLines(*state_, "709.9").size(), 3u);  // 6998 and 6999
   EXPECT_THROW(ReadOutLines(*state_, "x"), ConversionError);
+}
+
+}  // namespace
+}  // namespace carrier
+
+namespace carrier {
+namespace {
+
+// Every error that ends a command reaches the user in one place: notices in a plain
+// box with their caption, everything else on the error display with its details.
+TEST(ReportCommandError, NoticesToThePromptOthersToTheErrorDisplay) {
+  testing::ScriptedPrompt prompt;
+  ReportCommandError(NoticeError("ファイルが開けませんでした。\nファイル: a.dat", "いや～ん"), prompt, prompt);
+  ConversionError field("abc");
+  field.AddDetail(detail_labels::kField, "Ed1");
+  ReportCommandError(field, prompt, prompt);
+  ReportCommandError(std::runtime_error("x"), prompt, prompt);
+  ASSERT_EQ(prompt.events.size(), 3u);
+  EXPECT_EQ(prompt.events[0].kind, "message");
+  EXPECT_EQ(prompt.events[0].text, "ファイルが開けませんでした。\nファイル: a.dat");
+  EXPECT_EQ(prompt.events[0].caption, "いや～ん");
+  EXPECT_EQ(prompt.events[1].kind, "error");
+  EXPECT_EQ(prompt.events[1].text, "'abc' は浮動小数点数ではありません.\n入力欄: Ed1");
+  EXPECT_EQ(prompt.events[2].kind, "error");
+  EXPECT_EQ(prompt.events[2].text, "x.");
 }
 
 }  // namespace
