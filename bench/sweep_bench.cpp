@@ -57,17 +57,23 @@ void BM_Sweep(benchmark::State& st) {
 }
 BENCHMARK(BM_Sweep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The sweep's temperatures, one after the other, as the one-core comparisons take them.
+template <typename Solve>
+void ForEachTemperature(const carrier::SimulationState& s, Solve solve) {
+  const carrier::Extended step = carrier::kTemperatureStepK;
+  const carrier::Extended end = s.entered.Te + step;
+  for (double T = s.entered.To; T <= end; T = carrier::StoreDouble(T + step)) solve(T);
+}
+
 void BM_SolveOneByOne(benchmark::State& st) {
   carrier::SimulationState s = PresetState(static_cast<int>(st.range(0)));
   double midpoints = 0;
   for (auto _ : st) {
     midpoints = 0;
-    const carrier::Extended step = carrier::kTemperatureStepK;
-    const carrier::Extended end = s.entered.Te + step;
-    for (double T = s.entered.To; T <= end; T = carrier::StoreDouble(T + step)) {
+    ForEachTemperature(s, [&](double T) {
       benchmark::DoNotOptimize(carrier::SolveFermiLevel(s, T));
       midpoints += s.solver.iterationCounter;
-    }
+    });
   }
   st.counters["midpoints"] = midpoints;
 }
@@ -82,9 +88,7 @@ void BM_PlainEvaluation(benchmark::State& st) {
   double midpoints = 0;
   for (auto _ : st) {
     midpoints = 0;
-    const carrier::Extended step = carrier::kTemperatureStepK;
-    const carrier::Extended end = s.entered.Te + step;
-    for (double T = s.entered.To; T <= end; T = carrier::StoreDouble(T + step)) {
+    ForEachTemperature(s, [&](double T) {
       const carrier::TemperatureTerms terms = carrier::ComputeTemperatureTerms(c, T);
       double Emin = c.Ev;
       double Emax = terms.Ec;
@@ -103,7 +107,7 @@ void BM_PlainEvaluation(benchmark::State& st) {
       }
       benchmark::DoNotOptimize(carrier::StoreDouble(carrier::ElectronDensity(c, terms, EF)));
       benchmark::DoNotOptimize(carrier::StoreDouble(carrier::HoleDensity(c, terms, EF)));
-    }
+    });
   }
   st.counters["midpoints"] = midpoints;
 }

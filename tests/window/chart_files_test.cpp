@@ -53,7 +53,7 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
-class ChartFilesTest : public QObject {
+class ChartFilesTest : public QObject, carrier::testing::ChartWindow {
   Q_OBJECT
 
  private slots:
@@ -66,32 +66,10 @@ class ChartFilesTest : public QObject {
   void csvOfPresetOneRun();
   void droppedFileOpensAsOpen();
   void onlyOneDatFileIsTaken();
-
- private:
-  std::unique_ptr<TForm1> NewForm(ScriptedPrompt& prompt) {
-    auto form = std::make_unique<TForm1>();
-    form->SetUserPrompt(&prompt);
-    form->SetExportChooser(&export_);
-    return form;
-  }
-  // Runs with the preset, lets the charts take their new ranges, as on screen.
-  void Run(TForm1& form, int preset) {
-    (preset == 1 ? form.N2 : preset == 2 ? form.N3 : preset == 3 ? form.N4 : form.N5)->trigger();
-    form.Button1->click();
-    QCoreApplication::processEvents();
-  }
-
-  std::unique_ptr<TForm1> form_;
-  ScriptedPrompt prompt_;
-  ScriptedExport export_;
-  QTemporaryDir dir_;
 };
 
 void ChartFilesTest::init() {
-  prompt_ = ScriptedPrompt();
-  export_ = ScriptedExport();
-  form_ = NewForm(prompt_);
-  form_->show();
+  ShowNewWindow();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
 

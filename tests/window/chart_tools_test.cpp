@@ -67,7 +67,7 @@ Range ShownRange(const QwtPlot& chart) {
 
 }  // namespace
 
-class ChartToolsTest : public QObject {
+class ChartToolsTest : public QObject, carrier::testing::ChartWindow {
   Q_OBJECT
 
  private slots:
@@ -81,32 +81,10 @@ class ChartToolsTest : public QObject {
   void readOutNamesTheNearestPoint();
   void statusBarLeavesTheControlsInPlace();
   void progressBarDuringALongRun();
-
- private:
-  std::unique_ptr<TForm1> NewForm(ScriptedPrompt& prompt) {
-    auto form = std::make_unique<TForm1>();
-    form->SetUserPrompt(&prompt);
-    form->SetExportChooser(&export_);
-    return form;
-  }
-  // Runs with the preset, lets the charts take their new ranges, as on screen.
-  void Run(TForm1& form, int preset) {
-    (preset == 1 ? form.N2 : preset == 2 ? form.N3 : preset == 3 ? form.N4 : form.N5)->trigger();
-    form.Button1->click();
-    QCoreApplication::processEvents();
-  }
-
-  std::unique_ptr<TForm1> form_;
-  ScriptedPrompt prompt_;
-  ScriptedExport export_;
-  QTemporaryDir dir_;
 };
 
 void ChartToolsTest::init() {
-  prompt_ = ScriptedPrompt();
-  export_ = ScriptedExport();
-  form_ = NewForm(prompt_);
-  form_->show();
+  ShowNewWindow();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
 

@@ -2,6 +2,7 @@
 // Stand-ins for the window's export dialogs and message boxes, shared by the
 // window tests.
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,11 +13,14 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include "simulation/state.h"
+#include "tests/fakes.h"
 #include "window/chart_export.h"
+#include "window/form1.h"
 
 namespace carrier::testing {
 
@@ -91,5 +95,34 @@ inline void Click(QWidget* canvas, QPoint at, Qt::MouseButton button,
   Mouse(canvas, QEvent::MouseButtonPress, at, button, modifiers);
   Mouse(canvas, QEvent::MouseButtonRelease, at, button, modifiers);
 }
+
+// A window with scripted prompt and export dialogs, as the chart tests drive it.
+class ChartWindow {
+ protected:
+  std::unique_ptr<TForm1> NewForm(ScriptedPrompt& prompt) {
+    auto form = std::make_unique<TForm1>();
+    form->SetUserPrompt(&prompt);
+    form->SetExportChooser(&export_);
+    return form;
+  }
+  // A fresh window, shown, with fresh stand-ins.
+  void ShowNewWindow() {
+    prompt_ = ScriptedPrompt();
+    export_ = ScriptedExport();
+    form_ = NewForm(prompt_);
+    form_->show();
+  }
+  // Runs with the preset, lets the charts take their new ranges, as on screen.
+  void Run(TForm1& form, int preset) {
+    (preset == 1 ? form.N2 : preset == 2 ? form.N3 : preset == 3 ? form.N4 : form.N5)->trigger();
+    form.Button1->click();
+    QCoreApplication::processEvents();
+  }
+
+  std::unique_ptr<TForm1> form_;
+  ScriptedPrompt prompt_;
+  ScriptedExport export_;
+  QTemporaryDir dir_;
+};
 
 }  // namespace carrier::testing
