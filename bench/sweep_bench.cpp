@@ -1,6 +1,7 @@
 // Time of one full sweep (10 K .. 700 K) per preset, and midpoints evaluated; the
-// same temperatures solved one after the other on one core, and the plain
-// evaluation of the model, for comparison.
+// same temperatures solved one after the other on one core (each from the last
+// root, as a sweep's thread does), and the plain evaluation of the model, for
+// comparison.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -70,8 +71,10 @@ void BM_SolveOneByOne(benchmark::State& st) {
   double midpoints = 0;
   for (auto _ : st) {
     midpoints = 0;
+    double lastRoot = std::nan("");
     ForEachTemperature(s, [&](double T) {
-      benchmark::DoNotOptimize(carrier::SolveFermiLevel(s, T));
+      benchmark::DoNotOptimize(carrier::SolveFermiLevel(s, T, lastRoot));
+      lastRoot = s.solver.EF;
       midpoints += s.solver.iterationCounter;
     });
   }

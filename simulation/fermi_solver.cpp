@@ -37,6 +37,7 @@ ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants&
   p.acceptors[1] = dopant(si.Ea2, si.Na2);
   p.donors[0] = dopant(si.Ed1, si.Nd1);
   p.donors[1] = dopant(si.Ed2, si.Nd2);
+  p.largestTotal = p.electronPrefactor + p.holePrefactor + si.Na1 + si.Na2 + si.Nd1 + si.Nd2;
   return p;
 }
 
@@ -44,7 +45,18 @@ Side ClearSide(const SIParameters& si, const MaterialConstants& c, const Tempera
   return ClearSide(PrepareClearSide(si, c, t), EF);
 }
 
-Side ClearSide(const ClearSideTerms& t, double EF) {
+namespace {
+
+// What the look sees at one EF; the slope d(net)/dEF only where asked for.
+struct LookResult {
+  Side side = Side::kUnclear;
+  double net = 0;     // positive - negative, m^-3
+  double margin = 0;  // |net| beyond this decides
+  double slope = 0;   // m^-3 per J, negative
+};
+
+template <bool kWithSlope>
+LookResult Look(const ClearSideTerms& t, double EF) {
   const double kT = t.kT;
   double largestArgument = 0;
   auto exponential = [&](double argument) {
@@ -61,6 +73,7 @@ Side ClearSide(const ClearSideTerms& t, double EF) {
   const double n = t.electronPrefactor * electronFactor;
   const double p = t.holePrefactor * holeFactor;
   double positive = p, negative = n, terms = p + n;
+  double steepness = p + n;  // -slope * kT
   // exp(a + b) as exp(a) exp(b) where both factors are normal doubles; otherwise,
   // and for the largest argument, as the model writes it. The split costs at most
   // the error of one more exponential and a product, well inside the bound below
@@ -76,6 +89,7 @@ Side ClearSide(const ClearSideTerms& t, double EF) {
     const double ionised = d.density / (e * 4 + 1);
     negative += ionised;
     terms += std::fabs(ionised);
+    if (kWithSlope) steepness += ionised - ionised * (ionised / d.density);
   }
   for (const ClearSideTerms::Dopant& d : t.donors) {
     if (d.density == 0) continue;
@@ -83,8 +97,10 @@ Side ClearSide(const ClearSideTerms& t, double EF) {
     const double ionised = d.density / (e * 2 + 1);
     positive += ionised;
     terms += std::fabs(ionised);
+    if (kWithSlope) steepness += ionised - ionised * (ionised / d.density);
   }
-  if (!(largestArgument <= kLargestArgument && terms <= kLargestTerms)) return Side::kUnclear;  // NaN too
+  LookResult r;
+  if (!(largestArgument <= kLargestArgument && terms <= kLargestTerms)) return r;  // NaN too
   // Each double term lies within a relative (4.1 A + 9) 2^-53 of the extended one, A
   // being the largest exponent in magnitude (the arguments' rounding, which exp turns
   // into a relative error A times larger, a few more roundings and the library's exp
@@ -92,14 +108,57 @@ Side ClearSide(const ClearSideTerms& t, double EF) {
   // product); the bound allows several times that. What underflow loses is below
   // 10 m^-3, far inside the spare tolerance between 2e8 here and the exact test's 1e8.
   const double bound = (largestArgument + 4) * 0x1p-48 * terms;
-  const double net = positive - negative;
-  if (!(std::fabs(net) > bound + 2 * kToleranceM3)) return Side::kUnclear;
-  return net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
+  r.net = positive - negative;
+  r.margin = bound + 2 * kToleranceM3;
+  if (kWithSlope) r.slope = -steepness / kT;
+  if (std::fabs(r.net) > r.margin) r.side = r.net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
+  return r;
 }
 
-ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T) {
+}  // namespace
+
+Side ClearSide(const ClearSideTerms& t, double EF) { return Look<false>(t, EF).side; }
+
+RootBracket BracketRoot(const ClearSideTerms& t, double guessEF) {
+  RootBracket known;
+  // Only where no midpoint can overflow a double or make a NaN, so that skipping
+  // the extended sums of a midpoint outside the bracket skips no error either:
+  // with EF between the band edges no density exceeds its prefactor or its N.
+  if (!(t.Ec > t.Ev) || !(t.largestTotal <= kLargestTerms) || !std::isfinite(guessEF)) return known;
+  auto record = [&](double EF, const LookResult& r) {
+    if (r.side == Side::kBelowRoot) known.below = std::max(known.below, EF);
+    if (r.side == Side::kAboveRoot) known.above = std::min(known.above, EF);
+  };
+  // Newton's steps from the guess (the root of a nearby temperature) until the look
+  // can no longer tell the side, kept inside what is known.
+  double EF = std::min(std::max(guessEF, t.Ev), t.Ec);
+  LookResult r;
+  for (int step = 0;; ++step) {
+    r = Look<true>(t, EF);
+    record(EF, r);
+    if (r.side == Side::kUnclear || step == 8) break;
+    const double lowest = std::max(known.below, t.Ev), highest = std::min(known.above, t.Ec);
+    double next = EF - r.net / r.slope;
+    if (!(next > lowest && next < highest)) next = 0.5 * (lowest + highest);
+    if (!(next > lowest && next < highest)) return known;
+    EF = next;
+  }
+  if (r.side != Side::kUnclear || !(r.slope < 0)) return known;
+  // Then a point clearly on each side, just beyond where the look is unsure.
+  double reach = 2 * r.margin / -r.slope + std::fabs(EF) * 0x1p-50;
+  for (int attempt = 0; attempt < 4; ++attempt, reach *= 4) {
+    if (known.below < EF - reach) record(EF - reach, Look<false>(t, EF - reach));
+    if (known.above > EF + reach) record(EF + reach, Look<false>(t, EF + reach));
+    if (known.below >= EF - reach && known.above <= EF + reach) break;
+  }
+  return known;
+}
+
+ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
+                             double guessEF) {
   const TemperatureTerms terms = ComputeTemperatureTerms(c, T);
   const ClearSideTerms look = PrepareClearSide(si, c, terms);
+  const RootBracket known = BracketRoot(look, guessEF);
   w.Ec = terms.Ec;
   w.Emax = w.Ec;
   w.Emin = c.Ev;
@@ -110,6 +169,11 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
   Extended electrons = 0, holes = 0;
   while (w.iterationCounter <= kMaxMidpoints) {
     w.EF = StoreDouble((Extended(w.Emax) + w.Emin) * 0.5L);
+    if (w.EF <= known.below || w.EF >= known.above) {
+      (w.EF <= known.below ? w.Emin : w.Emax) = w.EF;
+      w.iterationCounter = w.iterationCounter + 1;
+      continue;
+    }
     // Away from the root the double-precision look decides the midpoint alone.
     const Side side = ClearSide(look, w.EF);
     if (side != Side::kUnclear) {
@@ -141,6 +205,8 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
   return ResultRecord{T, w.EFeV, w.nScaled, w.pScaled};
 }
 
-ResultRecord SolveFermiLevel(SimulationState& s, double T) { return SolveFermiLevel(s.si, s.constants, s.solver, T); }
+ResultRecord SolveFermiLevel(SimulationState& s, double T, double guessEF) {
+  return SolveFermiLevel(s.si, s.constants, s.solver, T, guessEF);
+}
 
 }  // namespace carrier

@@ -1,6 +1,8 @@
 #pragma once
 // The Fermi-level bisection at one temperature, with its double-precision
 // pre-decision of midpoints far from the root.
+#include <limits>
+
 #include "simulation/carrier_model.h"
 
 namespace carrier {
@@ -26,14 +28,29 @@ struct ClearSideTerms {
   double electronPrefactor = 0, holePrefactor = 0;
 
   Dopant acceptors[2], donors[2];
+  // The prefactors and densities summed: no density exceeds it with EF in the gap.
+  double largestTotal = 0;
 };
 ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t);
 Side ClearSide(const ClearSideTerms& t, double EF);
 
+// Where the look has already placed the root: a midpoint at or below `below` lies
+// below it, one at or above `above` above it, with the tolerance unmet, as surely
+// as if the look had decided that midpoint itself (the balance falls
+// monotonically in EF). Found by Newton's steps from a guess such as the root of a
+// nearby temperature; a poor or NaN guess only finds less.
+struct RootBracket {
+  double below = -std::numeric_limits<double>::infinity();
+  double above = std::numeric_limits<double>::infinity();
+};
+RootBracket BracketRoot(const ClearSideTerms& t, double guessEF);
+
 // Bisects for EF at T; leaves Ec, Emin, Emax, EF and iterationCounter in the given
-// working values (all but T), as far as it got when it throws.
-ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T);
-ResultRecord SolveFermiLevel(SimulationState& s, double T);
+// working values (all but T), as far as it got when it throws. The guess (J) only
+// saves work: every midpoint and the result are the same with any guess.
+ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
+                             double guessEF = std::numeric_limits<double>::quiet_NaN());
+ResultRecord SolveFermiLevel(SimulationState& s, double T, double guessEF = std::numeric_limits<double>::quiet_NaN());
 
 constexpr int kMaxMidpoints = 100;
 constexpr double kToleranceM3 = 1e8;  // |positive - negative| in m^-3 that ends the bisection

@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -64,6 +65,7 @@ class ParallelSweep {
   }
 
   void Run(SolverWorkingValues& w, const std::function<bool(const ResultRecord&)>& stepAction) {
+    double lastRoot = kNoRootYet;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       GenerateTemperatures();
@@ -78,12 +80,12 @@ class ParallelSweep {
         ++delivered_;
       } else if (claimed_ < generated_) {
         const std::size_t first = claimed_;
-        SolveAndStore(first, ClaimSteps(), lock);
+        SolveAndStore(first, ClaimSteps(), lock, lastRoot);
       } else {
         // Everything else in reach is solved and the helper that took this step has
         // not finished: it may not even be running on a busy machine. Solving the
         // step again here gives the same result and never waits on the scheduler.
-        SolveAndStore(delivered_, 1, lock);
+        SolveAndStore(delivered_, 1, lock, lastRoot);
       }
     }
   }
@@ -91,6 +93,9 @@ class ParallelSweep {
  private:
   static constexpr std::size_t kLookahead = 1024;
   static constexpr std::size_t kStepsPerClaim = 8;
+  // Each thread starts the solver from the root it found last: a temperature
+  // close by, as the threads take the steps in runs.
+  static constexpr double kNoRootYet = std::numeric_limits<double>::quiet_NaN();
 
   struct Step {
     std::size_t index = 0;  // which step of the sweep this slot holds
@@ -129,7 +134,7 @@ class ParallelSweep {
 
   // Called and returns with the lock held; solves without it. A step solved twice
   // keeps the first result, and a slot that has moved on to a later step keeps that.
-  void SolveAndStore(std::size_t first, std::size_t count, std::unique_lock<std::mutex>& lock) {
+  void SolveAndStore(std::size_t first, std::size_t count, std::unique_lock<std::mutex>& lock, double& lastRoot) {
     double T[kStepsPerClaim];
     for (std::size_t k = 0; k < count; ++k) T[k] = StepAt(first + k).T;
     lock.unlock();
@@ -137,7 +142,8 @@ class ParallelSweep {
     for (std::size_t k = 0; k < count; ++k) {
       results[k].values.T = T[k];
       try {
-        results[k].record = SolveFermiLevel(si_, constants_, results[k].values, T[k]);
+        results[k].record = SolveFermiLevel(si_, constants_, results[k].values, T[k], lastRoot);
+        lastRoot = results[k].values.EF;
       } catch (...) {
         results[k].error = std::current_exception();
       }
@@ -161,12 +167,13 @@ class ParallelSweep {
 
   void HelperLoop() {
     std::fesetenv(&callerFloatEnv_);
+    double lastRoot = kNoRootYet;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workAvailable_.wait(lock, [&] { return stopping_ || claimed_ < generated_; });
       if (stopping_) return;
       const std::size_t first = claimed_;
-      SolveAndStore(first, ClaimSteps(), lock);
+      SolveAndStore(first, ClaimSteps(), lock, lastRoot);
     }
   }
 

@@ -289,6 +289,58 @@ TEST_P(ReferenceSweep, ClearSideDecidesOnlyWhatThePlainSumsDecide) {
   EXPECT_GT(unclear, 0u);
 }
 
+// What the bracket places below or above the root, the plain sums place there too,
+// with the tolerance unmet; and near a nearby root it is narrow enough to matter.
+TEST_P(ReferenceSweep, RootBracketHoldsForEveryMidpointThePlainBisectionVisits) {
+  const SimulationState s = StateFor(GetParam().edit);
+  SolverWorkingValues w;
+  std::size_t placed = 0, narrow = 0, temperatures = 0;
+  double previousRoot = std::numeric_limits<double>::quiet_NaN();
+  for (double T = 10; T <= 700; T += 0.7, ++temperatures) {
+    std::vector<Midpoint> visited;
+    PlainSolve(s.si, s.constants, w, T, &visited);
+    const TemperatureTerms terms = ComputeTemperatureTerms(s.constants, T);
+    const RootBracket known = BracketRoot(PrepareClearSide(s.si, s.constants, terms), previousRoot);
+    previousRoot = w.EF;
+    narrow += known.above - known.below < 1e-6 * (terms.Ec - s.constants.Ev);
+    for (const Midpoint& m : visited) {
+      if (m.EF > known.below && m.EF < known.above) continue;
+      ++placed;
+      const bool below = m.EF <= known.below;
+      ASSERT_TRUE((below ? m.positive > m.negative : m.positive < m.negative) &&
+                  std::fabs(StoreDouble(m.positive - m.negative)) > 1e8)
+          << "T " << T << " EF " << std::hexfloat << m.EF << " bracket " << known.below << " " << known.above;
+    }
+  }
+  EXPECT_GT(placed, 0u);
+  if (std::string(GetParam().name) != "HeavyDonorDoping") {
+    EXPECT_GT(narrow, temperatures / 2);
+  }
+}
+
+// The guess saves work and nothing else: whatever it is, the solve visits the plain
+// bisection's midpoints and ends with its values.
+TEST_P(ReferenceSweep, AnyGuessSolvesAsThePlainBisection) {
+  const SimulationState s = StateFor(GetParam().edit);
+  for (double T : {10.0, 47.3, 150.0, 300.0, 699.9}) {
+    SolverWorkingValues plain;
+    const ResultRecord expected = PlainSolve(s.si, s.constants, plain, T);
+    const double root = plain.EF, Ec = BandEdge(s.constants, T), kT = s.constants.k * T;
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double guess : {std::numeric_limits<double>::quiet_NaN(), root, root - kT, root + 1e-3 * kT,
+                         std::nextafter(root, inf), s.constants.Ev, Ec, 0.5 * Ec, -1.0, 1.0, inf, -inf, 1e-300}) {
+      SolverWorkingValues w;
+      const ResultRecord r = SolveFermiLevel(s.si, s.constants, w, T, guess);
+      const double got[] = {r.EF, r.nT, r.pT, w.Emin, w.Emax, w.EF, w.iterationCounter};
+      const double want[] = {expected.EF, expected.nT, expected.pT,           plain.Emin,
+                             plain.Emax,  plain.EF,    plain.iterationCounter};
+      static const char* const kNames[] = {"EF (eV)", "nT", "pT", "Emin", "Emax", "EF", "iterationCounter"};
+      ASSERT_TRUE(SameDoubles("temperature", static_cast<std::size_t>(T * 10), got, want, kNames, 7))
+          << "guess " << std::hexfloat << guess;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, ReferenceSweep, ::testing::ValuesIn(kSets),
                          [](const ::testing::TestParamInfo<ParameterSet>& info) { return info.param.name; });
 

@@ -1,6 +1,6 @@
 // The views beside the three charts, driven through the window offscreen: the
-// ionisation and energy-level tabs, the Arrhenius option of the density charts,
-// the grey comparison curves and the validity zones on the EF chart.
+// ionisation and energy-level tabs, the grey comparison curves and the validity
+// zones on the EF chart.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -26,6 +26,7 @@
 #include "simulation/analysis/ionisation.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
+#include "tests/window/curve_samples.h"
 #include "window/arrhenius_view.h"
 #include "window/form1.h"
 #include "window/physics_views.h"
@@ -35,31 +36,11 @@
 #include "window/series_chart.h"
 
 using carrier::ChartPoint;
+using carrier::testing::CurvesTitled;
+using carrier::testing::SamePoints;
+using carrier::testing::Samples;
 
 namespace {
-
-std::vector<ChartPoint> Samples(const QwtPlotCurve& curve) {
-  std::vector<ChartPoint> points;
-  for (std::size_t i = 0; i < curve.dataSize(); ++i) {
-    const QPointF p = curve.sample(static_cast<int>(i));
-    points.push_back({p.x(), p.y()});
-  }
-  return points;
-}
-
-bool SamePoints(const std::vector<ChartPoint>& a, const std::vector<ChartPoint>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
-  return true;
-}
-
-std::vector<const QwtPlotCurve*> CurvesTitled(const QwtPlot& plot, const QString& title) {
-  std::vector<const QwtPlotCurve*> found;
-  for (const QwtPlotItem* item : plot.itemList(QwtPlotItem::Rtti_PlotCurve))
-    if (item->title().text() == title) found.push_back(static_cast<const QwtPlotCurve*>(item));
-  return found;
-}
 
 struct Expected {
   QString title;
@@ -92,25 +73,6 @@ void CompareChart(const carrier::PhysicsChart& chart, const std::vector<Expected
   }
 }
 
-void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held,
-               Qt::KeyboardModifiers modifiers) {
-  QMouseEvent event(type, at, target->mapToGlobal(at), button, held, modifiers);
-  QApplication::sendEvent(target, &event);
-}
-
-// A left drag across the canvas of a chart between two temperatures.
-void DragAcross(carrier::SeriesChart& chart, double fromT, double toT, Qt::KeyboardModifiers modifiers) {
-  QWidget* canvas = chart.canvas();
-  const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
-  const int y = canvas->height() / 2;
-  const QPoint from(qRound(map.transform(fromT)), y);
-  const QPoint to(qRound(map.transform(toT)), y);
-  SendMouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
-  SendMouse(canvas, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, modifiers);
-  SendMouse(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
-  SendMouse(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
-}
-
 }  // namespace
 
 class PhysicsViewsTest : public QObject {
@@ -124,9 +86,6 @@ class PhysicsViewsTest : public QObject {
   void tabsFollowRun();
   void tabsFollowOpenAndClear();
   void legendComesBackAfterClear();
-  void arrheniusAxisKeepsThePoints();
-  void arrheniusFitOverARange();
-  void arrheniusRangeByShiftDrag();
   void referenceSurvivesRunAndClear();
   void validityZones_data();
   void validityZones();
@@ -232,124 +191,6 @@ void PhysicsViewsTest::legendComesBackAfterClear() {
   QTRY_VERIFY(chart.legend()->isVisible());
   QVERIFY(chart.legend()->geometry().bottom() < chart.height());
   QVERIFY(chart.canvas()->geometry().bottom() < chart.legend()->geometry().top());
-}
-
-void PhysicsViewsTest::arrheniusAxisKeepsThePoints() {
-  carrier::ResultViews& views = form_->Views();
-  carrier::SeriesChart& chart = *form_->Chart2;
-  QVERIFY(!views.ArrheniusNt->isChecked());
-  QVERIFY(!carrier::HasReciprocalTemperatureAxis(chart));
-  RunWith();
-  form_->PageControl1->setCurrentWidget(form_->TabSheet2);
-  const std::vector<ChartPoint> before = chart.Points().points();
-
-  views.ArrheniusNt->setChecked(true);
-  QVERIFY(carrier::HasReciprocalTemperatureAxis(chart));
-  QVERIFY(!carrier::HasReciprocalTemperatureAxis(*form_->Chart3));
-  QCOMPARE(chart.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("1000/T[1/K]"));
-  QVERIFY(SamePoints(chart.Points().points(), before));
-  // 1000/T runs left to right: a low temperature lies right of a high one, at the
-  // place 1000/T gives it on the axis.
-  const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
-  QVERIFY(map.transform(20) > map.transform(200));
-  const double at50 = map.transform(1000.0 / 50);  // 1000/T = 50
-  const double at10 = map.transform(1000.0 / 10);  // 1000/T = 10
-  const double at30 = map.transform(1000.0 / 30);  // 1000/T = 30: halfway
-  QVERIFY(std::fabs(at30 - (at10 + at50) / 2) < 1e-6);
-  // The ticks sit at round values of 1000/T and say so.
-  const QList<double> ticks = chart.axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick);
-  QVERIFY(ticks.size() >= 3);
-  const QwtScaleDraw* draw = chart.axisScaleDraw(QwtPlot::xBottom);
-  for (double T : ticks) {
-    const double u = 1000 / T;
-    QVERIFY2(std::fabs(u - std::round(u)) < 1e-9, qPrintable(QString::number(u)));
-    QCOMPARE(draw->label(T).text(), QString::number(std::round(u)));
-  }
-
-  views.ArrheniusNt->setChecked(false);
-  QVERIFY(!carrier::HasReciprocalTemperatureAxis(chart));
-  QCOMPARE(chart.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("T[K]"));
-  QVERIFY(chart.canvasMap(QwtPlot::xBottom).transform(20) < chart.canvasMap(QwtPlot::xBottom).transform(200));
-}
-
-void PhysicsViewsTest::arrheniusFitOverARange() {
-  carrier::ResultViews& views = form_->Views();
-  carrier::ArrheniusView& view = *views.NtArrhenius;
-  RunWith();
-  views.ArrheniusNt->setChecked(true);
-  QVERIFY(view.LabelText().contains(QStringLiteral("Shift")));
-
-  // Freeze-out of one donor (Ed1 39 meV): n goes as T^(3/4) exp(-Ed/2kT), so the
-  // slope reads about Ed/2 + (3/4) kT: 19.5 meV and a little more.
-  view.FitRange(40, 20);
-  const carrier::ArrheniusFit expected = carrier::FitArrhenius(form_->Chart2->Points().points(), 20, 40);
-  QVERIFY(view.Fit().fitted());
-  QCOMPARE(view.Fit().activationEnergyMeV, expected.activationEnergyMeV);
-  QCOMPARE(view.Fit().pointCount, expected.pointCount);
-  QVERIFY(expected.pointCount >= 199);  // 0.1 K apart
-  QVERIFY(expected.activationEnergyMeV > 19.5 && expected.activationEnergyMeV < 22.5);
-  QVERIFY(view.LabelText().contains(QLocale().toString(expected.activationEnergyMeV, 'f', 1) + " meV"));
-  // The line runs over the fitted points and on the fit.
-  const auto& line = view.FitLinePoints();
-  QVERIFY(line.size() >= 2);
-  for (const ChartPoint& p : line) {
-    QVERIFY(p.x >= 20 && p.x <= 40);
-    QCOMPARE(p.y, carrier::ArrheniusDensity(expected, p.x));
-  }
-  const QwtPlotCurve* drawn = CurvesTitled(*form_->Chart2, QStringLiteral("近似直線")).at(0);
-  QVERIFY(SamePoints(Samples(*drawn), line));
-
-  // A new run is fitted over the same range; Clear forgets it.
-  form_->Edit5->setText(QStringLiteral("1E15"));
-  RunWith();
-  QCOMPARE(view.Fit().activationEnergyMeV,
-           carrier::FitArrhenius(form_->Chart2->Points().points(), 20, 40).activationEnergyMeV);
-  form_->Button3->click();
-  QVERIFY(!view.Range());
-  QVERIFY(!view.Fit().fitted());
-  QVERIFY(Samples(*drawn).empty());
-
-  // Too few points, and switching the option off, leave no line.
-  RunWith();
-  view.FitRange(5, 9);
-  QCOMPARE(view.Fit().status, carrier::ArrheniusFitStatus::kTooFewPoints);
-  QVERIFY(view.LabelText().contains(QStringLiteral("足りません")));
-  view.FitRange(300, 400);
-  QVERIFY(view.Fit().fitted());
-  views.ArrheniusNt->setChecked(false);
-  QVERIFY(!view.Fit().fitted());
-  QVERIFY(view.LabelText().isEmpty());
-  QVERIFY(Samples(*drawn).empty());
-}
-
-void PhysicsViewsTest::arrheniusRangeByShiftDrag() {
-  carrier::ResultViews& views = form_->Views();
-  carrier::SeriesChart& chart = *form_->Chart3;
-  form_->N3->trigger();  // acceptors too: pT is well above zero
-  RunWith();
-  form_->PageControl1->setCurrentWidget(form_->TabSheet3);
-  views.ArrheniusPt->setChecked(true);
-  chart.replot();
-  const QwtScaleDiv whole = chart.axisScaleDiv(QwtPlot::xBottom);
-
-  DragAcross(chart, 250, 150, Qt::ShiftModifier);
-  // Picking a range is not zooming.
-  QCOMPARE(chart.axisScaleDiv(QwtPlot::xBottom).lowerBound(), whole.lowerBound());
-  QCOMPARE(chart.axisScaleDiv(QwtPlot::xBottom).upperBound(), whole.upperBound());
-  const auto range = views.PtArrhenius->Range();
-  QVERIFY(range.has_value());
-  // Within a pixel of the temperatures dragged over.
-  const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
-  QVERIFY(std::fabs(map.transform(range->first) - map.transform(150)) <= 1.5);
-  QVERIFY(std::fabs(map.transform(range->second) - map.transform(250)) <= 1.5);
-  QVERIFY(views.PtArrhenius->Fit().fitted());
-  QCOMPARE(views.PtArrhenius->Fit().activationEnergyMeV,
-           carrier::FitArrhenius(chart.Points().points(), range->first, range->second).activationEnergyMeV);
-
-  // A plain drag is the zoom's, not a new range.
-  DragAcross(chart, 600, 400, Qt::NoModifier);
-  QCOMPARE(views.PtArrhenius->Range()->first, range->first);
-  QCOMPARE(views.PtArrhenius->Range()->second, range->second);
 }
 
 void PhysicsViewsTest::referenceSurvivesRunAndClear() {

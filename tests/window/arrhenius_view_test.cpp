@@ -1,0 +1,224 @@
+// The Arrhenius option of the density charts, driven through the window offscreen:
+// the reciprocal axis, the fit over a range and the range picked by a shift-drag.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qwt_abstract_legend.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_zoneitem.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "simulation/analysis/arrhenius_fit.h"
+#include "simulation/analysis/boltzmann_validity.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/ionisation.h"
+#include "tests/fakes.h"
+#include "tests/resultfile/file_fakes.h"
+#include "tests/window/curve_samples.h"
+#include "window/arrhenius_view.h"
+#include "window/form1.h"
+#include "window/physics_views.h"
+#include "window/reciprocal_axis.h"
+#include "window/reference_curves.h"
+#include "window/result_views.h"
+#include "window/series_chart.h"
+
+using carrier::ChartPoint;
+
+using carrier::ChartPoint;
+using carrier::testing::CurvesTitled;
+using carrier::testing::SamePoints;
+using carrier::testing::Samples;
+
+namespace {
+
+void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers) {
+  QMouseEvent event(type, at, target->mapToGlobal(at), button, held, modifiers);
+  QApplication::sendEvent(target, &event);
+}
+
+// A left drag across the canvas of a chart between two temperatures.
+void DragAcross(carrier::SeriesChart& chart, double fromT, double toT, Qt::KeyboardModifiers modifiers) {
+  QWidget* canvas = chart.canvas();
+  const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
+  const int y = canvas->height() / 2;
+  const QPoint from(qRound(map.transform(fromT)), y);
+  const QPoint to(qRound(map.transform(toT)), y);
+  SendMouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+  SendMouse(canvas, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, modifiers);
+  SendMouse(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+  SendMouse(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+}  // namespace
+
+class ArrheniusViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void arrheniusAxisKeepsThePoints();
+  void arrheniusFitOverARange();
+  void arrheniusRangeByShiftDrag();
+
+ private:
+  // The texts of Edit1..Edit8 given as pairs, then Run, answering Yes if asked.
+  void RunWith(const std::vector<std::pair<QLineEdit*, const char*>>& fields = {}) {
+    for (const auto& [edit, text] : fields) edit->setText(QString::fromLatin1(text));
+    prompt_.answers = {carrier::kAnswerYes};
+    form_->Button1->click();
+  }
+  void RunPreset(QAction* preset) {
+    preset->trigger();
+    RunWith();
+  }
+
+  std::unique_ptr<TForm1> form_;
+  carrier::testing::ScriptedPrompt prompt_;
+};
+
+void ArrheniusViewTest::init() {
+  form_ = std::make_unique<TForm1>();
+  // Laid out, so that the axes map onto real pixels.
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  prompt_ = carrier::testing::ScriptedPrompt();
+  form_->SetUserPrompt(&prompt_);
+}
+
+void ArrheniusViewTest::cleanup() { form_.reset(); }
+
+void ArrheniusViewTest::arrheniusAxisKeepsThePoints() {
+  carrier::ResultViews& views = form_->Views();
+  carrier::SeriesChart& chart = *form_->Chart2;
+  QVERIFY(!views.ArrheniusNt->isChecked());
+  QVERIFY(!carrier::HasReciprocalTemperatureAxis(chart));
+  RunWith();
+  form_->PageControl1->setCurrentWidget(form_->TabSheet2);
+  const std::vector<ChartPoint> before = chart.Points().points();
+
+  views.ArrheniusNt->setChecked(true);
+  QVERIFY(carrier::HasReciprocalTemperatureAxis(chart));
+  QVERIFY(!carrier::HasReciprocalTemperatureAxis(*form_->Chart3));
+  QCOMPARE(chart.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("1000/T[1/K]"));
+  QVERIFY(SamePoints(chart.Points().points(), before));
+  // 1000/T runs left to right: a low temperature lies right of a high one, at the
+  // place 1000/T gives it on the axis.
+  const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
+  QVERIFY(map.transform(20) > map.transform(200));
+  const double at50 = map.transform(1000.0 / 50);  // 1000/T = 50
+  const double at10 = map.transform(1000.0 / 10);  // 1000/T = 10
+  const double at30 = map.transform(1000.0 / 30);  // 1000/T = 30: halfway
+  QVERIFY(std::fabs(at30 - (at10 + at50) / 2) < 1e-6);
+  // The ticks sit at round values of 1000/T and say so.
+  const QList<double> ticks = chart.axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick);
+  QVERIFY(ticks.size() >= 3);
+  const QwtScaleDraw* draw = chart.axisScaleDraw(QwtPlot::xBottom);
+  for (double T : ticks) {
+    const double u = 1000 / T;
+    QVERIFY2(std::fabs(u - std::round(u)) < 1e-9, qPrintable(QString::number(u)));
+    QCOMPARE(draw->label(T).text(), QString::number(std::round(u)));
+  }
+
+  views.ArrheniusNt->setChecked(false);
+  QVERIFY(!carrier::HasReciprocalTemperatureAxis(chart));
+  QCOMPARE(chart.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("T[K]"));
+  QVERIFY(chart.canvasMap(QwtPlot::xBottom).transform(20) < chart.canvasMap(QwtPlot::xBottom).transform(200));
+}
+
+void ArrheniusViewTest::arrheniusFitOverARange() {
+  carrier::ResultViews& views = form_->Views();
+  carrier::ArrheniusView& view = *views.NtArrhenius;
+  RunWith();
+  views.ArrheniusNt->setChecked(true);
+  QVERIFY(view.LabelText().contains(QStringLiteral("Shift")));
+
+  // Freeze-out of one donor (Ed1 39 meV): n goes as T^(3/4) exp(-Ed/2kT), so the
+  // slope reads about Ed/2 + (3/4) kT: 19.5 meV and a little more.
+  view.FitRange(40, 20);
+  const carrier::ArrheniusFit expected = carrier::FitArrhenius(form_->Chart2->Points().points(), 20, 40);
+  QVERIFY(view.Fit().fitted());
+  QCOMPARE(view.Fit().activationEnergyMeV, expected.activationEnergyMeV);
+  QCOMPARE(view.Fit().pointCount, expected.pointCount);
+  QVERIFY(expected.pointCount >= 199);  // 0.1 K apart
+  QVERIFY(expected.activationEnergyMeV > 19.5 && expected.activationEnergyMeV < 22.5);
+  QVERIFY(view.LabelText().contains(QLocale().toString(expected.activationEnergyMeV, 'f', 1) + " meV"));
+  // The line runs over the fitted points and on the fit.
+  const auto& line = view.FitLinePoints();
+  QVERIFY(line.size() >= 2);
+  for (const ChartPoint& p : line) {
+    QVERIFY(p.x >= 20 && p.x <= 40);
+    QCOMPARE(p.y, carrier::ArrheniusDensity(expected, p.x));
+  }
+  const QwtPlotCurve* drawn = CurvesTitled(*form_->Chart2, QStringLiteral("近似直線")).at(0);
+  QVERIFY(SamePoints(Samples(*drawn), line));
+
+  // A new run is fitted over the same range; Clear forgets it.
+  form_->Edit5->setText(QStringLiteral("1E15"));
+  RunWith();
+  QCOMPARE(view.Fit().activationEnergyMeV,
+           carrier::FitArrhenius(form_->Chart2->Points().points(), 20, 40).activationEnergyMeV);
+  form_->Button3->click();
+  QVERIFY(!view.Range());
+  QVERIFY(!view.Fit().fitted());
+  QVERIFY(Samples(*drawn).empty());
+
+  // Too few points, and switching the option off, leave no line.
+  RunWith();
+  view.FitRange(5, 9);
+  QCOMPARE(view.Fit().status, carrier::ArrheniusFitStatus::kTooFewPoints);
+  QVERIFY(view.LabelText().contains(QStringLiteral("足りません")));
+  view.FitRange(300, 400);
+  QVERIFY(view.Fit().fitted());
+  views.ArrheniusNt->setChecked(false);
+  QVERIFY(!view.Fit().fitted());
+  QVERIFY(view.LabelText().isEmpty());
+  QVERIFY(Samples(*drawn).empty());
+}
+
+void ArrheniusViewTest::arrheniusRangeByShiftDrag() {
+  carrier::ResultViews& views = form_->Views();
+  carrier::SeriesChart& chart = *form_->Chart3;
+  form_->N3->trigger();  // acceptors too: pT is well above zero
+  RunWith();
+  form_->PageControl1->setCurrentWidget(form_->TabSheet3);
+  views.ArrheniusPt->setChecked(true);
+  chart.replot();
+  const QwtScaleDiv whole = chart.axisScaleDiv(QwtPlot::xBottom);
+
+  DragAcross(chart, 250, 150, Qt::ShiftModifier);
+  // Picking a range is not zooming.
+  QCOMPARE(chart.axisScaleDiv(QwtPlot::xBottom).lowerBound(), whole.lowerBound());
+  QCOMPARE(chart.axisScaleDiv(QwtPlot::xBottom).upperBound(), whole.upperBound());
+  const auto range = views.PtArrhenius->Range();
+  QVERIFY(range.has_value());
+  // Within a pixel of the temperatures dragged over.
+  const QwtScaleMap map = chart.canvasMap(QwtPlot::xBottom);
+  QVERIFY(std::fabs(map.transform(range->first) - map.transform(150)) <= 1.5);
+  QVERIFY(std::fabs(map.transform(range->second) - map.transform(250)) <= 1.5);
+  QVERIFY(views.PtArrhenius->Fit().fitted());
+  QCOMPARE(views.PtArrhenius->Fit().activationEnergyMeV,
+           carrier::FitArrhenius(chart.Points().points(), range->first, range->second).activationEnergyMeV);
+
+  // A plain drag is the zoom's, not a new range.
+  DragAcross(chart, 600, 400, Qt::NoModifier);
+  QCOMPARE(views.PtArrhenius->Range()->first, range->first);
+  QCOMPARE(views.PtArrhenius->Range()->second, range->second);
+}
+
+QTEST_MAIN(ArrheniusViewTest)
+#include "arrhenius_view_test.moc"
