@@ -2,14 +2,14 @@
 
 #include <cmath>
 
+#include "simulation/altermatt_ionisation.h"
 #include "simulation/errors.h"
+#include "simulation/fermi_dirac.h"
+#include "simulation/material.h"
 
 namespace carrier {
 
 namespace {
-
-// The literal 6.28 of the density-of-states prefactor (not 2 pi), as a double.
-constexpr double kTwoPiApprox = 6.28;
 
 Extended Quotient(Extended numerator, Extended denominator) {
   if (denominator == 0) {
@@ -20,16 +20,24 @@ Extended Quotient(Extended numerator, Extended denominator) {
 }
 
 // Ionised fraction times density; a species of density 0 contributes exactly 0.
-Extended IonisedAcceptors(Extended Ea, Extended Na, Extended EF, Extended kT) {
+Extended IonisedAcceptors(const MaterialConstants& c, int species, Extended Ea, Extended Na, Extended EF, Extended kT,
+                          Extended holeOccupancy) {
   if (Na == 0) return 0;
+  if (const AltermattParameters* a = AltermattFor(c.acceptorModel[species])) {
+    return AltermattIonisedFraction(*a, Ea, Na * units::kPerM3ToPerCm3, kT, holeOccupancy) * Na;
+  }
   const Extended e = std::exp((Ea - EF) / kT);
-  return (1 / ((e * 4) + 1)) * Na;
+  return (1 / ((e * c.gA) + 1)) * Na;
 }
 
-Extended IonisedDonors(Extended Ed, Extended Nd, Extended EF, Extended Ec, Extended kT) {
+Extended IonisedDonors(const MaterialConstants& c, int species, Extended Ed, Extended Nd, Extended EF, Extended Ec,
+                       Extended kT, Extended electronOccupancy) {
   if (Nd == 0) return 0;
+  if (const AltermattParameters* a = AltermattFor(c.donorModel[species])) {
+    return AltermattIonisedFraction(*a, Ed, Nd * units::kPerM3ToPerCm3, kT, electronOccupancy) * Nd;
+  }
   const Extended e = std::exp(((EF - Ec) + Ed) / kT);
-  return (1 / ((e * 2) + 1)) * Nd;
+  return (1 / ((e * c.gD) + 1)) * Nd;
 }
 
 }  // namespace
@@ -45,33 +53,48 @@ TemperatureTerms ComputeTemperatureTerms(const MaterialConstants& c, double T) {
   terms.Ec = BandEdge(c, T);
   terms.kT = Extended(c.k) * T;
   if (terms.kT == 0) throw FloatDivideByZeroError();
+  Extended me = 0, mh = 0;
+  DensityOfStatesMasses(c, T, me, mh);
   const Extended hh = Extended(c.h) * Extended(c.h);
-  const Extended x = Quotient(((Extended(kTwoPiApprox) * c.me) * c.k) * T, hh);
-  const Extended y = Quotient(((Extended(kTwoPiApprox) * c.mh) * c.k) * T, hh);
+  const Extended x = Quotient(((Extended(c.twoPi) * me) * c.k) * T, hh);
+  const Extended y = Quotient(((Extended(c.twoPi) * mh) * c.k) * T, hh);
   // x^(3/2) as the root of x rounded to double, times x itself.
   terms.electronPrefactor = (std::sqrt(Extended(StoreDouble(x))) * (2 * Extended(c.Mc))) * x;
   terms.holePrefactor = (std::sqrt(Extended(StoreDouble(y))) * 2) * y;
   return terms;
 }
 
-Extended ElectronDensity(const MaterialConstants&, const TemperatureTerms& t, double EF) {
-  return t.electronPrefactor * std::exp(((Extended(t.Ec) - EF) * -1) / t.kT);
+Extended ElectronOccupancy(const MaterialConstants& c, const TemperatureTerms& t, double EF) {
+  if (c.statistics == Statistics::kFermiDirac) return FermiDiracHalf((Extended(EF) - t.Ec) / t.kT);
+  return std::exp(((Extended(t.Ec) - EF) * -1) / t.kT);
+}
+
+Extended HoleOccupancy(const MaterialConstants& c, const TemperatureTerms& t, double EF) {
+  if (c.statistics == Statistics::kFermiDirac) return FermiDiracHalf((Extended(c.Ev) - EF) / t.kT);
+  return std::exp(((Extended(EF) - c.Ev) * -1) / t.kT);
+}
+
+Extended ElectronDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF) {
+  return t.electronPrefactor * ElectronOccupancy(c, t, EF);
 }
 
 Extended HoleDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF) {
-  return t.holePrefactor * std::exp(((Extended(EF) - c.Ev) * -1) / t.kT);
+  return t.holePrefactor * HoleOccupancy(c, t, EF);
 }
 
 ChargeTotals ChargeBalance(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t, double EF) {
   const Extended ef = EF;
-  const Extended n = ElectronDensity(c, t, EF);
-  const Extended p = HoleDensity(c, t, EF);
+  const Extended electronOccupancy = ElectronOccupancy(c, t, EF);
+  const Extended holeOccupancy = HoleOccupancy(c, t, EF);
+  const Extended n = t.electronPrefactor * electronOccupancy;
+  const Extended p = t.holePrefactor * holeOccupancy;
   ChargeTotals totals;
   totals.electrons = n;
   totals.holes = p;
-  totals.negativeCharge = (n + IonisedAcceptors(si.Ea1, si.Na1, ef, t.kT)) + IonisedAcceptors(si.Ea2, si.Na2, ef, t.kT);
-  totals.positiveCharge =
-      (p + IonisedDonors(si.Ed1, si.Nd1, ef, t.Ec, t.kT)) + IonisedDonors(si.Ed2, si.Nd2, ef, t.Ec, t.kT);
+  totals.negativeCharge = (n + IonisedAcceptors(c, 0, si.Ea1, si.Na1, ef, t.kT, holeOccupancy)) +
+                          IonisedAcceptors(c, 1, si.Ea2, si.Na2, ef, t.kT, holeOccupancy);
+  totals.positiveCharge = (p + IonisedDonors(c, 0, si.Ed1, si.Nd1, ef, t.Ec, t.kT, electronOccupancy)) +
+                          IonisedDonors(c, 1, si.Ed2, si.Nd2, ef, t.Ec, t.kT, electronOccupancy);
   return totals;
 }
 

@@ -29,6 +29,10 @@ struct TemperatureTerms {
 double BandEdge(const MaterialConstants& c, double T);
 TemperatureTerms ComputeTemperatureTerms(const MaterialConstants& c, double T);
 
+// n / Nc and p / Nv: exp(eta) with Boltzmann statistics, F_1/2(eta) with Fermi-Dirac.
+Extended ElectronOccupancy(const MaterialConstants& c, const TemperatureTerms& t, double EF);
+Extended HoleOccupancy(const MaterialConstants& c, const TemperatureTerms& t, double EF);
+
 Extended ElectronDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF);
 Extended HoleDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF);
 

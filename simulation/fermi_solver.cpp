@@ -1,9 +1,11 @@
 #include "simulation/fermi_solver.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "simulation/errors.h"
+#include "simulation/fermi_dirac.h"
 
 namespace carrier {
 
@@ -13,6 +15,13 @@ namespace {
 // kLargestTerms, and from there on the extended difference might not fit a double.
 constexpr double kLargestArgument = 65536;
 constexpr double kLargestTerms = 1e300;
+
+// Compared in extended precision: totals far below the smallest double still end
+// the bisection at the right place.
+bool WithinRelativeTolerance(const ChargeTotals& totals) {
+  return std::fabs(totals.positiveCharge - totals.negativeCharge) <=
+         kRelativeTolerance * (totals.positiveCharge + totals.negativeCharge);
+}
 
 }  // namespace
 
@@ -38,6 +47,15 @@ ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants&
   p.donors[0] = dopant(si.Ed1, si.Nd1);
   p.donors[1] = dopant(si.Ed2, si.Nd2);
   p.largestTotal = p.electronPrefactor + p.holePrefactor + si.Na1 + si.Na2 + si.Nd1 + si.Nd2;
+  p.gD = c.gD;
+  p.gA = c.gA;
+  p.fermiDirac = c.statistics == Statistics::kFermiDirac;
+  p.relativeTolerance = c.relativeTolerance;
+  // The doping-dependent ionisation has no quick look: every midpoint of such a
+  // run is decided by the extended sums.
+  const double densities[] = {si.Nd1, si.Nd2, si.Na1, si.Na2};
+  const IonisationModel models[] = {c.donorModel[0], c.donorModel[1], c.acceptorModel[0], c.acceptorModel[1]};
+  for (int i = 0; i < 4; ++i) p.usable &= densities[i] == 0 || models[i] == IonisationModel::kIsolatedLevel;
   return p;
 }
 
@@ -57,6 +75,8 @@ struct LookResult {
 
 template <bool kWithSlope>
 LookResult Look(const ClearSideTerms& t, double EF) {
+  LookResult r;
+  if (!t.usable) return r;
   const double kT = t.kT;
   double largestArgument = 0;
   auto exponential = [&](double argument) {
@@ -70,10 +90,28 @@ LookResult Look(const ClearSideTerms& t, double EF) {
   // The acceptors' shared factor is exp(-EF/kT): the holes' one where Ev = 0.
   const double acceptorArgument = -EF / kT;
   const double acceptorFactor = t.Ev == 0 ? holeFactor : exponential(acceptorArgument);
-  const double n = t.electronPrefactor * electronFactor;
-  const double p = t.holePrefactor * holeFactor;
+  double electronOccupancy = electronFactor, holeOccupancy = holeFactor;
+  double electronSteepness = electronFactor, holeSteepness = holeFactor;  // d(occupancy)/d(eta)
+  if (t.fermiDirac) {
+    electronOccupancy = FermiDiracHalfDouble(towardsConduction, electronFactor);
+    holeOccupancy = FermiDiracHalfDouble(fromValence, holeFactor);
+    if (kWithSlope) {
+      electronSteepness = FermiDiracMinusHalfDouble(towardsConduction, electronFactor);
+      holeSteepness = FermiDiracMinusHalfDouble(fromValence, holeFactor);
+    }
+  }
+  const double n = t.electronPrefactor * electronOccupancy;
+  const double p = t.holePrefactor * holeOccupancy;
   double positive = p, negative = n, terms = p + n;
-  double steepness = p + n;  // -slope * kT
+  double steepness = t.electronPrefactor * electronSteepness + t.holePrefactor * holeSteepness;  // -slope * kT
+  // What underflow or overflow in double may lose against the extended sums: a
+  // density whose factor is no normal double, an ionised species whose
+  // exponential overflowed. Only a relative tolerance needs it counted.
+  double lost = 0;
+  if (t.relativeTolerance) {
+    if (!std::isnormal(electronOccupancy)) lost += t.electronPrefactor * DBL_MIN;
+    if (!std::isnormal(holeOccupancy)) lost += t.holePrefactor * DBL_MIN;
+  }
   // exp(a + b) as exp(a) exp(b) where both factors are normal doubles; otherwise,
   // and for the largest argument, as the model writes it. The split costs at most
   // the error of one more exponential and a product, well inside the bound below
@@ -83,23 +121,21 @@ LookResult Look(const ClearSideTerms& t, double EF) {
     if (d.levelFactor != 0 && std::isnormal(sharedFactor)) return sharedFactor * d.levelFactor;
     return exponential(direct);
   };
-  for (const ClearSideTerms::Dopant& d : t.acceptors) {
-    if (d.density == 0) continue;
-    const double e = split(d, acceptorFactor, d.levelArgument + acceptorArgument);
-    const double ionised = d.density / (e * 4 + 1);
-    negative += ionised;
+  auto ionise = [&](const ClearSideTerms::Dopant& d, double e, double g, double& side) {
+    const double ionised = d.density / (e * g + 1);
+    side += ionised;
     terms += std::fabs(ionised);
     if (kWithSlope) steepness += ionised - ionised * (ionised / d.density);
+    if (t.relativeTolerance && std::isinf(e)) lost += std::fabs(d.density) / DBL_MAX;
+  };
+  for (const ClearSideTerms::Dopant& d : t.acceptors) {
+    if (d.density == 0) continue;
+    ionise(d, split(d, acceptorFactor, d.levelArgument + acceptorArgument), t.gA, negative);
   }
   for (const ClearSideTerms::Dopant& d : t.donors) {
     if (d.density == 0) continue;
-    const double e = split(d, electronFactor, towardsConduction + d.levelArgument);
-    const double ionised = d.density / (e * 2 + 1);
-    positive += ionised;
-    terms += std::fabs(ionised);
-    if (kWithSlope) steepness += ionised - ionised * (ionised / d.density);
+    ionise(d, split(d, electronFactor, towardsConduction + d.levelArgument), t.gD, positive);
   }
-  LookResult r;
   if (!(largestArgument <= kLargestArgument && terms <= kLargestTerms)) return r;  // NaN too
   // Each double term lies within a relative (4.1 A + 9) 2^-53 of the extended one, A
   // being the largest exponent in magnitude (the arguments' rounding, which exp turns
@@ -107,9 +143,11 @@ LookResult Look(const ClearSideTerms& t, double EF) {
   // within one ulp; a split exponential adds its second factor's share and one
   // product); the bound allows several times that. What underflow loses is below
   // 10 m^-3, far inside the spare tolerance between 2e8 here and the exact test's 1e8.
-  const double bound = (largestArgument + 4) * 0x1p-48 * terms;
+  // F_1/2 adds its series' roundings or, above eta = -2, the difference GSL's
+  // value makes for arguments a few ulps apart: 8 more in A cover both many times.
+  const double bound = (largestArgument + (t.fermiDirac ? 12 : 4)) * 0x1p-48 * terms + 4 * lost;
   r.net = positive - negative;
-  r.margin = bound + 2 * kToleranceM3;
+  r.margin = bound + 2 * (t.relativeTolerance ? kRelativeTolerance * terms : kToleranceM3);
   if (kWithSlope) r.slope = -steepness / kT;
   if (std::fabs(r.net) > r.margin) r.side = r.net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
   return r;
@@ -189,7 +227,7 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
       w.Emax = w.EF;
     }
     const double difference = StoreDouble(totals.positiveCharge - totals.negativeCharge);
-    if (std::fabs(difference) <= kToleranceM3) {
+    if (c.relativeTolerance ? WithinRelativeTolerance(totals) : std::fabs(difference) <= kToleranceM3) {
       densitiesKnown = true;
       electrons = totals.electrons;
       holes = totals.holes;

@@ -30,6 +30,10 @@ struct ClearSideTerms {
   Dopant acceptors[2], donors[2];
   // The prefactors and densities summed: no density exceeds it with EF in the gap.
   double largestTotal = 0;
+  double gD = 2, gA = 4;
+  bool fermiDirac = false;
+  bool relativeTolerance = false;
+  bool usable = true;  // false: the look never decides
 };
 ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t);
 Side ClearSide(const ClearSideTerms& t, double EF);
@@ -54,5 +58,8 @@ ResultRecord SolveFermiLevel(SimulationState& s, double T, double guessEF = std:
 
 constexpr int kMaxMidpoints = 100;
 constexpr double kToleranceM3 = 1e8;  // |positive - negative| in m^-3 that ends the bisection
+// For every other material, statistics or ionisation model: |positive - negative|
+// at most this share of positive + negative ends it, whatever the densities' size.
+constexpr double kRelativeTolerance = 1e-11;
 
 }  // namespace carrier

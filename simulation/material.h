@@ -1,16 +1,23 @@
 #pragma once
-// The crystal of the model: a silicon-like material with its own, older
-// constants. Every Run sets them; an opened file is evaluated with them too.
+// The crystal of the model. By default a silicon-like material with its own,
+// older constants; a ModelChoice may name another. Every Run sets them; an opened
+// file is evaluated with those its choice gives.
+#include "simulation/model_choice.h"
 #include "simulation/state.h"
+#include "simulation/units.h"
 
 namespace carrier {
 
-// The values every Run sets; the first six before the fields are read, the last
-// four after (a failed conversion leaves those four as they were).
-void SetMaterialConstants(MaterialConstants& c);
-void SetPhysicalConstants(MaterialConstants& c);
+// The values every Run sets; the first part before the fields are read, the
+// physical constants after (a failed conversion leaves those as they were).
+void SetMaterialConstants(MaterialConstants& c, const ModelChoice& choice = ModelChoice());
+void SetPhysicalConstants(MaterialConstants& c, const ModelChoice& choice = ModelChoice());
 
 // Both, for evaluating the records of a run or of a file.
+MaterialConstants ChosenConstants(const ModelChoice& choice);
 MaterialConstants RunConstants();
+
+// The density-of-states masses at T, kg: the constants' own, or Green's for Si-lit.
+void DensityOfStatesMasses(const MaterialConstants& c, double T, Extended& me, Extended& mh);
 
 }  // namespace carrier

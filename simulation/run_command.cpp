@@ -52,10 +52,13 @@ void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char
       {5, &EnteredParameters::Nd1, &SIParameters::Nd1, false}, {6, &EnteredParameters::Nd2, &SIParameters::Nd2, false},
       {7, &EnteredParameters::Na1, &SIParameters::Na1, false}, {8, &EnteredParameters::Na2, &SIParameters::Na2, false},
   };
+  const double joulePerEV =
+      s.choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC;
   for (const Row& row : kRows) {
     WithFieldNamed(row.edit, [&] {
       e.*row.entered = ParseNumber(fields.FieldText(row.edit), sep);
-      si.*row.si = row.energy ? units::MilliElectronVoltToJoule(e.*row.entered) : units::PerCm3ToPerM3(e.*row.entered);
+      si.*row.si = row.energy ? units::MilliElectronVoltToJoule(e.*row.entered, joulePerEV)
+                              : units::PerCm3ToPerM3(e.*row.entered);
     });
   }
   WithFieldNamed(9, [&] { e.To = ParseNumber(fields.FieldText(9), sep); });

@@ -3,6 +3,8 @@
 #include <array>
 #include <cfloat>
 
+#include "simulation/model_choice.h"
+
 namespace carrier {
 
 static_assert(LDBL_MANT_DIG == 64, "the solver needs the x87 80-bit extended format");
@@ -31,6 +33,17 @@ struct MaterialConstants {
   double h = 0;      // J s
   double q = 0;      // C, also J per eV
   double Ev = 0;     // J, valence band edge
+
+  // What a choice beyond the model's silicon changes (ModelChoice); these
+  // defaults are the model's own.
+  double twoPi = 6.28;  // the density-of-states prefactor's 2 pi, as the model writes it
+  double gD = 2, gA = 4;
+  double m0 = 0;                    // kg; set where the masses follow the temperature
+  bool greenSiliconMasses = false;  // me and mh from Green 1990 at each temperature
+  Statistics statistics = Statistics::kBoltzmann;
+  bool relativeTolerance = false;  // the bisection's tolerance scales with the charge totals
+  IonisationModel donorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
+  IonisationModel acceptorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
 };
 
 struct SolverWorkingValues {
@@ -72,6 +85,11 @@ struct SimulationState {
   // so that a view redraws exactly when it must.
   unsigned long long resultsRevision = 0;
   ResultsOrigin origin = ResultsOrigin::kRun;
+  // The material, statistics and options the next Run uses; and those the stored
+  // results were computed with (set by Run and by Open), which every analysis and
+  // Save follow.
+  ModelChoice choice;
+  ModelChoice resultsChoice;
   double overwriteAnswer = 0;  // 0 never asked, 6 Yes, 7 No
 };
 

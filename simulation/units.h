@@ -18,9 +18,20 @@ inline constexpr double kPerCm3ToPerM3 = 1e6;   // cm^-3 -> m^-3
 inline constexpr double kPerM3ToPerCm3 = 1e-6;  // m^-3 -> cm^-3, as the table stores densities
 inline constexpr double kMeVPerEV = 1000;
 
+inline constexpr double kPi = 3.14159265358979323846;
+
+// CODATA 2018 (exact since the 2019 SI, but for the electron mass): the values of
+// every material other than the model's own silicon.
+namespace codata {
+inline constexpr double kElementaryChargeC = 1.602176634e-19;
+inline constexpr double kBoltzmannJPerK = 1.380649e-23;
+inline constexpr double kPlanckJs = 6.62607015e-34;
+inline constexpr double kElectronMassKg = 9.1093837015e-31;
+}  // namespace codata
+
 // A typed ionisation energy in meV as the model takes it, in J.
-inline double MilliElectronVoltToJoule(double meV) {
-  return StoreDouble((Extended(meV) * kElementaryChargeC) * kMilli);
+inline double MilliElectronVoltToJoule(double meV, double joulePerEV = kElementaryChargeC) {
+  return StoreDouble((Extended(meV) * joulePerEV) * kMilli);
 }
 
 // A typed density in cm^-3 as the model takes it, in m^-3.

@@ -1,0 +1,62 @@
+#pragma once
+// What a user may choose beyond the model's own silicon: the material, the
+// statistics of the free carriers, the degeneracy factors, the ionisation model of
+// each species and the temperature step. A default ModelChoice is the model as it
+// always was, bit for bit.
+#include <string>
+#include <vector>
+
+namespace carrier {
+
+enum class Statistics { kBoltzmann, kFermiDirac };
+
+// How a dopant species ionises: an isolated level (the model's), or the
+// doping-dependent model of Altermatt et al. 2006 with its parameters for one
+// element (silicon only).
+enum class IonisationModel { kIsolatedLevel, kAltermattP, kAltermattAs, kAltermattB };
+
+struct MaterialDefinition {
+  std::string name;
+  double electronMass = 0;                       // m0: density-of-states mass of one conduction-band minimum
+  double conductionMinima = 0;                   // equivalent minima
+  double holeMass = 0;                           // m0: density-of-states mass of the valence band
+  double Eg0eV = 0, alphaEVPerK = 0, betaK = 0;  // Eg(T) = Eg0 - alpha T^2 / (T + beta)
+  double gD = 2, gA = 4;                         // degeneracy factors of donors and acceptors
+  // Where the isolated-level model stops describing a dopant species; 0 when unknown.
+  double mottDonorsCm3 = 0, mottAcceptorsCm3 = 0;
+  // Silicon only: the masses of Green 1990 that follow the temperature.
+  bool greenSiliconMasses = false;
+  // The model's own silicon: its older constants and masses, taken as they are.
+  bool modelSilicon = false;
+};
+
+// "Si" (the default), "Si-lit", "Ge", "GaAs", "4H-SiC"; nullptr for another name.
+const MaterialDefinition* FindBuiltInMaterial(const std::string& name);
+const std::vector<MaterialDefinition>& BuiltInMaterials();
+const MaterialDefinition& ModelSilicon();
+
+struct ModelChoice {
+  MaterialDefinition material = ModelSilicon();
+  Statistics statistics = Statistics::kBoltzmann;
+  double gD = 0, gA = 0;  // 0: the material's
+  double stepK = 0.1;
+  IonisationModel donorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
+  IonisationModel acceptorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
+
+  double DonorDegeneracy() const { return gD != 0 ? gD : material.gD; }
+  double AcceptorDegeneracy() const { return gA != 0 ? gA : material.gA; }
+  // The model's own silicon with Boltzmann statistics and isolated levels: the one
+  // choice that keeps the absolute tolerance of the bisection.
+  bool KeepsModelTolerance() const;
+  // Every part as a default ModelChoice has it.
+  bool IsDefault() const;
+  // What the caption shows of a non-default choice, e.g. "GaAs, Fermi-Dirac"; empty for the default.
+  std::string Summary() const;
+};
+
+const char* StatisticsName(Statistics s);  // "boltzmann", "fermi-dirac"
+bool ParseStatistics(const std::string& text, Statistics& out);
+const char* IonisationModelName(IonisationModel m);  // "level", "altermatt-P", ...
+bool ParseIonisationModel(const std::string& text, IonisationModel& out);
+
+}  // namespace carrier
