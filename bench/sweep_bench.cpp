@@ -11,6 +11,7 @@
 #include "simulation/errors.h"
 #include "simulation/fermi_solver.h"
 #include "simulation/material.h"
+#include "simulation/model_choice.h"
 #include "simulation/presets.h"
 #include "simulation/run_command.h"
 #include "simulation/series_points.h"
@@ -34,11 +35,12 @@ class PresetFields : public carrier::ParameterFields {
   std::string texts_[10];
 };
 
-carrier::SimulationState PresetState(int preset) {
+carrier::SimulationState PresetState(int preset, const carrier::ModelChoice& choice = carrier::ModelChoice()) {
   carrier::SimulationState s;
-  carrier::SetMaterialConstants(s.constants);
+  s.choice = choice;
+  carrier::SetMaterialConstants(s.constants, choice);
   carrier::ReadParameterFields(s, PresetFields(preset), '.');
-  carrier::SetPhysicalConstants(s.constants);
+  carrier::SetPhysicalConstants(s.constants, choice);
   return s;
 }
 
@@ -57,6 +59,26 @@ void BM_Sweep(benchmark::State& st) {
   st.counters["cores"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_Sweep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Preset 4 in another material, with either statistics: Fermi-Dirac against
+// Boltzmann in the same run (args: 0 Si-lit, 1 GaAs; 0 Boltzmann, 1 Fermi-Dirac).
+void BM_SweepChoice(benchmark::State& st) {
+  carrier::ModelChoice choice;
+  choice.material = *carrier::FindBuiltInMaterial(st.range(0) == 0 ? "Si-lit" : "GaAs");
+  choice.statistics = st.range(1) == 0 ? carrier::Statistics::kBoltzmann : carrier::Statistics::kFermiDirac;
+  carrier::SimulationState s = PresetState(4, choice);
+  double midpoints = 0;
+  for (auto _ : st) {
+    midpoints = 0;
+    carrier::SweepTemperatures(s, [&](const carrier::ResultRecord& r) {
+      benchmark::DoNotOptimize(r);
+      midpoints += s.solver.iterationCounter;
+      return true;
+    });
+  }
+  st.counters["midpoints"] = midpoints;
+}
+BENCHMARK(BM_SweepChoice)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sweep's temperatures, one after the other, as the one-core comparisons take them.
 template <typename Solve>

@@ -18,8 +18,16 @@ Extended GreenHoleMassRatio(Extended T) {
 
 // Green's valence band at 300 K is 3.10e19 cm^-3; Si-lit takes the 2.66e19 that
 // agrees with the accepted intrinsic density (README), keeping his temperature
-// dependence: the fit's mass scaled by (2.66 / 3.10)^(2/3).
-const long double kSiLitHoleScale = std::pow(2.66L / 3.10L, 2.0L / 3);
+// dependence: the fit's mass scaled to the one that gives 2.66e19 at 300 K.
+Extended SiLitHoleMassScale() {
+  using namespace units::codata;
+  const Extended T = 300;
+  const Extended perMassPerM3 =
+      2 * std::pow(2 * Extended(units::kPi) * kElectronMassKg * kBoltzmannJPerK * T / (Extended(kPlanckJs) * kPlanckJs),
+                   1.5L);
+  const Extended mass300 = std::pow(2.66e25L / perMassPerM3, 2.0L / 3);
+  return mass300 / GreenHoleMassRatio(T);
+}
 
 }  // namespace
 
@@ -90,7 +98,8 @@ void DensityOfStatesMasses(const MaterialConstants& c, double T, Extended& me, E
   const Extended gapRatio = Extended(c.Eg0) / (Extended(c.Eg0) - Extended(c.alpha) * t * t / (t + c.beta));
   const Extended mt = 0.1905L * gapRatio;
   me = std::cbrt(mt * mt * 0.9163L) * c.m0;
-  mh = GreenHoleMassRatio(t) * kSiLitHoleScale * c.m0;
+  static const Extended holeScale = SiLitHoleMassScale();
+  mh = GreenHoleMassRatio(t) * holeScale * c.m0;
 }
 
 }  // namespace carrier

@@ -12,9 +12,9 @@ MaterialDefinition MakeModelSilicon() {
   m.name = "Si";
   // The model's masses are kept in kg (material.cpp); these relative values only
   // describe it (3.00597e-31 and 5.00995e-31 kg over m0).
-  m.electronMass = 0.32998;
+  m.electronMass = 0.32999;
   m.conductionMinima = 6;
-  m.holeMass = 0.54997;
+  m.holeMass = 0.54998;
   m.Eg0eV = 1.17;
   m.alphaEVPerK = 4.73e-4;
   m.betaK = 636;
@@ -24,7 +24,8 @@ MaterialDefinition MakeModelSilicon() {
   return m;
 }
 
-// Sources and derivations: README, "Materials".
+// Sources and derivations: README, "Materials". The masses are those that give
+// the source's Nc(300 K) and Nv(300 K) with CODATA constants.
 std::vector<MaterialDefinition> MakeBuiltIns() {
   std::vector<MaterialDefinition> all;
   all.push_back(MakeModelSilicon());
@@ -35,8 +36,8 @@ std::vector<MaterialDefinition> MakeBuiltIns() {
   // 0.9163 m0, six minima; holes his rational fit, scaled to Nv(300 K) = 2.66e19.
   si.electronMass = 0.32142;  // at 0 K; follows the temperature
   si.conductionMinima = 6;
-  si.holeMass = 0.0;  // from the fit, per temperature
-  si.Eg0eV = 1.170;   // Thurmond 1975
+  si.holeMass = 1.0385;  // at 300 K; follows the temperature
+  si.Eg0eV = 1.170;      // Thurmond 1975
   si.alphaEVPerK = 4.73e-4;
   si.betaK = 636;
   si.mottDonorsCm3 = 3.74e18;
@@ -46,9 +47,9 @@ std::vector<MaterialDefinition> MakeBuiltIns() {
 
   MaterialDefinition ge;
   ge.name = "Ge";
-  ge.electronMass = 0.21902;  // Nc = 1.98e15 T^1.5 cm^-3 over four L minima
+  ge.electronMass = 0.219016439463;  // Nc = 1.98e15 T^1.5 cm^-3 over four L minima
   ge.conductionMinima = 4;
-  ge.holeMass = 0.34061;  // Nv = 9.6e14 T^1.5 cm^-3
+  ge.holeMass = 0.34060739317;  // Nv = 9.6e14 T^1.5 cm^-3
   ge.Eg0eV = 0.742;
   ge.alphaEVPerK = 4.8e-4;
   ge.betaK = 235;
@@ -58,9 +59,9 @@ std::vector<MaterialDefinition> MakeBuiltIns() {
 
   MaterialDefinition gaas;
   gaas.name = "GaAs";
-  gaas.electronMass = 0.07053;  // Nc(300 K) = 4.7e17 cm^-3, one minimum
+  gaas.electronMass = 0.0705262131986;  // Nc(300 K) = 4.7e17 cm^-3, one minimum
   gaas.conductionMinima = 1;
-  gaas.holeMass = 0.50479;  // Nv(300 K) = 9.0e18 cm^-3
+  gaas.holeMass = 0.504793398427;  // Nv(300 K) = 9.0e18 cm^-3
   gaas.Eg0eV = 1.519;
   gaas.alphaEVPerK = 5.405e-4;
   gaas.betaK = 204;
@@ -70,9 +71,9 @@ std::vector<MaterialDefinition> MakeBuiltIns() {
 
   MaterialDefinition sic;
   sic.name = "4H-SiC";
-  sic.electronMass = 0.36919;  // Nc = 3.25e15 T^1.5 cm^-3 over three M minima
+  sic.electronMass = 0.36918834816;  // Nc = 3.25e15 T^1.5 cm^-3 over three M minima
   sic.conductionMinima = 3;
-  sic.holeMass = 0.99594;  // Nv = 4.8e15 T^1.5 cm^-3
+  sic.holeMass = 0.995942059394;  // Nv = 4.8e15 T^1.5 cm^-3
   sic.Eg0eV = 3.265;
   sic.alphaEVPerK = 6.5e-4;
   sic.betaK = 1300;

@@ -1,5 +1,6 @@
 #include "simulation/run_command.h"
 
+#include "simulation/errors.h"
 #include "simulation/material.h"
 #include "simulation/messages.h"
 #include "simulation/result_points.h"
@@ -71,11 +72,13 @@ void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& f
   // Remains of a run that failed part-way: start over rather than draw on top of them.
   if (s.resultsPresent == 0 && s.recordCount != 0) ClearResults(s, charts);
   prompt.ShowMessage(messages::kRunStart, messages::kCaption);
-  SetMaterialConstants(s.constants);
+  SetMaterialConstants(s.constants, s.choice);
   s.origin = ResultsOrigin::kRun;
+  s.resultsChoice = s.choice;
   ++s.resultsRevision;  // the parameters change field by field
   ReadParameterFields(s, fields, sep);
-  SetPhysicalConstants(s.constants);
+  SetPhysicalConstants(s.constants, s.choice);
+  RefuseSweepBeyondTable(s);
 
   try {
     SweepTemperatures(s, [&](const ResultRecord& r) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cfenv>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -20,9 +22,15 @@ namespace {
 
 constexpr unsigned kMaxHelperThreads = 15;
 
-double NextTemperature(double T) { return StoreDouble(Extended(T) + kTemperatureStepK); }
+std::string FormatStep(double step) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", step);
+  return text;
+}
 
-bool InSweep(double T, double Te) { return Extended(T) <= Extended(Te) + kTemperatureStepK; }
+double NextTemperature(double T, double step) { return StoreDouble(Extended(T) + step); }
+
+bool InSweep(double T, double Te, double step) { return Extended(T) <= Extended(Te) + step; }
 
 // What solving one temperature leaves: the record, or the error it threw.
 struct SolvedStep {
@@ -41,7 +49,7 @@ struct SolvedStep {
 class ParallelSweep {
  public:
   ParallelSweep(const SimulationState& s, double firstT)
-      : si_(s.si), constants_(s.constants), Te_(s.entered.Te), nextT_(firstT) {
+      : si_(s.si), constants_(s.constants), Te_(s.entered.Te), step_(s.choice.stepK), nextT_(firstT) {
     std::fegetenv(&callerFloatEnv_);  // helpers round exactly as the caller does
   }
 
@@ -112,7 +120,7 @@ class ParallelSweep {
     if (sweepEnds_ || generated_ - delivered_ > kLookahead / 2) return;
     const std::size_t before = generated_;
     while (generated_ < delivered_ + kLookahead) {
-      if (!InSweep(nextT_, Te_)) {
+      if (!InSweep(nextT_, Te_, step_)) {
         sweepEnds_ = true;
         break;
       }
@@ -121,7 +129,7 @@ class ParallelSweep {
       step.T = nextT_;
       step.solved = false;
       try {
-        nextT_ = NextTemperature(nextT_);
+        nextT_ = NextTemperature(nextT_, step_);
       } catch (const CommandError&) {
         // Only an infinite T fails here, and the solver refuses that first; either way
         // Deliver repeats this sum after the step and throws at the proper place.
@@ -188,13 +196,14 @@ class ParallelSweep {
     }
     w = solved.values;
     if (!stepAction(solved.record)) return false;
-    w.T = NextTemperature(T);
+    w.T = NextTemperature(T, step_);
     return true;
   }
 
   const SIParameters si_;
   const MaterialConstants constants_;
   const double Te_;
+  const double step_;
   std::fenv_t callerFloatEnv_;
 
   std::mutex mutex_;
@@ -210,6 +219,32 @@ class ParallelSweep {
 };
 
 }  // namespace
+
+long SweepLength(const SimulationState& s, long limit) {
+  long count = 0;
+  const double step = s.choice.stepK;
+  if (!(step > 0)) return limit;  // never ends
+  try {
+    for (double T = s.entered.To; count < limit && InSweep(T, s.entered.Te, step); T = NextTemperature(T, step)) {
+      ++count;
+    }
+  } catch (const CommandError&) {
+    // An infinite T: the sweep itself reports it at its step.
+  }
+  return count;
+}
+
+void RefuseSweepBeyondTable(const SimulationState& s) {
+  const long count = SweepLength(s, kTableCapacity + 1L);
+  if (count <= kTableCapacity) return;
+  CommandError e("温度の点が多すぎます。結果の表とファイルには " + std::to_string(kTableCapacity) +
+                 " 点まで入ります。");
+  e.AddDetail(detail_labels::kCause, "To から Te まで刻み " + FormatStep(s.choice.stepK) + " K で " +
+                                         std::to_string(kTableCapacity) +
+                                         " 点を超えます。範囲か刻みを変えるか、carrier-sweep --format csv "
+                                         "で書き出してください");
+  throw e;
+}
 
 void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction) {
   SolverWorkingValues& w = s.solver;

@@ -9,7 +9,14 @@ namespace carrier {
 
 constexpr double kTemperatureStepK = 0.1;
 
-// From To upward in steps of 0.1 K while T <= Te + 0.1. Temperatures ahead of the
+// The number of temperatures the sweep of s visits (To, Te and the choice's step),
+// counting no further than `limit`.
+long SweepLength(const SimulationState& s, long limit);
+
+// Throws a CommandError when the sweep would not fit the result table.
+void RefuseSweepBeyondTable(const SimulationState& s);
+
+// From To upward in steps of the choice's step (0.1 K) while T <= Te + step. Temperatures ahead of the
 // current one are solved on the other cores, but everything the caller sees is as if
 // they were solved one after the other: the step action runs on the calling thread,
 // gets the records in ascending order, each before any later one, and finds the

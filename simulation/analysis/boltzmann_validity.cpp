@@ -9,8 +9,10 @@ namespace carrier {
 using namespace analysis;
 
 std::vector<TemperatureRange> BoltzmannInvalidRanges(const SimulationState& s, double kTMultiple) {
-  const MaterialConstants c = RunConstants();
   std::vector<TemperatureRange> ranges;
+  // Fermi-Dirac statistics hold at any distance from a band edge.
+  if (s.resultsChoice.statistics == Statistics::kFermiDirac) return ranges;
+  const MaterialConstants c = ChosenConstants(s.resultsChoice);
   bool open = false;
   ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
     bool near = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "simulation/altermatt_ionisation.h"
 #include "simulation/carrier_model.h"
 #include "simulation/material.h"
 
@@ -12,13 +13,14 @@ using namespace analysis;
 double IntrinsicLevel(const MaterialConstants& c, double T) {
   const Extended kT = Extended(c.k) * T;
   const Extended Ec = BandEdge(c, T);
-  return static_cast<double>(Ec / 2 + 0.75L * kT * std::log(Extended(c.mh) / c.me) -
-                             0.5L * kT * std::log(Extended(c.Mc)));
+  Extended me = 0, mh = 0;
+  DensityOfStatesMasses(c, T, me, mh);
+  return static_cast<double>(Ec / 2 + 0.75L * kT * std::log(mh / me) - 0.5L * kT * std::log(Extended(c.Mc)));
 }
 
 EnergyLevelCurves ComputeEnergyLevelCurves(const SimulationState& s) {
-  const MaterialConstants c = RunConstants();
-  const std::vector<Species> species = PresentSpecies(s.entered);
+  const MaterialConstants c = ChosenConstants(s.resultsChoice);
+  const std::vector<Species> species = PresentSpecies(s.entered, s.resultsChoice);
   EnergyLevelCurves curves;
   for (const Species& sp : species) curves.dopantLevels.push_back({sp.levelLabel, {sp.donor, sp.number}, {}});
   ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
@@ -29,7 +31,11 @@ EnergyLevelCurves ComputeEnergyLevelCurves(const SimulationState& s) {
     curves.EF.push_back({r.T, r.EF});
     curves.Ei.push_back({r.T, ToElectronVolt(c, IntrinsicLevel(c, r.T))});
     for (std::size_t i = 0; i < species.size(); ++i) {
-      const Extended level = species[i].donor ? Extended(Ec) - species[i].energyJ : Extended(species[i].energyJ);
+      // A doping-dependent level stands where that model puts it.
+      Extended energy = species[i].energyJ;
+      if (const AltermattParameters* a = AltermattFor(species[i].model))
+        energy = AltermattLevel(*a, energy, species[i].densityCm3);
+      const Extended level = species[i].donor ? Extended(Ec) - energy : energy;
       curves.dopantLevels[i].points.push_back({r.T, ToElectronVolt(c, level)});
     }
   });

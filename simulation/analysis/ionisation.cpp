@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "simulation/altermatt_ionisation.h"
 #include "simulation/carrier_model.h"
 #include "simulation/material.h"
 
@@ -12,18 +13,28 @@ using namespace analysis;
 double DonorIonisedFraction(const MaterialConstants& c, double T, double EF, double Ed) {
   const Extended kT = Extended(c.k) * T;
   const Extended e = std::exp(((Extended(EF) - BandEdge(c, T)) + Ed) / kT);
-  return static_cast<double>(1 / ((e * 2) + 1));
+  return static_cast<double>(1 / ((e * c.gD) + 1));
 }
 
 double AcceptorIonisedFraction(const MaterialConstants& c, double T, double EF, double Ea) {
   const Extended kT = Extended(c.k) * T;
   const Extended e = std::exp((Extended(Ea) - EF) / kT);
-  return static_cast<double>(1 / ((e * 4) + 1));
+  return static_cast<double>(1 / ((e * c.gA) + 1));
+}
+
+double IonisedFraction(const MaterialConstants& c, double T, double EF, const Species& species) {
+  if (const AltermattParameters* a = AltermattFor(species.model)) {
+    const TemperatureTerms terms = ComputeTemperatureTerms(c, T);
+    const Extended occupancy = species.donor ? ElectronOccupancy(c, terms, EF) : HoleOccupancy(c, terms, EF);
+    return static_cast<double>(AltermattIonisedFraction(*a, species.energyJ, species.densityCm3, terms.kT, occupancy));
+  }
+  return species.donor ? DonorIonisedFraction(c, T, EF, species.energyJ)
+                       : AcceptorIonisedFraction(c, T, EF, species.energyJ);
 }
 
 std::vector<LabelledCurve> IonisedFractionCurves(const SimulationState& s) {
-  const MaterialConstants c = RunConstants();
-  const std::vector<Species> species = PresentSpecies(s.entered);
+  const MaterialConstants c = ChosenConstants(s.resultsChoice);
+  const std::vector<Species> species = PresentSpecies(s.entered, s.resultsChoice);
   std::vector<LabelledCurve> curves;
   curves.reserve(species.size());
   for (const Species& sp : species) curves.push_back({sp.fractionLabel, {sp.donor, sp.number}, {}});
@@ -31,9 +42,7 @@ std::vector<LabelledCurve> IonisedFractionCurves(const SimulationState& s) {
     if (!usable) return;
     const double EF = RecordFermiLevelJ(c, r);
     for (std::size_t i = 0; i < species.size(); ++i) {
-      const double f = species[i].donor ? DonorIonisedFraction(c, r.T, EF, species[i].energyJ)
-                                        : AcceptorIonisedFraction(c, r.T, EF, species[i].energyJ);
-      curves[i].points.push_back({r.T, f});
+      curves[i].points.push_back({r.T, IonisedFraction(c, r.T, EF, species[i])});
     }
   });
   return curves;

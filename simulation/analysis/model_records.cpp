@@ -2,12 +2,16 @@
 
 namespace carrier::analysis {
 
-std::vector<Species> PresentSpecies(const EnteredParameters& e) {
+std::vector<Species> PresentSpecies(const EnteredParameters& e, const ModelChoice& choice) {
+  const double joulePerEV =
+      choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC;
   std::vector<Species> species;
   auto add = [&](double density, bool donor, int number, const char* fractionLabel, const char* levelLabel,
                  double meV) {
-    if (density != 0)
-      species.push_back({donor, number, fractionLabel, levelLabel, units::MilliElectronVoltToJoule(meV)});
+    if (density == 0) return;
+    const IonisationModel model = donor ? choice.donorModel[number - 1] : choice.acceptorModel[number - 1];
+    species.push_back(
+        {donor, number, fractionLabel, levelLabel, units::MilliElectronVoltToJoule(meV, joulePerEV), density, model});
   };
   add(e.Nd1, true, 1, "Nd1+/Nd1", "Ec-Ed1", e.Ed1);
   add(e.Nd2, true, 2, "Nd2+/Nd2", "Ec-Ed2", e.Ed2);

@@ -2,10 +2,10 @@
 // What the analyses share: the curves they return, and the stored records the
 // model can speak about.
 //
-// Everything is computed from the entered parameters and the records alone, with
-// the constants every Run sets, so an opened file (which carries no constants and
-// no SI forms) gives the same curves as the run that wrote it. Records with
-// T < 10 K are outside the model and are skipped.
+// Everything is computed from the entered parameters, the records and the choice
+// they were computed with (resultsChoice, which Open restores), so an opened file
+// gives the same curves as the run that wrote it. Records below 10 K are outside
+// the model's silicon and are skipped; another choice goes down to 1 K.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -34,6 +34,7 @@ struct LabelledCurve {
 namespace analysis {
 
 constexpr double kLowestModelTemperatureK = 10;
+constexpr double kLowestChosenTemperatureK = 1;
 
 // A dopant species with a non-zero density; the fraction itself never needs the density.
 struct Species {
@@ -42,16 +43,20 @@ struct Species {
   const char* fractionLabel;
   const char* levelLabel;
   double energyJ;  // as the solver takes it: Ed below Ec, Ea above Ev
+  double densityCm3;
+  IonisationModel model;
 };
-std::vector<Species> PresentSpecies(const EnteredParameters& e);
+// In the units of the results' choice (the model's q, or CODATA's).
+std::vector<Species> PresentSpecies(const EnteredParameters& e, const ModelChoice& choice = ModelChoice());
 
 // The stored records the model can speak about, in table order.
 template <typename Visit>
 void ForEachModelRecord(const SimulationState& s, Visit visit) {
   const int count = std::clamp(s.recordCount, 0, kTableCapacity);
+  const double lowest = s.resultsChoice.IsDefault() ? kLowestModelTemperatureK : kLowestChosenTemperatureK;
   for (int i = 0; i < count; ++i) {
     const ResultRecord& r = s.resultTable[static_cast<std::size_t>(i)];
-    visit(r, r.T >= kLowestModelTemperatureK && std::isfinite(r.T) && std::isfinite(r.EF));
+    visit(r, r.T >= lowest && std::isfinite(r.T) && std::isfinite(r.EF));
   }
 }
 
