@@ -1,6 +1,7 @@
-// carrier-sweep: the Run command without a window. Computes the 10 K to 700 K
-// sweep for the parameters given on the command line and writes the result file
+// carrier-sweep: the Run command without a window. Computes the sweep (10 K to
+// 700 K unless told otherwise) for the parameters given on the command line and writes the result file
 // that Save would write right after that Run, or the table as CSV.
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,12 +14,18 @@
 
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
+#include "resultfile/material_file.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
+#include "simulation/altermatt_ionisation.h"
 #include "simulation/errors.h"
+#include "simulation/material.h"
+#include "simulation/model_choice.h"
+#include "simulation/mott_warning.h"
 #include "simulation/presets.h"
 #include "simulation/run_command.h"
 #include "simulation/state.h"
+#include "simulation/temperature_sweep.h"
 #include "simulation/text_formats.h"
 #include "simulation/value_readout.h"
 
@@ -32,6 +39,9 @@ constexpr int kExitUsage = 2;
 const char kHelp[] =
     "Usage: carrier-sweep [--preset N] [--Ed1 V] [--Ed2 V] [--Ea1 V] [--Ea2 V]\n"
     "                     [--Nd1 V] [--Nd2 V] [--Na1 V] [--Na2 V]\n"
+    "                     [--material Si|Si-lit|Ge|GaAs|4H-SiC|FILE.json]\n"
+    "                     [--statistics boltzmann|fermi-dirac] [--gD V] [--gA V]\n"
+    "                     [--ionisation M,M,M,M] [--To K] [--Te K] [--step K]\n"
     "                     [--format dat|csv] -o FILE\n"
     "       carrier-sweep --from FILE [--format dat|csv] -o OUT\n"
     "       carrier-sweep --check FILE\n"
@@ -48,6 +58,21 @@ const char kHelp[] =
     "  --Na1 V, --Na2 V   densities of the two acceptor species, cm^-3\n"
     "  --preset N         start from the window's parameter preset N (1 to 4);\n"
     "                     the values given one by one take precedence\n"
+    "  --material M       the crystal: Si (the model's own silicon, the default),\n"
+    "                     Si-lit (silicon with today's constants), Ge, GaAs,\n"
+    "                     4H-SiC, or a JSON file with a material of one's own\n"
+    "                     (README, \"Materials\")\n"
+    "  --statistics S     boltzmann (the default) or fermi-dirac for the free\n"
+    "                     carriers\n"
+    "  --gD V, --gA V     degeneracy factors of donors and acceptors (the\n"
+    "                     material's, 2 and 4, by default)\n"
+    "  --ionisation LIST  the ionisation model of Nd1,Nd2,Na1,Na2, each level\n"
+    "                     (the isolated level, the default) or altermatt-P,\n"
+    "                     altermatt-As, altermatt-B (Altermatt et al. 2006, for\n"
+    "                     silicon), e.g. altermatt-P,level,altermatt-B,level\n"
+    "  --To K, --Te K     the first and last temperature (10 and 700; at least 1)\n"
+    "  --step K           the temperature step (0.1). A result file holds at most\n"
+    "                     7000 temperatures; --format csv writes any number\n"
     "  --format dat       the result file (the default)\n"
     "  --format csv       the table as CSV: a header row with the units\n"
     "                     (T[K],EF[eV],nT[cm^-3],pT[cm^-3]), then one row per\n"
@@ -73,6 +98,10 @@ const char kHelp[] =
     "\n"
     "Only regular files are read (no pipes, devices or folders), and none larger\n"
     "than 8 MiB.\n"
+    "\n"
+    "A choice other than the defaults is recorded after the records of a result\n"
+    "file, so that Open restores it. Dopant densities above the material's Mott\n"
+    "density get a warning on standard error.\n"
     "\n"
     "Exit status: 0 on success, 1 when the computation, the write or the file read\n"
     "fails, or --check refuses the file (no half-written file is left), 2 for a\n"
@@ -152,12 +181,107 @@ struct Options {
   std::string format = "dat";
   std::string from;
   std::string check;
+  std::string material, statistics, gD, gA, ionisation, To, Te, step;
 };
+
+// A positive number for --gD, --gA, --step, --To and --Te; false with the line to print.
+bool PositiveValue(const char* option, const std::string& text, double lowest, double& out, std::string& problem) {
+  try {
+    out = ParseNumber(text, '.');
+  } catch (const CommandError&) {
+    problem = std::string(option) + " '" + text + "': not a number";
+    return false;
+  }
+  if (!(out >= lowest) || !std::isfinite(out)) {
+    char bound[32];
+    std::snprintf(bound, sizeof bound, "%g", lowest);
+    problem = std::string(option) + " '" + text + "': must be at least " + bound;
+    return false;
+  }
+  return true;
+}
+
+// The choice the model options make; false with the line to print.
+bool ReadChoice(const Options& o, ModelChoice& choice, std::string& problem) {
+  if (!o.material.empty()) {
+    if (const MaterialDefinition* m = FindBuiltInMaterial(o.material)) {
+      choice.material = *m;
+    } else if (o.material.size() > 5 && o.material.compare(o.material.size() - 5, 5, ".json") == 0) {
+      try {
+        choice.material = ReadMaterialFile(o.material);
+      } catch (const CommandError& e) {
+        problem = "--material: " + OneLineMessage(e);
+        return false;
+      }
+    } else {
+      problem = "--material '" + o.material + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file";
+      return false;
+    }
+  }
+  if (!o.statistics.empty() && !ParseStatistics(o.statistics, choice.statistics)) {
+    problem = "--statistics '" + o.statistics + "': not one of boltzmann, fermi-dirac";
+    return false;
+  }
+  if (!o.gD.empty() && !PositiveValue("--gD", o.gD, 1e-300, choice.gD, problem)) return false;
+  if (!o.gA.empty() && !PositiveValue("--gA", o.gA, 1e-300, choice.gA, problem)) return false;
+  if (!o.step.empty() && !PositiveValue("--step", o.step, 1e-6, choice.stepK, problem)) return false;
+  if (!o.ionisation.empty()) {
+    IonisationModel* const slots[4] = {&choice.donorModel[0], &choice.donorModel[1], &choice.acceptorModel[0],
+                                       &choice.acceptorModel[1]};
+    std::string rest = o.ionisation + ",";
+    for (int i = 0; i < 4; ++i) {
+      const std::size_t comma = rest.find(',');
+      if (comma == std::string::npos || !ParseIonisationModel(rest.substr(0, comma), *slots[i])) {
+        problem = "--ionisation '" + o.ionisation +
+                  "': four of level, altermatt-P, altermatt-As, altermatt-B, separated by commas";
+        return false;
+      }
+      rest.erase(0, comma + 1);
+    }
+    if (!rest.empty()) {
+      problem = "--ionisation '" + o.ionisation + "': four models, for Nd1, Nd2, Na1, Na2";
+      return false;
+    }
+    const bool silicon = choice.material.modelSilicon || choice.material.greenSiliconMasses;
+    for (IonisationModel* m : slots) {
+      if (*m != IonisationModel::kIsolatedLevel && !silicon) {
+        problem = "--ionisation: Altermatt's model is for silicon (Si or Si-lit) only";
+        return false;
+      }
+    }
+    const bool donorsRight = AltermattFor(choice.donorModel[0]) != AltermattFor(IonisationModel::kAltermattB) &&
+                             AltermattFor(choice.donorModel[1]) != AltermattFor(IonisationModel::kAltermattB);
+    const bool acceptorsRight = (choice.acceptorModel[0] == IonisationModel::kIsolatedLevel ||
+                                 choice.acceptorModel[0] == IonisationModel::kAltermattB) &&
+                                (choice.acceptorModel[1] == IonisationModel::kIsolatedLevel ||
+                                 choice.acceptorModel[1] == IonisationModel::kAltermattB);
+    if (!donorsRight || !acceptorsRight) {
+      problem = "--ionisation: P and As are donors (Nd1, Nd2), B an acceptor (Na1, Na2)";
+      return false;
+    }
+  }
+  return true;
+}
 
 // The option whose value is missing, from CLI11's message ("--Ed1: 1 required ...").
 std::string OptionOfMismatch(const std::string& message) {
   const std::size_t colon = message.find(':');
   return colon == std::string::npos ? message : message.substr(0, colon);
+}
+
+int WriteOutput(const std::string& output, const std::string& text);
+
+// A sweep longer than the result table, straight into CSV rows.
+std::string LongSweepCsv(SimulationState& s) {
+  SetMaterialConstants(s.constants, s.choice);
+  SetPhysicalConstants(s.constants, s.choice);
+  s.resultsChoice = s.choice;
+  std::string csv = std::string(kCsvHeader) + "\n";
+  SweepTemperatures(s, [&](const ResultRecord& r) {
+    csv += CsvRow(r);
+    return true;
+  });
+  return csv;
 }
 
 int Main(int argc, char** argv) {
@@ -181,6 +305,14 @@ int Main(int argc, char** argv) {
   option("--format", o.format);
   CLI::Option* fromOption = option("--from", o.from);
   CLI::Option* checkOption = option("--check", o.check);
+  CLI::Option* modelOptions[] = {option("--material", o.material),
+                                 option("--statistics", o.statistics),
+                                 option("--gD", o.gD),
+                                 option("--gA", o.gA),
+                                 option("--ionisation", o.ionisation),
+                                 option("--To", o.To),
+                                 option("--Te", o.Te),
+                                 option("--step", o.step)};
   try {
     app.parse(argc, argv);
   } catch (const CLI::ArgumentMismatch& e) {
@@ -221,7 +353,17 @@ int Main(int argc, char** argv) {
     for (int k = 0; k < 8; ++k)
       if (valueOptions[k]->count() > 0)
         return UsageError(std::string(given) + " and " + kValueOptions[k] + " exclude each other");
+    for (const CLI::Option* m : modelOptions)
+      if (m->count() > 0)
+        return UsageError(std::string(given) + " and " + m->get_name() + " exclude each other (the file says)");
   }
+  ModelChoice choice;
+  std::string problem;
+  if (!ReadChoice(o, choice, problem)) return UsageError(problem);
+  double To = 10, Te = 700;
+  if (!o.To.empty() && !PositiveValue("--To", o.To, 1, To, problem)) return UsageError(problem);
+  if (!o.Te.empty() && !PositiveValue("--Te", o.Te, 1, Te, problem)) return UsageError(problem);
+  if (Te < To) return UsageError("--Te '" + std::to_string(Te) + "' is below --To");
   if (checkOption->count() > 0 && outputOption->count() > 0) return UsageError("--check writes nothing: no -o with it");
 
   auto state = std::make_unique<SimulationState>();
@@ -256,6 +398,28 @@ int Main(int argc, char** argv) {
     if (!o.preset.empty()) ApplyPreset(o.preset[0] - '0', fields);
     for (int k = 0; k < 8; ++k)
       if (valueOptions[k]->count() > 0) fields.SetFieldText(k + 1, o.values[k]);
+    if (!o.To.empty()) fields.SetFieldText(9, o.To);
+    if (!o.Te.empty()) fields.SetFieldText(10, o.Te);
+    state->choice = choice;
+    try {
+      ReadParameterFields(*state, fields, '.');
+    } catch (const CommandError& e) {
+      return Failure(std::string("the computation failed: ") + e.what());
+    }
+    std::fputs(MottWarningTextEnglish(MottExcesses(state->entered, choice)).c_str(), stderr);
+    const long length = SweepLength(*state, 100000000L);
+    if (length > kTableCapacity) {
+      if (o.format != "csv")
+        return UsageError("the sweep has " + std::to_string(length) + " temperatures; a result file holds at most " +
+                          std::to_string(kTableCapacity) + ": use --format csv, or a larger --step or smaller range");
+      std::string csv;
+      try {
+        csv = LongSweepCsv(*state);
+      } catch (const CommandError& e) {
+        return Failure(std::string("the computation failed: ") + e.what());
+      }
+      return WriteOutput(o.output, csv);
+    }
     try {
       RunCommand(*state, prompt, fields, charts, '.');
     } catch (const CommandError& e) {
@@ -263,12 +427,15 @@ int Main(int argc, char** argv) {
     }
   }
 
-  const std::string text = o.format == "csv" ? ResultTableCsv(*state) : ResultFileText(*state);
+  return WriteOutput(o.output, o.format == "csv" ? ResultTableCsv(*state) : ResultFileText(*state));
+}
+
+int WriteOutput(const std::string& output, const std::string& text) {
   FileFault fault;
-  if (o.output == "-") {
+  if (output == "-") {
     if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
-  } else if (!WriteFileAtomically(o.output, text, &fault)) {
-    return Failure("cannot write '" + o.output + "': " + FaultInEnglish(fault));
+  } else if (!WriteFileAtomically(output, text, &fault)) {
+    return Failure("cannot write '" + output + "': " + FaultInEnglish(fault));
   }
   return 0;
 }

@@ -11,18 +11,13 @@ std::string ResultTableCsv(const SimulationState& s) {
   const int rows = std::clamp(s.recordCount, 0, kTableCapacity);
   std::string text = std::string(kCsvHeader) + "\n";
   text.reserve(text.size() + static_cast<std::size_t>(rows) * 72);
-  for (int i = 0; i < rows; ++i) {
-    const ResultRecord& r = s.resultTable[static_cast<std::size_t>(i)];
-    text += FormatGeneral(r.T, '.');
-    text += ',';
-    text += FormatGeneral(r.EF, '.');
-    text += ',';
-    text += FormatGeneral(r.nT, '.');
-    text += ',';
-    text += FormatGeneral(r.pT, '.');
-    text += '\n';
-  }
+  for (int i = 0; i < rows; ++i) text += CsvRow(s.resultTable[static_cast<std::size_t>(i)]);
   return text;
+}
+
+std::string CsvRow(const ResultRecord& r) {
+  return FormatGeneral(r.T, '.') + ',' + FormatGeneral(r.EF, '.') + ',' + FormatGeneral(r.nT, '.') + ',' +
+         FormatGeneral(r.pT, '.') + '\n';
 }
 
 bool WriteResultTableCsv(const SimulationState& s, const std::string& path, FileFault* fault) {

@@ -15,6 +15,9 @@ inline constexpr const char* kCsvHeader = "T[K],EF[eV],nT[cm^-3],pT[cm^-3]";
 // digits). A record count outside the table gives only the rows that exist.
 std::string ResultTableCsv(const SimulationState& s);
 
+// One row, with its line end.
+std::string CsvRow(const ResultRecord& r);
+
 // Writes ResultTableCsv to the path, replacing it only once the whole file is on
 // disk. Returns false with errno (and the fault, when given) set when it fails.
 bool WriteResultTableCsv(const SimulationState& s, const std::string& path, FileFault* fault = nullptr);

@@ -60,8 +60,10 @@ std::string CauseOf(const FileFault& fault, FileAccess access) {
     case FileFault::Kind::NotRegular:
       return KindOfFile(fault.mode) + "です。通常のファイルだけを扱えます。";
     case FileFault::Kind::TooLarge:
-      return "ファイルが大きすぎます（" + std::to_string(fault.size) + " バイト。結果ファイルは " +
-             std::to_string(kMaxResultFileBytes >> 20) + " MiB までです）。";
+      return "ファイルが大きすぎます（" + std::to_string(fault.size) + " バイト。" + fault.limitOf + "は " +
+             (fault.limit % (1u << 20) == 0 ? std::to_string(fault.limit >> 20) + " MiB"
+                                            : std::to_string(fault.limit >> 10) + " KiB") +
+             " までです）。";
     case FileFault::Kind::WriteProtected:
       return "ファイルが書き込み禁止になっています。";
     case FileFault::Kind::FolderNotWritable:

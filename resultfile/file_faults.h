@@ -26,6 +26,9 @@ struct FileFault {
   int errnum = 0;
   mode_t mode = 0;
   std::uint64_t size = 0;
+  // For TooLarge: the limit, and what kind of file it is the limit of.
+  std::uint64_t limit = kMaxResultFileBytes;
+  const char* limitOf = "結果ファイル";
 };
 
 // One sentence that ends with "。".

@@ -50,6 +50,9 @@ void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, P
   s.recordCount = file.RecordCount();
   s.resultsPresent = 1;
   s.origin = ResultsOrigin::kFile;
+  // The file's material and statistics: for its analyses, and for the next Run.
+  s.choice = file.choice;
+  s.resultsChoice = file.choice;
   ++s.resultsRevision;
   // Each record at its own temperature, as Run draws it.
   ShowResults(s, charts);

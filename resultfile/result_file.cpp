@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "resultfile/file_faults.h"
+#include "resultfile/model_trailer.h"
 #include "simulation/text_formats.h"
 
 namespace carrier {
@@ -310,6 +311,7 @@ std::string ResultFileText(const SimulationState& s) {
     out += kLineEnd;
     out += kLineEnd;
   }
+  out += ModelTrailerText(s.resultsChoice);
   return out;
 }
 
@@ -336,12 +338,17 @@ ResultFileContent ReadContent(InputBytes& in) {
     r.nT = ReadRecordValue(in, i);
     r.pT = ReadRecordValue(in, i);
   }
+  // What follows the records: the model's trailer, if any.
+  std::string rest;
+  const int restLine = in.Line();
+  for (int c = in.Next(); c != kEndOfInput; c = in.Next()) rest += static_cast<char>(c);
+  content.choice = ReadModelTrailer(rest, restLine, in.Path());
   return content;
 }
 
 }  // namespace
 
-ResultFileContent ReadResultFile(const std::string& path) {
+int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer for ever. What the
   // descriptor is decides, not a look at the name before: no race with a rename.
   int fd;
@@ -355,23 +362,63 @@ ResultFileContent ReadResultFile(const std::string& path) {
     if (cause == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       FileFault fault{FileFault::Kind::NotRegular};
       fault.mode = st.st_mode;
-      RefuseFile(CannotOpenMessage(path), path, CauseOf(fault, FileAccess::Read));
+      RefuseFile(sentence, path, CauseOf(fault, FileAccess::Read));
     }
-    RefuseFile(CannotOpenMessage(path), path, CauseOfErrno(cause, FileAccess::Read));
+    RefuseFile(sentence, path, CauseOfErrno(cause, FileAccess::Read));
   }
-  InputBytes in(fd, path);
   struct stat st;
-  if (::fstat(fd, &st) != 0) RefuseFile(CannotOpenMessage(path), path, CauseOfErrno(errno, FileAccess::Read));
-  if (!S_ISREG(st.st_mode)) {
+  std::string cause;
+  if (::fstat(fd, &st) != 0) {
+    cause = CauseOfErrno(errno, FileAccess::Read);
+  } else if (!S_ISREG(st.st_mode)) {
     FileFault fault{FileFault::Kind::NotRegular};
     fault.mode = st.st_mode;
-    RefuseFile(CannotOpenMessage(path), path, CauseOf(fault, FileAccess::Read));
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxResultFileBytes) {
+    cause = CauseOf(fault, FileAccess::Read);
+  } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
     FileFault fault{FileFault::Kind::TooLarge};
     fault.size = static_cast<std::uint64_t>(st.st_size);
-    RefuseFile(CannotOpenMessage(path), path, CauseOf(fault, FileAccess::Read));
+    fault.limit = maxBytes;
+    if (maxBytes != kMaxResultFileBytes) fault.limitOf = "このファイル";
+    cause = CauseOf(fault, FileAccess::Read);
   }
+  if (!cause.empty()) {
+    ::close(fd);
+    RefuseFile(sentence, path, cause);
+  }
+  return fd;
+}
+
+std::string ReadSmallFile(const std::string& path, const std::string& sentence, std::uint64_t maxBytes) {
+  const int fd = OpenFileToRead(path, sentence, maxBytes);
+  std::string bytes;
+  char buffer[1 << 14];
+  for (;;) {
+    ssize_t n;
+    do {
+      n = ::read(fd, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      const int cause = errno;
+      ::close(fd);
+      RefuseFile(sentence, path, CauseOfErrno(cause, FileAccess::Read));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes) {
+      ::close(fd);
+      FileFault fault{FileFault::Kind::TooLarge};
+      fault.size = bytes.size();
+      fault.limit = maxBytes;
+      fault.limitOf = "このファイル";
+      RefuseFile(sentence, path, CauseOf(fault, FileAccess::Read));
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+ResultFileContent ReadResultFile(const std::string& path) {
+  InputBytes in(OpenFileToRead(path, CannotOpenMessage(path), kMaxResultFileBytes), path);
   return ReadContent(in);
 }
 

@@ -2,6 +2,7 @@
 // The ".dat" result file: a count line, eight parameter lines, then records 0..N,
 // each record line followed by an empty line, every line ended by CR LF. The
 // decimal point is always the full stop, so a file reads back on any machine.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct ResultFileContent {
   double parameters[8] = {};
   // Records 0 .. whole part of count; none for a negative count.
   std::vector<ResultRecord> records;
+  // The material, statistics and options the trailer after the records names;
+  // the defaults where there is none.
+  ModelChoice choice;
 
   // The whole part of the count, the recordCount the file stands for.
   int RecordCount() const;
@@ -45,6 +49,12 @@ struct ResultFileContent {
 // where one is at fault), including a header line or record value longer than
 // any number (4096 characters).
 ResultFileContent ReadResultFile(const std::string& path);
+
+// Opens a regular file for reading, never waiting on a FIFO or a device, and
+// refuses (CommandError with `sentence`, the file and the cause) anything else
+// or anything larger than maxBytes. Returns the descriptor, or the whole content.
+int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes);
+std::string ReadSmallFile(const std::string& path, const std::string& sentence, std::uint64_t maxBytes);
 
 // The same for a file's bytes already in memory; `name` stands for the file in
 // the messages.

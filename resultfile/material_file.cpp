@@ -1,0 +1,12 @@
+#include "resultfile/material_file.h"
+
+#include "resultfile/result_file.h"
+#include "simulation/material_json.h"
+
+namespace carrier {
+
+MaterialDefinition ReadMaterialFile(const std::string& path) {
+  return ParseMaterialJson(ReadSmallFile(path, "材料ファイルを開けませんでした。", kMaxMaterialFileBytes), path);
+}
+
+}  // namespace carrier

@@ -1,0 +1,117 @@
+#include "resultfile/model_trailer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "simulation/errors.h"
+#include "simulation/material_json.h"
+#include "simulation/text_formats.h"
+
+namespace carrier {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+// The shortest text that reads back as the same double.
+std::string Number(double v) {
+  char text[40];
+  for (int digits = 15; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
+
+[[noreturn]] void Refuse(const std::string& path, int line, const std::string& cause) {
+  CommandError e("'" + Excerpt(path) + "' の計算条件を読み込めませんでした");
+  e.AddDetail(detail_labels::kFile, path);
+  e.AddDetail(detail_labels::kLine, std::to_string(line));
+  e.AddDetail(detail_labels::kCause, cause);
+  throw e;
+}
+
+bool ParsePositive(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out > 0;
+}
+
+}  // namespace
+
+std::string ModelTrailerText(const ModelChoice& choice) {
+  if (choice.IsDefault()) return "";
+  std::string out = std::string(kModelTrailerHeading) + kLineEnd;
+  const MaterialDefinition* builtIn = FindBuiltInMaterial(choice.material.name);
+  if (builtIn != nullptr) {
+    out += "material=" + choice.material.name + kLineEnd;
+  } else {
+    out += "material-json=" + MaterialJson(choice.material) + kLineEnd;
+  }
+  out += std::string("statistics=") + StatisticsName(choice.statistics) + kLineEnd;
+  out += "gD=" + Number(choice.DonorDegeneracy()) + kLineEnd;
+  out += "gA=" + Number(choice.AcceptorDegeneracy()) + kLineEnd;
+  out += "step=" + Number(choice.stepK) + kLineEnd;
+  out += std::string("ionisation=") + IonisationModelName(choice.donorModel[0]) + "," +
+         IonisationModelName(choice.donorModel[1]) + "," + IonisationModelName(choice.acceptorModel[0]) + "," +
+         IonisationModelName(choice.acceptorModel[1]) + kLineEnd;
+  return out;
+}
+
+ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::string& path) {
+  ModelChoice choice;
+  std::istringstream lines(rest);
+  std::string line;
+  int lineNumber = firstLine - 1;
+  bool inTrailer = false;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    if (!inTrailer) {
+      if (line != kModelTrailerHeading) return choice;  // not ours: ignored, as always
+      inTrailer = true;
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) Refuse(path, lineNumber, "\"名前=値\" の形ではない行です");
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "material") {
+      const MaterialDefinition* m = FindBuiltInMaterial(value);
+      if (m == nullptr) Refuse(path, lineNumber, "知らない材料 \"" + Excerpt(value) + "\" です");
+      choice.material = *m;
+    } else if (key == "material-json") {
+      choice.material = ParseMaterialJson(value, path);
+    } else if (key == "statistics") {
+      if (!ParseStatistics(value, choice.statistics))
+        Refuse(path, lineNumber, "知らない統計 \"" + Excerpt(value) + "\" です");
+    } else if (key == "gD" || key == "gA" || key == "step") {
+      double v = 0;
+      if (!ParsePositive(value, v)) Refuse(path, lineNumber, key + " は正の数にしてください");
+      (key == "gD" ? choice.gD : key == "gA" ? choice.gA : choice.stepK) = v;
+    } else if (key == "ionisation") {
+      IonisationModel* const slots[4] = {&choice.donorModel[0], &choice.donorModel[1], &choice.acceptorModel[0],
+                                         &choice.acceptorModel[1]};
+      std::istringstream parts(value);
+      std::string part;
+      int i = 0;
+      while (std::getline(parts, part, ',')) {
+        if (i >= 4 || !ParseIonisationModel(part, *slots[i]))
+          Refuse(path, lineNumber, "電離モデルの指定 \"" + Excerpt(value) + "\" が読めません");
+        ++i;
+      }
+      if (i != 4) Refuse(path, lineNumber, "電離モデルは Nd1, Nd2, Na1, Na2 の 4 つを書いてください");
+    } else {
+      Refuse(path, lineNumber, "知らない項目 \"" + Excerpt(key) + "\" です");
+    }
+  }
+  // gD and gA equal to the material's are the material's.
+  if (choice.gD == choice.material.gD) choice.gD = 0;
+  if (choice.gA == choice.material.gA) choice.gA = 0;
+  return choice;
+}
+
+}  // namespace carrier
