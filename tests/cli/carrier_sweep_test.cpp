@@ -228,5 +228,63 @@ TEST_F(FileOptions, WriteProtectedOutputIsKept) {
                           "': write-protected (its mode grants no write permission); not replaced\n");
 }
 
+// ---- Materials, statistics, range --------------------------------------------
+
+TEST_F(SweepCommand, RecordsAChoiceThatCheckAndFromReadBack) {
+  const std::string out = folder.Path("gaas.dat");
+  ASSERT_EQ(Sweep("--material GaAs --statistics fermi-dirac --Nd1 1e15 --Te 100 -o '" + out + "'"), 0) << Errors();
+  EXPECT_EQ(Errors(), "");
+  const std::string text = ReadBytes(out);
+  EXPECT_NE(text.find("\r\n[carrier-model]\r\nmaterial=GaAs\r\nstatistics=fermi-dirac\r\n"), std::string::npos);
+  ASSERT_EQ(Sweep("--from '" + out + "' -o '" + folder.Path("again.dat") + "'"), 0) << Errors();
+  EXPECT_EQ(ReadBytes(folder.Path("again.dat")), text);
+}
+
+TEST_F(SweepCommand, WarnsAboveTheMottDensityOnStandardError) {
+  ASSERT_EQ(Sweep("--Nd1 1e19 --Te 20 -o '" + folder.Path("heavy.dat") + "'"), 0);
+  EXPECT_NE(Errors().find("warning: Nd1 = 1E+19 cm^-3 is above the Mott density"), std::string::npos) << Errors();
+  ASSERT_EQ(
+      Sweep("--Nd1 1e19 --Te 20 --ionisation altermatt-P,level,level,level -o '" + folder.Path("heavy.dat") + "'"), 0);
+  EXPECT_EQ(Errors(), "");  // the doping-dependent model is meant for it
+}
+
+TEST_F(SweepCommand, LongSweepsGoToCsvOnly) {
+  EXPECT_EQ(Sweep("--material Ge --To 1 --Te 100 --step 0.01 -o '" + folder.Path("long.dat") + "'"), 2);
+  EXPECT_NE(Errors().find("9901 temperatures; a result file holds at most 7000: use --format csv"), std::string::npos)
+      << Errors();
+  const std::string csv = folder.Path("long.csv");
+  ASSERT_EQ(Sweep("--material Ge --To 1 --Te 100 --step 0.01 --format csv -o '" + csv + "'"), 0) << Errors();
+  const std::string text = ReadBytes(csv);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9902);
+  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1)).substr(text.find('\n') + 1, 2), "1,");
+}
+
+TEST_F(SweepCommand, RefusesBadModelOptions) {
+  const struct {
+    const char* arguments;
+    const char* line;
+  } cases[] = {
+      {"--material Unobtainium -o x.dat",
+       "carrier-sweep: --material 'Unobtainium': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file\n"},
+      {"--statistics quantum -o x.dat", "carrier-sweep: --statistics 'quantum': not one of boltzmann, fermi-dirac\n"},
+      {"--gD 0 -o x.dat", "carrier-sweep: --gD '0': must be at least 1e-300\n"},
+      {"--step x -o x.dat", "carrier-sweep: --step 'x': not a number\n"},
+      {"--To 0.5 -o x.dat", "carrier-sweep: --To '0.5': must be at least 1\n"},
+      {"--material Ge --ionisation altermatt-P,level,level,level -o x.dat",
+       "carrier-sweep: --ionisation: Altermatt's model is for silicon (Si or Si-lit) only\n"},
+      {"--ionisation level,level,altermatt-P,level -o x.dat",
+       "carrier-sweep: --ionisation: P and As are donors (Nd1, Nd2), B an acceptor (Na1, Na2)\n"},
+      {"--from a.dat --material Ge -o x.dat",
+       "carrier-sweep: --from and --material exclude each other (the file says)\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sweep(c.arguments), 2) << c.arguments;
+    EXPECT_EQ(Errors(), c.line);
+  }
+  WriteBytes(folder.Path("bad.json"), "{\"name\": \"X\"}");
+  EXPECT_EQ(Sweep("--material '" + folder.Path("bad.json") + "' -o x.dat"), 2);
+  EXPECT_NE(Errors().find("\"electron_mass\" がありません"), std::string::npos) << Errors();
+}
+
 }  // namespace
 }  // namespace carrier
