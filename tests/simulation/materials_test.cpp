@@ -5,7 +5,9 @@
 #include <gsl/gsl_integration.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,64 @@ TEST(Shortcuts, DecideAsTheExtendedSumsForEveryChoice) {
       ASSERT_EQ(swept[i].EF, StoreDouble(Extended(EF) * (1 / Extended(s.constants.q)))) << T;
     }
   }
+}
+
+}  // namespace
+}  // namespace carrier
+
+namespace carrier {
+namespace {
+
+// ---- Altermatt et al. 2006 ----------------------------------------------------
+
+struct AltermattCase {
+  IonisationModel model;
+  bool donor;
+  const char* E0meV;
+  double paperMinimum;  // the lowest ionised fraction at 300 K read from the paper's Fig. 5
+  double allowance;
+};
+
+// Single species in Si-lit at 300 K: the ionised fraction at density N (cm^-3), and the state.
+double IonisedAt300K(const AltermattCase& c, double N, SimulationState& s) {
+  ModelChoice choice = Choose("Si-lit");
+  (c.donor ? choice.donorModel[0] : choice.acceptorModel[0]) = c.model;
+  std::vector<std::string> edits(8, "0");
+  edits[c.donor ? 0 : 2] = c.E0meV;
+  char density[32];
+  std::snprintf(density, sizeof density, "%.6g", N);
+  edits[c.donor ? 4 : 6] = density;
+  s = StateWith(choice, edits);
+  SolveFermiLevel(s, 300);
+  const ChargeTotals totals = ChargeBalance(s.si, s.constants, ComputeTemperatureTerms(s.constants, 300), s.solver.EF);
+  return static_cast<double>(c.donor ? (totals.positiveCharge - totals.holes) / s.si.Nd1
+                                     : (totals.negativeCharge - totals.electrons) / s.si.Na1);
+}
+
+TEST(Altermatt, LowestIonisedFractionAt300KIsThePapersFigure) {
+  // Fig. 5 of the paper: about 0.76 (P), 0.66 (As), 0.73 (B). Its Table 1 gives B
+  // a deeper minimum (README): hence the wider allowance there.
+  const AltermattCase cases[] = {{IonisationModel::kAltermattP, true, "45.5", 0.76, 0.015},
+                                 {IonisationModel::kAltermattAs, true, "53.7", 0.66, 0.015},
+                                 {IonisationModel::kAltermattB, false, "44.39", 0.73, 0.035}};
+  for (const AltermattCase& c : cases) {
+    SimulationState s;
+    double lowest = 1;
+    for (double decade = 17; decade <= 20; decade += 0.05)
+      lowest = std::min(lowest, IonisedAt300K(c, std::pow(10, decade), s));
+    EXPECT_NEAR(lowest, c.paperMinimum, c.allowance) << IonisationModelName(c.model);
+  }
+}
+
+TEST(Altermatt, FractionIsTheClosedFormAtTheSolvedDensity) {
+  // Phosphorus, 1e18 cm^-3: E = 45.5 meV / (1 + (1e18/3e18)^2), b = 1 / (1 + (1e18/6e18)^2.3).
+  SimulationState s;
+  const double fraction = IonisedAt300K({IonisationModel::kAltermattP, true, "45.5", 0, 0}, 1e18, s);
+  const double n = SolveFermiLevel(s, 300).nT;
+  const double level = 45.5e-3 / (1 + std::pow(1.0 / 3, 2)), b = 1 / (1 + std::pow(1.0 / 6, 2.3));
+  const double kT = kCodataK * 300 / kCodataQ;
+  EXPECT_NEAR(fraction, 1 - b * n / (n + 0.5 * GreenNc300() * std::exp(-level / kT)), 1e-9);
+  EXPECT_NEAR(n / (fraction * 1e18), 1, 1e-6);  // and neutrality: n = Nd+ (p is negligible)
 }
 
 }  // namespace
