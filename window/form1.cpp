@@ -34,6 +34,7 @@
 #include "simulation/run_command.h"
 #include "simulation/value_readout.h"
 #include "window/error_display.h"
+#include "window/model_options.h"
 #include "window/number_locale.h"
 #include "window/result_views.h"
 #include "window/run_progress.h"
@@ -226,6 +227,10 @@ void TForm1::BuildPages(QWidget* client) {
   Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);  // long lines scroll sideways
   Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo2->setTabChangesFocus(true);
+
+  ModelOptions = new carrier::ModelOptionsPanel(TabSheet4, DecimalSeparator());
+  ModelOptions->setGeometry(150, 2, 335, 200);
+  Route(ModelOptions->MaterialFileButton, &QPushButton::clicked, &TForm1::MaterialFileClick);
 }
 
 void TForm1::BuildMenus() {
@@ -288,6 +293,12 @@ void TForm1::BuildStatusBar() {
   ProgressBar1->setMaximumWidth(240);
   statusBar()->addPermanentWidget(ProgressBar1);
   ProgressBar1->hide();
+  ModelWarning = new QLabel();
+  ModelWarning->setObjectName(QStringLiteral("ModelWarning"));
+  ModelWarning->setMaximumWidth(420);
+  ModelWarning->setStyleSheet(QStringLiteral("color: #a04000;"));
+  statusBar()->addPermanentWidget(ModelWarning);
+  ModelWarning->hide();
   for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) {
     connect(chart, &carrier::SeriesChart::readOutChanged, this, [this](const QString& text) {
       if (text.isEmpty())

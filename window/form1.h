@@ -4,8 +4,10 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QMainWindow>
 #include <QString>
@@ -27,6 +29,7 @@ class QPushButton;
 class QTabWidget;
 
 namespace carrier {
+class ModelOptionsPanel;
 class ResultViews;
 class SeriesChart;
 }  // namespace carrier
@@ -53,11 +56,14 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void ImageExport1Click();  // the chart in front as PNG, SVG or PDF
   void CsvExport1Click();    // the result table as CSV
   void ZoomReset1Click();    // every chart back to its whole data
+  void MaterialFileClick();  // a user's material (JSON) into the option tab's list
 
   // Stand-ins for the message boxes and file dialogs; null restores the real ones.
   void SetUserPrompt(carrier::UserPrompt* prompt);
   void SetFileChooser(carrier::FileChooser* chooser);
   void SetExportChooser(carrier::ExportFileChooser* chooser);
+  // Asks for a material file's path; false when cancelled. Null restores the dialog.
+  void SetMaterialFileChooser(std::function<bool(std::string&)> chooser) { materialFileChooser_ = std::move(chooser); }
   // How long a Run computes before its progress bar shows.
   void SetProgressThreshold(std::chrono::milliseconds threshold) { progressThreshold_ = threshold; }
 
@@ -78,7 +84,9 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QAction *Open1, *Save1, *N2, *N3, *N4, *N5, *About1;
   QMenu* View1;
   QAction *ImageExport1, *CsvExport1, *ZoomReset1;
-  QProgressBar* ProgressBar1;  // in the status bar, during a long Run
+  QProgressBar* ProgressBar1;                // in the status bar, during a long Run
+  carrier::ModelOptionsPanel* ModelOptions;  // on the option tab: material, statistics, ...
+  QLabel* ModelWarning;                      // in the status bar: a dopant above its Mott density
 
  protected:
   // A ".dat" file dropped on the window is opened as Open opens it.
@@ -113,6 +121,10 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void AcceptFileDrops();
   static std::string DroppedResultFile(const QMimeData* data);
   void OpenDroppedFile();
+  // After every command: the caption names a non-default choice of the results
+  // shown, the status bar warns of densities the ionisation model cannot take,
+  // and after an Open the option tab shows the file's choice.
+  void ShowModelChoice(unsigned long long revisionBefore);
 
   // The simulation state is large (the 7000-record table): kept on the heap.
   std::unique_ptr<carrier::SimulationState> state_;
@@ -129,4 +141,5 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   std::string droppedPath_;
   std::chrono::milliseconds progressThreshold_{200};
   std::unique_ptr<carrier::ResultViews> views_;
+  std::function<bool(std::string&)> materialFileChooser_;
 };

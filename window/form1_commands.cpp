@@ -5,25 +5,31 @@
 #include <string>
 #include <vector>
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include "resultfile/material_file.h"
 #include "resultfile/result_commands.h"
 #include "simulation/messages.h"
+#include "simulation/mott_warning.h"
 #include "simulation/presets.h"
 #include "simulation/result_points.h"
 #include "simulation/run_command.h"
 #include "simulation/value_readout.h"
 #include "window/error_display.h"
 #include "window/form1.h"
+#include "window/model_options.h"
 #include "window/number_locale.h"
 #include "window/result_views.h"
 #include "window/run_progress.h"
 #include "window/series_chart.h"
 
 void TForm1::RunHandler(void (TForm1::*handler)()) {
+  const unsigned long long revisionBefore = state_->resultsRevision;
   // Nothing is rolled back: what the command did before the error stays.
   try {
     (this->*handler)();
@@ -36,6 +42,33 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
   } catch (const std::exception& error) {
     ShowCommandError(error);
   }
+  ShowModelChoice(revisionBefore);
+}
+
+void TForm1::ShowModelChoice(unsigned long long revisionBefore) {
+  const bool anyResults = state_->recordCount != 0;
+  const std::string summary = anyResults ? state_->resultsChoice.Summary() : std::string();
+  const QString base = QStringLiteral("温度変化によるキャリア変化のシュミレーション");
+  setWindowTitle(summary.empty() ? base : base + QStringLiteral(" [") + QString::fromStdString(summary) + "]");
+  const std::string warning =
+      anyResults ? carrier::MottWarningText(carrier::MottExcesses(state_->entered, state_->resultsChoice)) : "";
+  ModelWarning->setText(QString::fromStdString(warning));
+  ModelWarning->setToolTip(ModelWarning->text());
+  ModelWarning->setVisible(!warning.empty());
+  if (state_->origin == carrier::ResultsOrigin::kFile && state_->resultsRevision != revisionBefore)
+    ModelOptions->Show(state_->choice);
+}
+
+void TForm1::MaterialFileClick() {
+  std::string path;
+  const bool chosen = materialFileChooser_ ? materialFileChooser_(path) : [&] {
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("材料ファイルを開く"), QString(),
+                                                      QStringLiteral("材料ファイル (*.json)"));
+    path = name.toStdString();
+    return !name.isEmpty();
+  }();
+  if (!chosen) return;
+  ModelOptions->AddMaterial(carrier::ReadMaterialFile(path));
 }
 
 void TForm1::ShowCommandError(const std::exception& error) {
@@ -52,6 +85,7 @@ void TForm1::ShowCommandError(const std::exception& error) {
 }
 
 void TForm1::Button1Click() {
+  state_->choice = ModelOptions->Choice();
   carrier::RunProgress progress(*ProgressBar1, progressThreshold_, [this] {
     carrier::ShowResults(*state_, Charts());
     for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) chart->replot();
