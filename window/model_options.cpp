@@ -110,7 +110,8 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
       box->addItem(QStringLiteral("B"));
     }
     box->setToolTip(
-        QStringLiteral("準位: 孤立した準位。P, As, B: Altermatt ら (2006) のドーピング依存モデル (シリコンのみ)"));
+        QString::fromLatin1(kSpecies[i]) +
+        QStringLiteral(": 準位 = 孤立した準位。P, As, B = Altermatt ら (2006) のドーピング依存モデル (シリコンのみ)"));
     IonisationBoxes[i] = box;
     grid->addWidget(box, 4, 1 + i);
   }
