@@ -94,7 +94,7 @@ void ArrheniusView::SetEnabled(bool on) {
 void ArrheniusView::FitRange(double T1, double T2) {
   range_ = std::make_pair(std::min(T1, T2), std::max(T1, T2));
   const std::vector<ChartPoint>& points = chart_.Points().points();
-  fit_ = FitArrhenius(points, range_->first, range_->second);
+  fit_ = FitArrhenius(points, range_->first, range_->second, constants_);
   linePoints_ = ArrheniusFitLine(fit_, points, range_->first, range_->second);
   ShowFit();
   DeferredReplot(chart_);

@@ -40,6 +40,8 @@ class ArrheniusView : public QObject {
   // New points on the chart: the chosen range is fitted again, or forgotten when
   // the chart is empty.
   void ResultsChanged();
+  // The constants of the results' material: k/q reads the slope as an energy.
+  void SetConstants(const MaterialConstants& c) { constants_ = c; }
 
   const ArrheniusFit& Fit() const { return fit_; }
   std::optional<std::pair<double, double>> Range() const { return range_; }
@@ -48,6 +50,7 @@ class ArrheniusView : public QObject {
 
  private:
   void ShowFit();
+  MaterialConstants constants_ = RunConstants();
   void RangeSelected(const QRectF& rect);
 
   SeriesChart& chart_;

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "simulation/material.h"
 #include "window/arrhenius_view.h"
 #include "window/physics_views.h"
 #include "window/reference_curves.h"
@@ -85,6 +86,9 @@ void ResultViews::ResultsChanged(const SimulationState& s) {
   IonisationChart->ShowCurves(IonisationStyledCurves(s));
   EnergyLevelChart->ShowCurves(EnergyLevelStyledCurves(s));
   zones_->Show(s);
+  const MaterialConstants constants = ChosenConstants(s.resultsChoice);
+  NtArrhenius->SetConstants(constants);
+  PtArrhenius->SetConstants(constants);
   NtArrhenius->ResultsChanged();
   PtArrhenius->ResultsChanged();
 }

@@ -8,7 +8,7 @@
 
 namespace carrier {
 
-ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, double T2) {
+ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, double T2, const MaterialConstants& c) {
   const double low = std::min(T1, T2);
   const double high = std::max(T1, T2);
   std::vector<Extended> x;
@@ -51,7 +51,6 @@ ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, doub
     sxy += (x[i] - meanX) * (y[i] - meanY);
   }
   const Extended slope = sxy / sxx;
-  const MaterialConstants c = RunConstants();
   fit.status = ArrheniusFitStatus::kFitted;
   fit.slope = static_cast<double>(slope);
   fit.intercept = static_cast<double>(meanY - slope * meanX);

@@ -2,6 +2,7 @@
 // A straight line through ln(density) against 1/T, read as an activation energy.
 #include <vector>
 
+#include "simulation/material.h"
 #include "simulation/series_points.h"
 
 namespace carrier {
@@ -27,7 +28,9 @@ struct ArrheniusFit {
 };
 
 // points: x = T in K, y = density in any unit (the unit only shifts the intercept).
-ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, double T2);
+// k/q comes from the constants of the results' material (the model's own by default).
+ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, double T2,
+                          const MaterialConstants& constants = RunConstants());
 
 // The fitted density at T: exp(intercept + slope / T). Only for a fitted result.
 double ArrheniusDensity(const ArrheniusFit& fit, double T);
