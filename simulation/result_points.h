@@ -8,6 +8,7 @@ namespace carrier {
 
 // The model's lowest temperature: records below it are stored, never drawn.
 constexpr double kLowestDrawnTemperatureK = 10;
+constexpr double kLowestChosenDrawnTemperatureK = 1;
 
 // Empties the three series and draws the stored records in table order: (T, EF)
 // on Chart1, (T, nT) on Chart2, (T, pT) on Chart3. Those of a Run are records

@@ -137,6 +137,30 @@ TEST(ModelTrailer, DefaultFilesHaveNoneAndOthersRoundTrip) {
   EXPECT_EQ(read.RecordCount(), state->recordCount);
 }
 
+TEST(ModelTrailer, OpenRestoresTheChoiceAndDrawsFromItsLowestTemperature) {
+  ModelChoice ge;
+  ge.material = *FindBuiltInMaterial("Ge");
+  auto run = std::make_unique<SimulationState>();
+  run->choice = ge;
+  testing::FakeFields fields;
+  testing::ScriptedPrompt prompt;
+  PointChartSet charts;
+  fields.texts[9] = "1";
+  fields.texts[10] = "30";
+  RunCommand(*run, prompt, fields, charts, '.');
+  ScratchFolder folder;
+  WriteBytes(folder.Path("ge.dat"), ResultFileText(*run));
+
+  auto opened = std::make_unique<SimulationState>();
+  PointChartSet shown;
+  GivenFileToOpen file(folder.Path("ge.dat"));
+  OpenCommand(*opened, prompt, file, fields, shown, '.');
+  EXPECT_EQ(opened->choice.material.name, "Ge");
+  EXPECT_EQ(opened->resultsChoice.material.name, "Ge");
+  ASSERT_EQ(shown.series[0].points.size(), 291u);  // 1 K to 30 K, the empty record N left out
+  EXPECT_EQ(shown.series[0].points[0].x, 1);
+}
+
 TEST(ModelTrailer, RefusesWhatItDoesNotKnowAndIgnoresWhatIsNotOne) {
   ModelChoice ge;
   ge.material = *FindBuiltInMaterial("Ge");
