@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "resultfile/result_file.h"
 #include "simulation/errors.h"
 #include "simulation/material_json.h"
 #include "simulation/text_formats.h"
@@ -26,7 +27,7 @@ std::string Number(double v) {
 }
 
 [[noreturn]] void Refuse(const std::string& path, int line, const std::string& cause) {
-  CommandError e("'" + Excerpt(path) + "' の計算条件を読み込めませんでした");
+  ResultFileError e("'" + Excerpt(path) + "' の計算条件を読み込めませんでした");
   e.AddDetail(detail_labels::kFile, path);
   e.AddDetail(detail_labels::kLine, std::to_string(line));
   e.AddDetail(detail_labels::kCause, cause);
@@ -84,7 +85,13 @@ ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::
       if (m == nullptr) Refuse(path, lineNumber, "知らない材料 \"" + Excerpt(value) + "\" です");
       choice.material = *m;
     } else if (key == "material-json") {
-      choice.material = ParseMaterialJson(value, path);
+      try {
+        choice.material = ParseMaterialJson(value, path);
+      } catch (const CommandError& e) {
+        // Its cause, on the trailer's line.
+        const std::string& cause = e.details().back();
+        Refuse(path, lineNumber, cause.substr(cause.find(": ") + 2));
+      }
     } else if (key == "statistics") {
       if (!ParseStatistics(value, choice.statistics))
         Refuse(path, lineNumber, "知らない統計 \"" + Excerpt(value) + "\" です");

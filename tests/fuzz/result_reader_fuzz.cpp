@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "resultfile/model_trailer.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
 #include "simulation/text_formats.h"
@@ -139,7 +141,7 @@ void CheckStored(const ResultFileContent& content, const Opened& w) {
   std::size_t drawn = 0;
   for (std::size_t i = 0; i < content.records.size(); ++i) {
     FUZZ_CHECK(SameRecord(s.resultTable[i], content.records[i]));
-    if (content.records[i].T >= 10) ++drawn;
+    if (content.records[i].T >= (content.choice.IsDefault() ? 10 : 1)) ++drawn;
   }
   FUZZ_CHECK(RestIsZero(s, content.records.size()));
   for (int k = 0; k < 8; ++k) {
@@ -159,12 +161,20 @@ void CheckSavedReadsBack(const std::string& saved, const SimulationState& s) {
     std::fprintf(stderr, "the saved file does not read back: %s\n", e.what());
     FUZZ_CHECK(false);
   }
-  // Only the format's characters, every line ended by CR LF.
+  // Only the format's characters up to the trailer of a non-default choice, which
+  // holds no control byte; every line ended by CR LF.
+  const std::size_t trailer = std::min(saved.find("[carrier-model]"), saved.size());
+  FUZZ_CHECK((trailer == saved.size()) == s.resultsChoice.IsDefault());
   for (std::size_t i = 0; i < saved.size(); ++i) {
-    FUZZ_CHECK(std::strchr("0123456789+-.eE \r\n", saved[i]) != nullptr && saved[i] != '\0');
+    if (i < trailer) {
+      FUZZ_CHECK(std::strchr("0123456789+-.eE \r\n", saved[i]) != nullptr && saved[i] != '\0');
+    } else {
+      FUZZ_CHECK(static_cast<unsigned char>(saved[i]) >= 0x20 || saved[i] == '\r' || saved[i] == '\n');
+    }
     FUZZ_CHECK((saved[i] == '\r') == (i + 1 < saved.size() && saved[i + 1] == '\n'));
     FUZZ_CHECK(saved[i] != '\n' || (i > 0 && saved[i - 1] == '\r'));
   }
+  FUZZ_CHECK(carrier::ModelTrailerText(back.choice) == carrier::ModelTrailerText(s.resultsChoice));
   FUZZ_CHECK(back.count == s.recordCount);
   for (int k = 0; k < 8; ++k) FUZZ_CHECK(back.parameters[k] == Kept6(Parameter(s, k)));
   FUZZ_CHECK(back.records.size() == (s.recordCount < 0 ? 0u : static_cast<std::size_t>(s.recordCount) + 1));
