@@ -64,6 +64,9 @@ MaterialDefinition ParseMaterialJson(const std::string& text, const std::string&
     const int line =
         1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
     Refuse(source, line, "JSON として読めません (" + std::to_string(e.byte) + " バイト目)");
+  } catch (const nlohmann::json::exception&) {
+    // A number beyond a double, and the like: nlohmann names no place for it.
+    Refuse(source, 1, "JSON の値を読めません (double で表せない数など)");
   }
   if (!j.is_object()) Refuse(source, 1, "JSON のオブジェクト { ... } ではありません");
   MaterialDefinition m;
