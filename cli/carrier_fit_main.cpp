@@ -1,0 +1,206 @@
+// carrier-fit: dopant energies and densities fitted to a measured n(T) or p(T)
+// without a window. Prints the table of fitted values (or JSON).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "resultfile/material_file.h"
+#include "resultfile/result_file.h"
+#include "simulation/dopant_fit.h"
+#include "simulation/errors.h"
+#include "simulation/measured_data.h"
+#include "simulation/model_choice.h"
+#include "simulation/text_formats.h"
+
+namespace {
+
+using namespace carrier;
+
+constexpr int kExitNotDetermined = 1;
+constexpr int kExitUsage = 2;
+constexpr std::uint64_t kMaxDataBytes = 8u << 20;
+
+const char kHelp[] =
+    "Usage: carrier-fit DATA --fit LIST [--Ed1 V ... --Na2 V]\n"
+    "                   [--material M] [--statistics S] [--gD V] [--gA V]\n"
+    "                   [--hall-factor R] [--holes] [--json]\n"
+    "\n"
+    "Fits dopant energies and densities to measured carrier densities against\n"
+    "temperature: weighted least squares on ln(density), the model solved at the\n"
+    "measured temperatures by the same solver as the window's Run.\n"
+    "\n"
+    "  DATA               CSV with a header (T[K], n or p [cm^-3] or RH [cm^3/C],\n"
+    "                     optional sigma [cm^-3]) or 2-3 bare columns T, n[, sigma];\n"
+    "                     # starts a comment line\n"
+    "  --fit LIST         the parameters to fit, e.g. Ed1,Nd1,Na1 (of Ed1 Ed2 Ea1\n"
+    "                     Ea2 Nd1 Nd2 Na1 Na2); the others keep their values\n"
+    "  --Ed1 V ...        start values, meV and cm^-3 (the window's defaults:\n"
+    "                     Ed1 39, Nd1 1E16, the others 0)\n"
+    "  --material, --statistics, --gD, --gA   as for carrier-sweep\n"
+    "  --hall-factor R    Hall factor for an RH column (1)\n"
+    "  --holes            bare columns hold p, not n\n"
+    "  --json             print JSON instead of the table\n"
+    "\n"
+    "Energies are kept within 0-1000 meV and densities within 1E8-1E22 cm^-3.\n"
+    "Exit status: 0 a converged fit that determines every parameter, 1 no\n"
+    "convergence or a parameter the data cannot determine, 2 bad options or data.\n";
+
+int Usage(const std::string& line) {
+  std::fprintf(stderr, "carrier-fit: %s\n", line.c_str());
+  return kExitUsage;
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+int Main(int argc, char** argv) {
+  CLI::App app("carrier-fit");
+  app.set_help_flag();
+  app.allow_extras();
+  bool help = false, json = false, holes = false;
+  std::string data, fit, material, statistics, gD, gA, hallFactor;
+  std::string values[kFitParameterCount];
+  app.add_flag("--help,-h", help);
+  app.add_flag("--json", json);
+  app.add_flag("--holes", holes);
+  app.add_option("data", data);
+  app.add_option("--fit", fit);
+  app.add_option("--material", material);
+  app.add_option("--statistics", statistics);
+  app.add_option("--gD", gD);
+  app.add_option("--gA", gA);
+  app.add_option("--hall-factor", hallFactor);
+  for (int i = 0; i < kFitParameterCount; ++i) app.add_option(std::string("--") + FitParameterName(i), values[i]);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return Usage(std::string(e.what()) + " (see --help)");
+  }
+  if (help) return std::fputs(kHelp, stdout) >= 0 ? 0 : 1;
+  if (!app.remaining().empty()) return Usage("unknown option '" + app.remaining().front() + "' (see --help)");
+  if (data.empty()) return Usage("no data file given (see --help)");
+  if (fit.empty()) return Usage("no --fit LIST given (see --help)");
+
+  FitRequest request;
+  std::string rest = fit + ",";
+  for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
+    const int index = FitParameterIndex(rest.substr(0, comma));
+    if (index < 0) return Usage("--fit '" + fit + "': not a list of Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2");
+    request.fitted.push_back(index);
+  }
+  const double defaults[kFitParameterCount] = {39, 0, 0, 0, 1e16, 0, 0, 0};
+  double start[kFitParameterCount];
+  for (int i = 0; i < kFitParameterCount; ++i) {
+    start[i] = defaults[i];
+    if (values[i].empty()) continue;
+    try {
+      start[i] = ParseNumber(values[i], '.');
+    } catch (const CommandError&) {
+      return Usage(std::string("--") + FitParameterName(i) + " '" + values[i] + "': not a number");
+    }
+  }
+  request.start =
+      EnteredParameters{start[0], start[1], start[2], start[3], start[4], start[5], start[6], start[7], 0, 0};
+  if (!material.empty()) {
+    if (const MaterialDefinition* m = FindBuiltInMaterial(material)) {
+      request.choice.material = *m;
+    } else {
+      try {
+        request.choice.material = ReadMaterialFile(material);
+      } catch (const CommandError& e) {
+        return Usage("--material: " + OneLineMessage(e));
+      }
+    }
+  }
+  if (!statistics.empty() && !ParseStatistics(statistics, request.choice.statistics))
+    return Usage("--statistics '" + statistics + "': not one of boltzmann, fermi-dirac");
+  for (auto [text, into, name] :
+       {std::make_tuple(&gD, &request.choice.gD, "--gD"), std::make_tuple(&gA, &request.choice.gA, "--gA")}) {
+    if (text->empty()) continue;
+    char* end = nullptr;
+    *into = std::strtod(text->c_str(), &end);
+    if (end != text->c_str() + text->size() || !(*into > 0))
+      return Usage(std::string(name) + " '" + *text + "': not a positive number");
+  }
+  MeasuredDataOptions options;
+  options.headerlessIsHoles = holes;
+  if (!hallFactor.empty()) {
+    char* end = nullptr;
+    options.hallFactor = std::strtod(hallFactor.c_str(), &end);
+    if (end != hallFactor.c_str() + hallFactor.size() || !(options.hallFactor > 0))
+      return Usage("--hall-factor '" + hallFactor + "': not a positive number");
+  }
+
+  FitResult result;
+  try {
+    const MeasuredData measured =
+        ParseMeasuredData(ReadSmallFile(data, "測定データを開けませんでした。", kMaxDataBytes), data, options);
+    result = FitDopants(measured, request);
+  } catch (const CommandError& e) {
+    return Usage(OneLineMessage(e));
+  }
+
+  if (json) {
+    nlohmann::json out;
+    out["converged"] = result.converged;
+    out["chi2_reduced"] = result.chi2Reduced;
+    out["iterations"] = result.iterations;
+    out["parameters"] = nlohmann::json::object();
+    for (const FittedValue& v : result.parameters) {
+      nlohmann::json p;
+      p["value"] = v.value;
+      p["stderr"] = v.determined ? nlohmann::json(v.standardError) : nlohmann::json(nullptr);
+      p["determined"] = v.determined;
+      if (!v.determined) p["note"] = v.note;
+      out["parameters"][FitParameterName(v.index)] = p;
+    }
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& row : result.correlation) {
+      nlohmann::json r = nlohmann::json::array();
+      for (double c : row) r.push_back(std::isfinite(c) ? nlohmann::json(c) : nlohmann::json(nullptr));
+      rows.push_back(r);
+    }
+    out["correlation"] = rows;
+    std::printf("%s\n", out.dump(2).c_str());
+  } else {
+    std::printf("%-6s %14s %14s\n", "", "value", "std. error");
+    for (const FittedValue& v : result.parameters) {
+      const char* unit = v.index < 4 ? "meV" : "cm^-3";
+      if (v.determined)
+        std::printf("%-6s %14s %14s %s\n", FitParameterName(v.index), Number(v.value).c_str(),
+                    Number(v.standardError).c_str(), unit);
+      else
+        std::printf("%-6s %14s %14s %s  %s\n", FitParameterName(v.index), Number(v.value).c_str(), "-", unit,
+                    v.note.c_str());
+    }
+    std::printf("\ncorrelation:\n");
+    for (const auto& row : result.correlation) {
+      for (double c : row) std::printf(" %8s", std::isfinite(c) ? Number(c).c_str() : "-");
+      std::printf("\n");
+    }
+    std::printf("\nreduced chi-square %s, %d iterations, %s\n", Number(result.chi2Reduced).c_str(), result.iterations,
+                result.converged ? "converged" : "NOT converged");
+  }
+  return result.converged && result.AllDetermined() ? 0 : kExitNotDetermined;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "carrier-fit: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,258 @@
+#include "simulation/dopant_fit.h"
+
+#include <gsl/gsl_blas.h>
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_matrix.h>
+#include <gsl/gsl_multifit_nlinear.h>
+#include <gsl/gsl_vector.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "simulation/errors.h"
+#include "simulation/fermi_solver.h"
+#include "simulation/material.h"
+#include "simulation/units.h"
+
+namespace carrier {
+
+namespace {
+
+constexpr double kEnergyHalfRangeMeV = 500;                         // E in (0, 1000) meV
+constexpr double kLogDensityCentre = 15, kLogDensityHalfRange = 7;  // N in (1e8, 1e22) cm^-3
+constexpr double kSmallestModelDensity = 1e-300;
+constexpr double kJacobianStep = 1e-5;  // in the transformed variables
+constexpr double kLargestCorrelation = 0.999;
+
+const char* const kNames[kFitParameterCount] = {"Ed1", "Ed2", "Ea1", "Ea2", "Nd1", "Nd2", "Na1", "Na2"};
+
+double EnteredValue(const EnteredParameters& e, int i) {
+  const double v[] = {e.Ed1, e.Ed2, e.Ea1, e.Ea2, e.Nd1, e.Nd2, e.Na1, e.Na2};
+  return v[i];
+}
+void SetEntered(EnteredParameters& e, int i, double v) {
+  double* const slots[] = {&e.Ed1, &e.Ed2, &e.Ea1, &e.Ea2, &e.Nd1, &e.Nd2, &e.Na1, &e.Na2};
+  *slots[i] = v;
+}
+bool IsEnergy(int i) { return i < 4; }
+
+double FromFree(int i, double u) {
+  return IsEnergy(i) ? kEnergyHalfRangeMeV * (1 + std::tanh(u))
+                     : std::pow(10.0, kLogDensityCentre + kLogDensityHalfRange * std::tanh(u));
+}
+double ToFree(int i, double v) {
+  return IsEnergy(i) ? std::atanh(v / kEnergyHalfRangeMeV - 1)
+                     : std::atanh((std::log10(v) - kLogDensityCentre) / kLogDensityHalfRange);
+}
+// d(value)/du, for the standard errors.
+double Slope(int i, double u) {
+  const double sech2 = 1 - std::tanh(u) * std::tanh(u);
+  return IsEnergy(i) ? kEnergyHalfRangeMeV * sech2 : FromFree(i, u) * std::log(10.0) * kLogDensityHalfRange * sech2;
+}
+
+struct Problem {
+  const MeasuredData* data;
+  const FitRequest* request;
+  MaterialConstants constants;
+  double joulePerEV;
+};
+
+SIParameters ToSI(const EnteredParameters& e, double joulePerEV) {
+  SIParameters si;
+  si.Ed1 = units::MilliElectronVoltToJoule(e.Ed1, joulePerEV);
+  si.Ed2 = units::MilliElectronVoltToJoule(e.Ed2, joulePerEV);
+  si.Ea1 = units::MilliElectronVoltToJoule(e.Ea1, joulePerEV);
+  si.Ea2 = units::MilliElectronVoltToJoule(e.Ea2, joulePerEV);
+  si.Nd1 = units::PerCm3ToPerM3(e.Nd1);
+  si.Nd2 = units::PerCm3ToPerM3(e.Nd2);
+  si.Na1 = units::PerCm3ToPerM3(e.Na1);
+  si.Na2 = units::PerCm3ToPerM3(e.Na2);
+  return si;
+}
+
+EnteredParameters ValuesAt(const Problem& p, const gsl_vector* x) {
+  EnteredParameters e = p.request->start;
+  for (std::size_t k = 0; k < p.request->fitted.size(); ++k) {
+    const int i = p.request->fitted[k];
+    SetEntered(e, i, FromFree(i, gsl_vector_get(x, k)));
+  }
+  return e;
+}
+
+// The model's density (cm^-3) at each measured temperature.
+std::vector<double> ModelDensities(const Problem& p, const EnteredParameters& e) {
+  const SIParameters si = ToSI(e, p.joulePerEV);
+  SolverWorkingValues w;
+  std::vector<double> out;
+  double guess = std::numeric_limits<double>::quiet_NaN();
+  for (const MeasuredPoint& m : p.data->points) {
+    double density = kSmallestModelDensity;
+    try {
+      const ResultRecord r = SolveFermiLevel(si, p.constants, w, m.T, guess);
+      guess = w.EF;
+      density = p.data->electrons ? r.nT : r.pT;
+    } catch (const CommandError&) {
+      // A trial step beyond what the model can compute: a poor fit, not an end.
+    }
+    out.push_back(std::max(density, kSmallestModelDensity));
+  }
+  return out;
+}
+
+double Weight(const MeasuredPoint& m) { return m.sigma > 0 ? m.density / m.sigma : 1; }
+
+int Residuals(const gsl_vector* x, void* params, gsl_vector* f) {
+  const Problem& p = *static_cast<const Problem*>(params);
+  const std::vector<double> model = ModelDensities(p, ValuesAt(p, x));
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    const MeasuredPoint& m = p.data->points[i];
+    gsl_vector_set(f, i, Weight(m) * std::log(model[i] / m.density));
+  }
+  return GSL_SUCCESS;
+}
+
+// Central differences with a step well above the solver's own tolerance.
+int Jacobian(const gsl_vector* x, void* params, gsl_matrix* J) {
+  const std::size_t n = J->size1, count = J->size2;
+  std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> shifted(gsl_vector_alloc(count), gsl_vector_free);
+  std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> up(gsl_vector_alloc(n), gsl_vector_free);
+  std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> down(gsl_vector_alloc(n), gsl_vector_free);
+  for (std::size_t k = 0; k < count; ++k) {
+    gsl_vector_memcpy(shifted.get(), x);
+    gsl_vector_set(shifted.get(), k, gsl_vector_get(x, k) + kJacobianStep);
+    Residuals(shifted.get(), params, up.get());
+    gsl_vector_set(shifted.get(), k, gsl_vector_get(x, k) - kJacobianStep);
+    Residuals(shifted.get(), params, down.get());
+    for (std::size_t i = 0; i < n; ++i)
+      gsl_matrix_set(J, i, k, (gsl_vector_get(up.get(), i) - gsl_vector_get(down.get(), i)) / (2 * kJacobianStep));
+  }
+  return GSL_SUCCESS;
+}
+
+[[noreturn]] void Refuse(const std::string& sentence, const std::string& cause) {
+  CommandError e(sentence);
+  e.AddDetail(detail_labels::kCause, cause);
+  throw e;
+}
+
+}  // namespace
+
+const char* FitParameterName(int index) { return index >= 0 && index < kFitParameterCount ? kNames[index] : ""; }
+
+int FitParameterIndex(const std::string& name) {
+  for (int i = 0; i < kFitParameterCount; ++i)
+    if (name == kNames[i]) return i;
+  return -1;
+}
+
+bool FitResult::AllDetermined() const {
+  for (const FittedValue& v : parameters)
+    if (!v.determined) return false;
+  return true;
+}
+
+FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
+  const std::size_t count = request.fitted.size(), n = data.points.size();
+  const char* const kCannot = "フィットできません。";
+  if (count == 0) Refuse(kCannot, "フィットするパラメータが選ばれていません");
+  if (n <= count) Refuse(kCannot, "測定点の数がフィットするパラメータの数より多くなければなりません");
+  for (std::size_t k = 0; k < count; ++k) {
+    const int i = request.fitted[k];
+    if (i < 0 || i >= kFitParameterCount) Refuse(kCannot, "知らないパラメータです");
+    for (std::size_t j = 0; j < k; ++j)
+      if (request.fitted[j] == i) Refuse(kCannot, std::string(kNames[i]) + " が二度選ばれています");
+    const double v = EnteredValue(request.start, i);
+    const bool inside = IsEnergy(i) ? v > 0 && v < 2 * kEnergyHalfRangeMeV : v > 1e8 && v < 1e22;
+    if (!inside)
+      Refuse(kCannot, std::string(kNames[i]) + " の初期値は " +
+                          (IsEnergy(i) ? "0 から 1000 meV" : "1E8 から 1E22 cm^-3") +
+                          " の間 (両端を除く) にしてください");
+  }
+  Problem problem{&data, &request, ChosenConstants(request.choice),
+                  request.choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC};
+
+  gsl_set_error_handler_off();
+  gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();
+  settings.scale = gsl_multifit_nlinear_scale_more;
+  std::unique_ptr<gsl_multifit_nlinear_workspace, decltype(&gsl_multifit_nlinear_free)> work(
+      gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, count), gsl_multifit_nlinear_free);
+  std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> x(gsl_vector_alloc(count), gsl_vector_free);
+  for (std::size_t k = 0; k < count; ++k) {
+    const int i = request.fitted[k];
+    gsl_vector_set(x.get(), k, ToFree(i, EnteredValue(request.start, i)));
+  }
+  gsl_multifit_nlinear_fdf fdf{};
+  fdf.f = Residuals;
+  fdf.df = Jacobian;
+  fdf.fvv = nullptr;
+  fdf.n = n;
+  fdf.p = count;
+  fdf.params = &problem;
+  gsl_multifit_nlinear_init(x.get(), &fdf, work.get());
+  int info = 0;
+  const int status = gsl_multifit_nlinear_driver(static_cast<std::size_t>(request.maxIterations), 1e-10, 1e-10, 1e-12,
+                                                 nullptr, nullptr, &info, work.get());
+
+  FitResult result;
+  result.converged = status == GSL_SUCCESS;
+  result.iterations = static_cast<int>(gsl_multifit_nlinear_niter(work.get()));
+  const gsl_vector* best = gsl_multifit_nlinear_position(work.get());
+  const gsl_vector* residual = gsl_multifit_nlinear_residual(work.get());
+  double chi2 = 0;
+  gsl_blas_ddot(residual, residual, &chi2);
+  result.chi2Reduced = chi2 / static_cast<double>(n - count);
+  result.values = ValuesAt(problem, best);
+  const std::vector<double> model = ModelDensities(problem, result.values);
+  for (std::size_t i = 0; i < n; ++i) {
+    result.curve.push_back({data.points[i].T, model[i]});
+    result.residuals.push_back(gsl_vector_get(residual, i));
+  }
+
+  // Covariance from the Jacobian at the optimum (columns that depend on the others
+  // come back zero), scaled by the reduced chi-square.
+  std::unique_ptr<gsl_matrix, decltype(&gsl_matrix_free)> covar(gsl_matrix_alloc(count, count), gsl_matrix_free);
+  gsl_multifit_nlinear_covar(gsl_multifit_nlinear_jac(work.get()), 1e-10, covar.get());
+  result.correlation.assign(count, std::vector<double>(count, std::numeric_limits<double>::quiet_NaN()));
+  for (std::size_t k = 0; k < count; ++k) {
+    const int i = request.fitted[k];
+    const double u = gsl_vector_get(best, k);
+    FittedValue v;
+    v.index = i;
+    v.value = FromFree(i, u);
+    const double variance = gsl_matrix_get(covar.get(), k, k);
+    const double slope = Slope(i, u);
+    if (!(variance > 0) || !std::isfinite(variance)) {
+      v.determined = false;
+      v.note = "測定データから決まりません (他のパラメータと区別できません)";
+    } else if (!(std::fabs(slope) > 1e-12 * std::fabs(v.value) + 1e-300)) {
+      v.determined = false;
+      v.note = "範囲の端に張り付いています";
+    } else {
+      v.standardError = std::sqrt(variance * result.chi2Reduced) * std::fabs(slope);
+    }
+    result.parameters.push_back(v);
+  }
+  for (std::size_t a = 0; a < count; ++a) {
+    for (std::size_t b = 0; b < count; ++b) {
+      const double va = gsl_matrix_get(covar.get(), a, a), vb = gsl_matrix_get(covar.get(), b, b);
+      if (va > 0 && vb > 0) result.correlation[a][b] = gsl_matrix_get(covar.get(), a, b) / std::sqrt(va * vb);
+    }
+  }
+  for (std::size_t a = 0; a < count; ++a) {
+    for (std::size_t b = 0; b < count; ++b) {
+      if (a == b || !(std::fabs(result.correlation[a][b]) > kLargestCorrelation)) continue;
+      for (std::size_t k : {a, b}) {
+        FittedValue& v = result.parameters[k];
+        if (!v.determined) continue;
+        v.determined = false;
+        v.standardError = 0;
+        v.note = std::string("測定データから決まりません (") + kNames[request.fitted[a == k ? b : a]] +
+                 " との相関が 0.999 を超えます)";
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace carrier

@@ -1,0 +1,54 @@
+#pragma once
+// Fitting dopant energies and densities to measured n(T) or p(T): weighted least
+// squares on ln(density) with GSL's trust-region solver (gsl_multifit_nlinear),
+// the model solved at the measured temperatures by the same solver as a Run.
+// Energies (meV) are bounded to 0..1000 and densities (cm^-3) to 1e8..1e22 by a
+// smooth change of variable (E = 500 (1 + tanh u), log10 N = 15 + 7 tanh v), so
+// that densities stay positive and the solver needs no bounds of its own.
+#include <string>
+#include <vector>
+
+#include "simulation/measured_data.h"
+#include "simulation/model_choice.h"
+#include "simulation/series_points.h"
+#include "simulation/state.h"
+
+namespace carrier {
+
+// Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2, as the fields and the result file order them.
+constexpr int kFitParameterCount = 8;
+const char* FitParameterName(int index);
+int FitParameterIndex(const std::string& name);  // -1 when unknown
+
+struct FitRequest {
+  EnteredParameters start;  // meV and cm^-3: the fitted ones start here, the rest stay
+  std::vector<int> fitted;  // indices into Ed1..Na2
+  ModelChoice choice;
+  int maxIterations = 200;
+};
+
+struct FittedValue {
+  int index = 0;
+  double value = 0;          // meV or cm^-3
+  double standardError = 0;  // same unit; 0 where not determined
+  bool determined = true;
+  std::string note;  // why not determined, in words
+};
+
+struct FitResult {
+  bool converged = false;
+  int iterations = 0;
+  double chi2Reduced = 0;
+  std::vector<FittedValue> parameters;           // in the order of request.fitted
+  std::vector<std::vector<double>> correlation;  // same order; NaN where undetermined
+  EnteredParameters values;                      // the start with the fitted values put in
+  std::vector<ChartPoint> curve;                 // the model's density at each measured T
+  std::vector<double> residuals;                 // weighted ln(model / measured) per point
+  bool AllDetermined() const;
+};
+
+// Throws CommandError for a request that cannot be fitted (nothing to fit, fewer
+// points than parameters, a start value outside the bounds).
+FitResult FitDopants(const MeasuredData& data, const FitRequest& request);
+
+}  // namespace carrier

@@ -1,0 +1,98 @@
+// carrier-fit, run as the separate program it is: a converged fit, one the data
+// cannot decide, and bad options or data.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/resultfile/file_fakes.h"
+
+namespace carrier {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+
+class FitCommand : public ::testing::Test {
+ protected:
+  int Fit(const std::string& arguments) {
+    const std::string command =
+        "'" CARRIER_FIT_PATH "' " + arguments + " >'" + folder.Path("out.txt") + "' 2>'" + folder.Path("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Out() const { return ReadBytes(folder.Path("out.txt")); }
+  std::string Err() const { return ReadBytes(folder.Path("err.txt")); }
+
+  // n(T) of Ed1 45 meV, Nd1 1e16, Na1 3e14 from carrier-sweep, every 10 K from 30 K.
+  std::string Measurements() {
+    const std::string csv = folder.Path("model.csv");
+    const std::string command = "'" CARRIER_SWEEP_PATH
+                                "' --Ed1 45 --Nd1 1e16 --Na1 3e14 --To 30 --Te 420 --step 10 "
+                                "--format csv -o '" +
+                                csv + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string model = ReadBytes(csv);
+    std::string data = "T[K],n[cm^-3]\n";
+    std::size_t at = model.find('\n') + 1;
+    int row = 0;
+    while (at < model.size()) {
+      const std::size_t end = model.find('\n', at);
+      const std::string line = model.substr(at, end - at);
+      const std::size_t c1 = line.find(','), c2 = line.find(',', c1 + 1), c3 = line.find(',', c2 + 1);
+      // A fixed +-1.5 % pattern in place of noise.
+      const double n = std::atof(line.substr(c2 + 1, c3 - c2 - 1).c_str()) * (row++ % 2 == 0 ? 1.015 : 0.985);
+      data += line.substr(0, c1) + "," + std::to_string(n) + "\n";
+      at = end + 1;
+    }
+    WriteBytes(folder.Path("meas.csv"), data);
+    return folder.Path("meas.csv");
+  }
+
+  ScratchFolder folder;
+};
+
+TEST_F(FitCommand, ConvergedFitAsJson) {
+  const std::string data = Measurements();
+  ASSERT_EQ(Fit("'" + data + "' --fit Ed1,Nd1 --Ed1 54 --Nd1 3e16 --Na1 3e14 --json"), 0) << Err();
+  const nlohmann::json out = nlohmann::json::parse(Out());
+  EXPECT_TRUE(out["converged"].get<bool>());
+  EXPECT_NEAR(out["parameters"]["Ed1"]["value"].get<double>(), 45, 2);
+  EXPECT_NEAR(out["parameters"]["Nd1"]["value"].get<double>() / 1e16, 1, 0.05);
+  EXPECT_GT(out["parameters"]["Nd1"]["stderr"].get<double>(), 0);
+  EXPECT_EQ(out["correlation"].size(), 2u);
+  EXPECT_GT(out["iterations"].get<int>(), 0);
+}
+
+TEST_F(FitCommand, UndeterminedParameterExitsOne) {
+  const std::string data = Measurements();
+  EXPECT_EQ(Fit("'" + data + "' --fit Nd1,Nd2 --Ed1 45 --Ed2 45 --Nd2 1e15 --Na1 3e14"), 1) << Err();
+  EXPECT_NE(Out().find("測定データから決まりません"), std::string::npos) << Out();
+}
+
+TEST_F(FitCommand, BadOptionsAndDataExitTwo) {
+  const std::string data = Measurements();
+  WriteBytes(folder.Path("bad.csv"), "T,n\n77,1e15\n300,oops\n");
+  const struct {
+    std::string arguments;
+    const char* message;
+  } cases[] = {
+      {"'" + data + "'", "no --fit LIST given"},
+      {"'" + data + "' --fit Ed9", "--fit 'Ed9': not a list of"},
+      {"'" + data + "' --fit Ed1 --statistics quantum", "--statistics 'quantum'"},
+      {"'" + folder.Path("bad.csv") + "' --fit Ed1", "行: 3"},
+      {"'" + folder.Path("missing.csv") + "' --fit Ed1", "missing.csv"},
+      {"'" + data + "' --fit Na1", "Na1 の初期値"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Fit(c.arguments), 2) << c.arguments;
+    EXPECT_NE(Err().find(c.message), std::string::npos) << Err();
+  }
+}
+
+}  // namespace
+}  // namespace carrier

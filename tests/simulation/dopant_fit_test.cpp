@@ -1,0 +1,165 @@
+// Fitting dopant parameters to measured densities: synthetic measurements made
+// here from known parameters with 2 % noise, recovered from poor start values;
+// a case the data cannot decide; and measurement files that must be refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "simulation/dopant_fit.h"
+#include "simulation/errors.h"
+#include "simulation/fermi_solver.h"
+#include "simulation/material.h"
+#include "simulation/measured_data.h"
+#include "simulation/units.h"
+
+namespace carrier {
+namespace {
+
+// n(T) of the model for these parameters at 40 temperatures, 30 K to 420 K, each
+// with a relative Gaussian error of 2 % (fixed seed) and that sigma.
+MeasuredData Synthetic(const EnteredParameters& truth, const ModelChoice& choice, unsigned seed) {
+  const MaterialConstants c = ChosenConstants(choice);
+  const double q = choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC;
+  SIParameters si;
+  si.Ed1 = units::MilliElectronVoltToJoule(truth.Ed1, q);
+  si.Ed2 = units::MilliElectronVoltToJoule(truth.Ed2, q);
+  si.Ea1 = units::MilliElectronVoltToJoule(truth.Ea1, q);
+  si.Nd1 = units::PerCm3ToPerM3(truth.Nd1);
+  si.Nd2 = units::PerCm3ToPerM3(truth.Nd2);
+  si.Na1 = units::PerCm3ToPerM3(truth.Na1);
+  std::mt19937 random(seed);
+  std::normal_distribution<double> noise(0, 0.02);
+  MeasuredData data;
+  SolverWorkingValues w;
+  for (int i = 0; i < 40; ++i) {
+    const double T = 30 + 10 * i;
+    const double n = SolveFermiLevel(si, c, w, T).nT;
+    data.points.push_back({T, n * (1 + noise(random)), 0.02 * n});
+  }
+  return data;
+}
+
+TEST(DopantFit, RecoversKnownParametersFromPoorStarts) {
+  EnteredParameters truth;
+  truth.Ed1 = 45;
+  truth.Nd1 = 1e16;
+  truth.Na1 = 3e14;
+  FitRequest request;
+  request.fitted = {FitParameterIndex("Ed1"), FitParameterIndex("Nd1"), FitParameterIndex("Na1")};
+  request.start = truth;
+  request.start.Ed1 = 45 * 1.2;
+  request.start.Nd1 = 1e16 * 3;
+  request.start.Na1 = 3e14 / 3;
+  for (const char* material : {"Si", "Si-lit"}) {
+    SCOPED_TRACE(material);
+    request.choice.material = *FindBuiltInMaterial(material);
+    const FitResult fit = FitDopants(Synthetic(truth, request.choice, 7), request);
+    ASSERT_TRUE(fit.converged);
+    ASSERT_TRUE(fit.AllDetermined());
+    const double expected[] = {truth.Ed1, truth.Nd1, truth.Na1};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const FittedValue& v = fit.parameters[k];
+      SCOPED_TRACE(FitParameterName(v.index));
+      EXPECT_GT(v.standardError, 0);
+      EXPECT_LE(std::fabs(v.value - expected[k]), 3 * v.standardError);
+      EXPECT_LE(std::fabs(v.value / expected[k] - 1), 0.10);
+    }
+    // 2 % errors and sigma of 2 %: a reduced chi-square near 1.
+    EXPECT_GT(fit.chi2Reduced, 0.4);
+    EXPECT_LT(fit.chi2Reduced, 2.0);
+    EXPECT_EQ(fit.correlation.size(), 3u);
+    EXPECT_NEAR(fit.correlation[0][0], 1, 1e-12);
+  }
+}
+
+TEST(DopantFit, SaysWhatTheDataCannotDetermine) {
+  // Two donors at the same level: only their sum shows in n(T).
+  EnteredParameters truth;
+  truth.Ed1 = truth.Ed2 = 45;
+  truth.Nd1 = 1e16;
+  truth.Nd2 = 5e15;
+  truth.Na1 = 3e14;
+  FitRequest request;
+  request.start = truth;
+  request.start.Nd1 = 2e16;
+  request.fitted = {FitParameterIndex("Nd1"), FitParameterIndex("Nd2")};
+  const FitResult fit = FitDopants(Synthetic(truth, request.choice, 11), request);
+  EXPECT_FALSE(fit.AllDetermined());
+  for (const FittedValue& v : fit.parameters) {
+    EXPECT_FALSE(v.determined);
+    EXPECT_EQ(v.standardError, 0);
+    EXPECT_FALSE(v.note.empty());
+  }
+}
+
+TEST(DopantFit, RefusesRequestsItCannotFit) {
+  MeasuredData two;
+  two.points = {{100, 1e15, 0}, {200, 1e16, 0}};
+  FitRequest request;
+  request.start.Ed1 = 45;
+  request.start.Nd1 = 1e16;
+  request.fitted = {0, 4};
+  EXPECT_THROW(FitDopants(two, request), CommandError);  // as many points as parameters
+  MeasuredData enough = two;
+  enough.points.push_back({300, 1e16, 0});
+  request.fitted = {};
+  EXPECT_THROW(FitDopants(enough, request), CommandError);
+  request.fitted = {FitParameterIndex("Na1")};  // starts at 0: outside 1e8..1e22
+  EXPECT_THROW(FitDopants(enough, request), CommandError);
+}
+
+// ---- Measurement files -------------------------------------------------------
+
+TEST(MeasuredData, ReadsEveryAcceptedForm) {
+  const MeasuredData csv =
+      ParseMeasuredData("# sample A\nT[K],n[cm^-3],sigma[cm^-3]\n77,1e15,2e13\n300,1e16,1e14\n", "a.csv");
+  ASSERT_EQ(csv.points.size(), 2u);
+  EXPECT_TRUE(csv.electrons);
+  EXPECT_EQ(csv.points[1].sigma, 1e14);
+  const MeasuredData bare = ParseMeasuredData("77 1e15\n300   1e16\n", "b.txt");
+  EXPECT_EQ(bare.points[0].density, 1e15);
+  const MeasuredData holes = ParseMeasuredData("T,p\n100,3e14\n", "c.csv");
+  EXPECT_FALSE(holes.electrons);
+  // Hall coefficient: density r / (q |RH|), its sign the carrier type.
+  MeasuredDataOptions hall;
+  hall.hallFactor = 1.18;
+  const MeasuredData rh = ParseMeasuredData("T,RH[cm^3/C]\n300,-625\n", "d.csv", hall);
+  EXPECT_TRUE(rh.electrons);
+  EXPECT_NEAR(rh.points[0].density, 1.18 / (1.602176634e-19 * 625), 1e3);
+}
+
+TEST(MeasuredData, RefusesMalformedLinesWithFileAndLine) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"T,n\n77,1e15\n300,abc\n", 3, "値が数ではありません"},
+      {"T,n\n77,1e15,5\n", 2, "2 列のはずが 3 列"},
+      {"T,x\n77,1e15\n", 1, "知らない列 \"x\""},
+      {"n,sigma\n1e15,1e13\n", 1, "列 T がありません"},
+      {"T,n\n5000,1e15\n", 2, "T はモデルが扱える"},
+      {"T,n\n77,-1e15\n", 2, "密度は正の数"},
+      {"T,RH\n77,-5\n300,5\n", 3, "RH の符号"},
+      {"# only a comment\n", 1, "測定点が一つもありません"},
+      {"77 1e15 1e13 9\n", 1, "2 列か 3 列"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseMeasuredData(c.text, "meas.csv");
+      ADD_FAILURE() << c.text;
+    } catch (const CommandError& e) {
+      const std::string message = FullMessage(e);
+      EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+      EXPECT_NE(message.find("ファイル: meas.csv"), std::string::npos) << message;
+      EXPECT_NE(message.find("行: " + std::to_string(c.line)), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace carrier
