@@ -34,6 +34,7 @@
 #include "simulation/run_command.h"
 #include "simulation/value_readout.h"
 #include "window/error_display.h"
+#include "window/measured_overlay.h"
 #include "window/model_options.h"
 #include "window/number_locale.h"
 #include "window/result_views.h"
@@ -116,6 +117,7 @@ TForm1::TForm1(QWidget* parent)
   BuildMenus();
   views_ =
       std::make_unique<carrier::ResultViews>(*PageControl1, *menuBar(), Help1->menuAction(), *Chart1, *Chart2, *Chart3);
+  measured_ = std::make_unique<carrier::MeasuredOverlay>(*Chart2, *Chart3);
   SetTabOrder();
   BuildStatusBar();
   AcceptFileDrops();
@@ -257,6 +259,10 @@ void TForm1::BuildMenus() {
   N3 = addItem(N1, "N3", QStringLiteral("デフォルト２"), &TForm1::N3Click);
   N4 = addItem(N1, "N4", QStringLiteral("デフォルト３"), &TForm1::N4Click);
   N5 = addItem(N1, "N5", QStringLiteral("デフォルト４"), &TForm1::N5Click);
+  Measured1 = addMenu("Measured1", QStringLiteral("測定データ"));
+  ImportMeasured1 = addItem(Measured1, "ImportMeasured1", QStringLiteral("読み込む..."), &TForm1::ImportMeasured1Click);
+  FitMeasured1 = addItem(Measured1, "FitMeasured1", QStringLiteral("フィット..."), &TForm1::FitMeasured1Click);
+  RemoveMeasured1 = addItem(Measured1, "RemoveMeasured1", QStringLiteral("消去"), &TForm1::RemoveMeasured1Click);
   View1 = addMenu("View1", QStringLiteral("表示"));
   ZoomReset1 = addItem(View1, "ZoomReset1", QStringLiteral("全体を表示"), &TForm1::ZoomReset1Click);
   Help1 = addMenu("Help1", QStringLiteral("ヘルプ"));

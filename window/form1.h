@@ -12,7 +12,9 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "simulation/dopant_fit.h"
 #include "simulation/interfaces.h"
+#include "simulation/measured_data.h"
 #include "simulation/state.h"
 #include "window/chart_export.h"
 #include "window/error_display.h"
@@ -29,6 +31,8 @@ class QPushButton;
 class QTabWidget;
 
 namespace carrier {
+class FitDialog;
+class MeasuredOverlay;
 class ModelOptionsPanel;
 class ResultViews;
 class SeriesChart;
@@ -53,10 +57,15 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void About1Click();
   void Save1Click();
   void Open1Click();
-  void ImageExport1Click();  // the chart in front as PNG, SVG or PDF
-  void CsvExport1Click();    // the result table as CSV
-  void ZoomReset1Click();    // every chart back to its whole data
-  void MaterialFileClick();  // a user's material (JSON) into the option tab's list
+  void ImageExport1Click();     // the chart in front as PNG, SVG or PDF
+  void CsvExport1Click();       // the result table as CSV
+  void ZoomReset1Click();       // every chart back to its whole data
+  void MaterialFileClick();     // a user's material (JSON) into the option tab's list
+  void ImportMeasured1Click();  // measured n(T) or p(T) as markers on its chart
+  void RemoveMeasured1Click();
+  void FitMeasured1Click();  // the fit dialog
+  void RunFitClick();        // the dialog's "フィット"
+  void ApplyFitClick();      // the fitted values into the fields, then Run
 
   // Stand-ins for the message boxes and file dialogs; null restores the real ones.
   void SetUserPrompt(carrier::UserPrompt* prompt);
@@ -64,6 +73,9 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void SetExportChooser(carrier::ExportFileChooser* chooser);
   // Asks for a material file's path; false when cancelled. Null restores the dialog.
   void SetMaterialFileChooser(std::function<bool(std::string&)> chooser) { materialFileChooser_ = std::move(chooser); }
+  void SetMeasuredFileChooser(std::function<bool(std::string&)> chooser) { measuredFileChooser_ = std::move(chooser); }
+  carrier::MeasuredOverlay& Measured() { return *measured_; }
+  carrier::FitDialog* FitWindow() const { return fitDialog_; }
   // How long a Run computes before its progress bar shows.
   void SetProgressThreshold(std::chrono::milliseconds threshold) { progressThreshold_ = threshold; }
 
@@ -84,6 +96,8 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QAction *Open1, *Save1, *N2, *N3, *N4, *N5, *About1;
   QMenu* View1;
   QAction *ImageExport1, *CsvExport1, *ZoomReset1;
+  QMenu* Measured1;
+  QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1;
   QProgressBar* ProgressBar1;                // in the status bar, during a long Run
   carrier::ModelOptionsPanel* ModelOptions;  // on the option tab: material, statistics, ...
   QLabel* ModelWarning;                      // in the status bar: a dopant above its Mott density
@@ -142,4 +156,9 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   std::chrono::milliseconds progressThreshold_{200};
   std::unique_ptr<carrier::ResultViews> views_;
   std::function<bool(std::string&)> materialFileChooser_;
+  std::function<bool(std::string&)> measuredFileChooser_;
+  std::unique_ptr<carrier::MeasuredData> measuredData_;
+  std::unique_ptr<carrier::MeasuredOverlay> measured_;
+  carrier::FitDialog* fitDialog_ = nullptr;  // made on first use, owned by the window
+  std::unique_ptr<carrier::FitResult> lastFit_;
 };

@@ -1,0 +1,90 @@
+// Measured data in the main window: import, the markers, the fit dialog and
+// putting the fitted values into the fields. Each handler runs through RunHandler.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QPushButton>
+
+#include "resultfile/result_file.h"
+#include "simulation/run_command.h"
+#include "simulation/text_formats.h"
+#include "window/fit_dialog.h"
+#include "window/form1.h"
+#include "window/measured_overlay.h"
+#include "window/model_options.h"
+
+namespace {
+
+constexpr std::uint64_t kMaxMeasuredFileBytes = 8u << 20;
+
+}  // namespace
+
+void TForm1::ImportMeasured1Click() {
+  std::string path;
+  const bool chosen = measuredFileChooser_ ? measuredFileChooser_(path) : [&] {
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("測定データを開く"), QString(),
+                                                      QStringLiteral("測定データ (*.csv *.txt *.dat);;すべて (*)"));
+    path = name.toStdString();
+    return !name.isEmpty();
+  }();
+  if (!chosen) return;
+  // Read and checked whole before anything shown is replaced.
+  auto data = std::make_unique<carrier::MeasuredData>(carrier::ParseMeasuredData(
+      carrier::ReadSmallFile(path, "測定データを開けませんでした。", kMaxMeasuredFileBytes), path));
+  measuredData_ = std::move(data);
+  lastFit_.reset();
+  measured_->Show(*measuredData_);
+  if (fitDialog_ != nullptr) fitDialog_->Clear();
+}
+
+void TForm1::RemoveMeasured1Click() {
+  measured_->Remove();
+  measuredData_.reset();
+  lastFit_.reset();
+  if (fitDialog_ != nullptr) fitDialog_->Clear();
+}
+
+void TForm1::FitMeasured1Click() {
+  if (measuredData_ == nullptr) {
+    carrier::CommandError e("フィットする測定データがありません。");
+    e.AddDetail(carrier::detail_labels::kCause, "「測定データ」→「読み込む...」で先に読み込んでください");
+    throw e;
+  }
+  if (fitDialog_ == nullptr) {
+    fitDialog_ = new carrier::FitDialog(this);
+    // Densities and energies are what the fit starts from: those already ticked.
+    fitDialog_->ParameterChecks[0]->setChecked(true);
+    fitDialog_->ParameterChecks[4]->setChecked(true);
+    Route(fitDialog_->FitButton, &QPushButton::clicked, &TForm1::RunFitClick);
+    Route(fitDialog_->ApplyButton, &QPushButton::clicked, &TForm1::ApplyFitClick);
+  }
+  fitDialog_->show();
+  fitDialog_->raise();
+}
+
+void TForm1::RunFitClick() {
+  if (measuredData_ == nullptr || fitDialog_ == nullptr) return;
+  // The start values as Run would read them, with the option tab's material.
+  auto fields = std::make_unique<carrier::SimulationState>();
+  fields->choice = ModelOptions->Choice();
+  carrier::ReadParameterFields(*fields, Fields(), DecimalSeparator());
+  carrier::FitRequest request;
+  request.start = fields->entered;
+  request.fitted = fitDialog_->Chosen();
+  request.choice = fields->choice;
+  lastFit_ = std::make_unique<carrier::FitResult>(carrier::FitDopants(*measuredData_, request));
+  std::vector<double> temperatures;
+  for (const carrier::MeasuredPoint& p : measuredData_->points) temperatures.push_back(p.T);
+  fitDialog_->ShowResult(*lastFit_, temperatures);
+  measured_->ShowFit(lastFit_->curve);
+}
+
+void TForm1::ApplyFitClick() {
+  if (lastFit_ == nullptr) return;
+  for (const carrier::FittedValue& v : lastFit_->parameters)
+    SetFieldText(v.index + 1, carrier::FormatGeneral(v.value, DecimalSeparator()));
+  Button1Click();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Measured densities drawn as markers over the nT or pT chart (its 1000/T view
+// too), and the fitted model through them. They stay through Runs until removed.
+#include <vector>
+
+#include <QPointer>
+
+#include "simulation/measured_data.h"
+#include "simulation/series_points.h"
+#include "window/series_chart.h"
+
+class QwtPlotCurve;
+
+namespace carrier {
+
+class MeasuredOverlay {
+ public:
+  MeasuredOverlay(SeriesChart& electronChart, SeriesChart& holeChart);
+  ~MeasuredOverlay();
+  MeasuredOverlay(const MeasuredOverlay&) = delete;
+  MeasuredOverlay& operator=(const MeasuredOverlay&) = delete;
+
+  void Show(const MeasuredData& data);
+  void ShowFit(const std::vector<ChartPoint>& curve);
+  void Remove();
+  bool Present() const { return markers_ != nullptr; }
+  // The chart the data are on; null without data.
+  SeriesChart* Chart() const { return Present() ? shownOn_.data() : nullptr; }
+  const QwtPlotCurve* Markers() const { return markers_; }
+  const QwtPlotCurve* FitCurve() const { return fit_; }
+
+ private:
+  void Drop(QwtPlotCurve*& curve);
+
+  QPointer<SeriesChart> electronChart_, holeChart_, shownOn_;
+  QwtPlotCurve* markers_ = nullptr;
+  QwtPlotCurve* fit_ = nullptr;
+};
+
+}  // namespace carrier
