@@ -56,7 +56,7 @@ class MeasuredDataTest : public QObject {
     return Write(QStringLiteral("hall.csv"), text);
   }
   QString Write(const QString& name, const QString& text) {
-    const QString path = dir_.filePath(name);
+    QString path = dir_.filePath(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
     return path;
