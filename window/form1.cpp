@@ -263,6 +263,8 @@ void TForm1::BuildMenus() {
   ImportMeasured1 = addItem(Measured1, "ImportMeasured1", QStringLiteral("読み込む..."), &TForm1::ImportMeasured1Click);
   FitMeasured1 = addItem(Measured1, "FitMeasured1", QStringLiteral("フィット..."), &TForm1::FitMeasured1Click);
   RemoveMeasured1 = addItem(Measured1, "RemoveMeasured1", QStringLiteral("消去"), &TForm1::RemoveMeasured1Click);
+  Measured1->addSeparator();
+  HallFactor1 = addItem(Measured1, "HallFactor1", QStringLiteral("Hall 因子 r..."), &TForm1::HallFactor1Click);
   View1 = addMenu("View1", QStringLiteral("表示"));
   ZoomReset1 = addItem(View1, "ZoomReset1", QStringLiteral("全体を表示"), &TForm1::ZoomReset1Click);
   Help1 = addMenu("Help1", QStringLiteral("ヘルプ"));

@@ -64,6 +64,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void ImportMeasured1Click();  // measured n(T) or p(T) as markers on its chart
   void RemoveMeasured1Click();
   void FitMeasured1Click();  // the fit dialog
+  void HallFactor1Click();   // the Hall factor r for files with an RH column
   void RunFitClick();        // the dialog's "フィット"
   void ApplyFitClick();      // the fitted values into the fields, then Run
 
@@ -74,6 +75,9 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   // Asks for a material file's path; false when cancelled. Null restores the dialog.
   void SetMaterialFileChooser(std::function<bool(std::string&)> chooser) { materialFileChooser_ = std::move(chooser); }
   void SetMeasuredFileChooser(std::function<bool(std::string&)> chooser) { measuredFileChooser_ = std::move(chooser); }
+  // Asks for the Hall factor, given the current one; false when cancelled.
+  void SetHallFactorInput(std::function<bool(double&)> input) { hallFactorInput_ = std::move(input); }
+  double HallFactor() const { return hallFactor_; }
   carrier::MeasuredOverlay& Measured() { return *measured_; }
   carrier::FitDialog* FitWindow() const { return fitDialog_; }
   // How long a Run computes before its progress bar shows.
@@ -97,7 +101,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QMenu* View1;
   QAction *ImageExport1, *CsvExport1, *ZoomReset1;
   QMenu* Measured1;
-  QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1;
+  QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1, *HallFactor1;
   QProgressBar* ProgressBar1;                // in the status bar, during a long Run
   carrier::ModelOptionsPanel* ModelOptions;  // on the option tab: material, statistics, ...
   QLabel* ModelWarning;                      // in the status bar: a dopant above its Mott density
@@ -157,6 +161,8 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   std::unique_ptr<carrier::ResultViews> views_;
   std::function<bool(std::string&)> materialFileChooser_;
   std::function<bool(std::string&)> measuredFileChooser_;
+  std::function<bool(double&)> hallFactorInput_;
+  double hallFactor_ = 1;
   std::unique_ptr<carrier::MeasuredData> measuredData_;
   std::unique_ptr<carrier::MeasuredOverlay> measured_;
   carrier::FitDialog* fitDialog_ = nullptr;  // made on first use, owned by the window

@@ -1,14 +1,17 @@
 // Measured data in the main window: import, the markers, the fit dialog and
 // putting the fitted values into the fields. Each handler runs through RunHandler.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPushButton>
 
 #include "resultfile/result_file.h"
+#include "simulation/errors.h"
 #include "simulation/run_command.h"
 #include "simulation/text_formats.h"
 #include "window/fit_dialog.h"
@@ -32,8 +35,10 @@ void TForm1::ImportMeasured1Click() {
   }();
   if (!chosen) return;
   // Read and checked whole before anything shown is replaced.
+  carrier::MeasuredDataOptions options;
+  options.hallFactor = hallFactor_;
   auto data = std::make_unique<carrier::MeasuredData>(carrier::ParseMeasuredData(
-      carrier::ReadSmallFile(path, "測定データを開けませんでした。", kMaxMeasuredFileBytes), path));
+      carrier::ReadSmallFile(path, "測定データを開けませんでした。", kMaxMeasuredFileBytes), path, options));
   measuredData_ = std::move(data);
   lastFit_.reset();
   measured_->Show(*measuredData_);
@@ -87,4 +92,23 @@ void TForm1::ApplyFitClick() {
   for (const carrier::FittedValue& v : lastFit_->parameters)
     SetFieldText(v.index + 1, carrier::FormatGeneral(v.value, DecimalSeparator()));
   Button1Click();
+}
+
+void TForm1::HallFactor1Click() {
+  double r = hallFactor_;
+  const bool given = hallFactorInput_ ? hallFactorInput_(r) : [&] {
+    bool ok = false;
+    r = QInputDialog::getDouble(this, QStringLiteral("Hall 因子"),
+                                QStringLiteral("RH の列を密度 r/(q|RH|) として読むときの Hall 因子 r:"), hallFactor_,
+                                0.01, 100, 3, &ok);
+    return ok;
+  }();
+  if (!given) return;
+  if (!(r > 0) || !std::isfinite(r)) {
+    carrier::CommandError e("Hall 因子は正の数にしてください。");
+    e.AddDetail(carrier::detail_labels::kField, "Hall 因子");
+    throw e;
+  }
+  // Applies to the files read from now on.
+  hallFactor_ = r;
 }

@@ -37,6 +37,7 @@ class MeasuredDataTest : public QObject {
 
   void fitRoundTrip();
   void badFileIsRefusedWithItsLine();
+  void hallCoefficientWithItsFactor();
 
  private:
   // n(T) of Ed1 45 meV, Nd1 1e16, Na1 3e14 at 30..420 K with a fixed +-2 % pattern.
@@ -143,6 +144,28 @@ void MeasuredDataTest::badFileIsRefusedWithItsLine() {
   QVERIFY2(ErrorsSeen().contains(QStringLiteral("bad.csv")), qPrintable(ErrorsSeen()));
   // The data shown before stay.
   QCOMPARE(static_cast<int>(form_->Measured().Markers()->dataSize()), 40);
+}
+
+void MeasuredDataTest::hallCoefficientWithItsFactor() {
+  form_->SetHallFactorInput([](double& r) {
+    r = 1.18;
+    return true;
+  });
+  form_->HallFactor1->trigger();
+  QCOMPARE(form_->HallFactor(), 1.18);
+  // Holes (RH > 0): on the pT chart, as r / (q RH).
+  Choose(Write(QStringLiteral("rh.csv"), QStringLiteral("T,RH[cm^3/C]\n100,500\n200,400\n")));
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  QCOMPARE(form_->Measured().Chart(), form_->Chart3);
+  QVERIFY(std::fabs(form_->Measured().Markers()->sample(0).y() / (1.18 / (1.602176634e-19 * 500)) - 1) < 1e-12);
+  form_->SetHallFactorInput([](double& r) {
+    r = -1;
+    return true;
+  });
+  form_->HallFactor1->trigger();
+  QVERIFY2(ErrorsSeen().contains(QStringLiteral("Hall 因子は正の数")), qPrintable(ErrorsSeen()));
+  QCOMPARE(form_->HallFactor(), 1.18);
 }
 
 QTEST_MAIN(MeasuredDataTest)
