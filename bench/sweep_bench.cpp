@@ -44,8 +44,8 @@ carrier::SimulationState PresetState(int preset, const carrier::ModelChoice& cho
   return s;
 }
 
-void BM_Sweep(benchmark::State& st) {
-  carrier::SimulationState s = PresetState(static_cast<int>(st.range(0)));
+// Sweeps the state once per iteration; counts the midpoints of the last sweep.
+void TimeSweeps(benchmark::State& st, carrier::SimulationState& s) {
   double midpoints = 0;
   for (auto _ : st) {
     midpoints = 0;
@@ -56,6 +56,11 @@ void BM_Sweep(benchmark::State& st) {
     });
   }
   st.counters["midpoints"] = midpoints;
+}
+
+void BM_Sweep(benchmark::State& st) {
+  carrier::SimulationState s = PresetState(static_cast<int>(st.range(0)));
+  TimeSweeps(st, s);
   st.counters["cores"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_Sweep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -67,16 +72,7 @@ void BM_SweepChoice(benchmark::State& st) {
   choice.material = *carrier::FindBuiltInMaterial(st.range(0) == 0 ? "Si-lit" : "GaAs");
   choice.statistics = st.range(1) == 0 ? carrier::Statistics::kBoltzmann : carrier::Statistics::kFermiDirac;
   carrier::SimulationState s = PresetState(4, choice);
-  double midpoints = 0;
-  for (auto _ : st) {
-    midpoints = 0;
-    carrier::SweepTemperatures(s, [&](const carrier::ResultRecord& r) {
-      benchmark::DoNotOptimize(r);
-      midpoints += s.solver.iterationCounter;
-      return true;
-    });
-  }
-  st.counters["midpoints"] = midpoints;
+  TimeSweeps(st, s);
 }
 BENCHMARK(BM_SweepChoice)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 

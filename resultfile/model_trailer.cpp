@@ -27,11 +27,7 @@ std::string Number(double v) {
 }
 
 [[noreturn]] void Refuse(const std::string& path, int line, const std::string& cause) {
-  ResultFileError e("'" + Excerpt(path) + "' の計算条件を読み込めませんでした");
-  e.AddDetail(detail_labels::kFile, path);
-  e.AddDetail(detail_labels::kLine, std::to_string(line));
-  e.AddDetail(detail_labels::kCause, cause);
-  throw e;
+  ThrowAt<ResultFileError>("'" + Excerpt(path) + "' の計算条件を読み込めませんでした", path, line, cause);
 }
 
 bool ParsePositive(const std::string& text, double& out) {

@@ -13,6 +13,7 @@
 #include "simulation/errors.h"
 #include "simulation/fermi_solver.h"
 #include "simulation/material.h"
+#include "simulation/run_command.h"
 #include "simulation/units.h"
 
 namespace carrier {
@@ -55,21 +56,7 @@ struct Problem {
   const MeasuredData* data;
   const FitRequest* request;
   MaterialConstants constants;
-  double joulePerEV;
 };
-
-SIParameters ToSI(const EnteredParameters& e, double joulePerEV) {
-  SIParameters si;
-  si.Ed1 = units::MilliElectronVoltToJoule(e.Ed1, joulePerEV);
-  si.Ed2 = units::MilliElectronVoltToJoule(e.Ed2, joulePerEV);
-  si.Ea1 = units::MilliElectronVoltToJoule(e.Ea1, joulePerEV);
-  si.Ea2 = units::MilliElectronVoltToJoule(e.Ea2, joulePerEV);
-  si.Nd1 = units::PerCm3ToPerM3(e.Nd1);
-  si.Nd2 = units::PerCm3ToPerM3(e.Nd2);
-  si.Na1 = units::PerCm3ToPerM3(e.Na1);
-  si.Na2 = units::PerCm3ToPerM3(e.Na2);
-  return si;
-}
 
 EnteredParameters ValuesAt(const Problem& p, const gsl_vector* x) {
   EnteredParameters e = p.request->start;
@@ -82,7 +69,7 @@ EnteredParameters ValuesAt(const Problem& p, const gsl_vector* x) {
 
 // The model's density (cm^-3) at each measured temperature.
 std::vector<double> ModelDensities(const Problem& p, const EnteredParameters& e) {
-  const SIParameters si = ToSI(e, p.joulePerEV);
+  const SIParameters si = ToSIParameters(e, p.request->choice);
   SolverWorkingValues w;
   std::vector<double> out;
   double guess = std::numeric_limits<double>::quiet_NaN();
@@ -169,8 +156,7 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
                           (IsEnergy(i) ? "0 から 1000 meV" : "1E8 から 1E22 cm^-3") +
                           " の間 (両端を除く) にしてください");
   }
-  Problem problem{&data, &request, ChosenConstants(request.choice),
-                  request.choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC};
+  Problem problem{&data, &request, ChosenConstants(request.choice)};
 
   gsl_set_error_handler_off();
   gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();

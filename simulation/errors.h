@@ -35,6 +35,17 @@ inline constexpr const char* kCause = "原因";
 inline constexpr const char* kField = "入力欄";
 }  // namespace detail_labels
 
+// Ends a command with `sentence` and the detail lines of a place in a file: which
+// file, which line, and why.
+template <typename Error = CommandError>
+[[noreturn]] void ThrowAt(const std::string& sentence, const std::string& file, int line, const std::string& cause) {
+  Error error(sentence);
+  error.AddDetail(detail_labels::kFile, file);
+  error.AddDetail(detail_labels::kLine, std::to_string(line));
+  error.AddDetail(detail_labels::kCause, cause);
+  throw error;
+}
+
 // An error shown as a plain message box with its own caption and no icon, its text
 // as it stands: Save's failure ("いや～ん") and the exports' ("メッセージ").
 class NoticeError : public CommandError {

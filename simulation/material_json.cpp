@@ -46,11 +46,7 @@ int LineOfKey(const std::string& text, const std::string& key) {
 }
 
 [[noreturn]] void Refuse(const std::string& source, int line, const std::string& cause) {
-  CommandError e(kRefused);
-  e.AddDetail(detail_labels::kFile, source);
-  e.AddDetail(detail_labels::kLine, std::to_string(line));
-  e.AddDetail(detail_labels::kCause, cause);
-  throw e;
+  ThrowAt(kRefused, source, line, cause);
 }
 
 }  // namespace

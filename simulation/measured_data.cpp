@@ -16,11 +16,7 @@ namespace {
 constexpr const char* kRefused = "測定データを読み込めませんでした。";
 
 [[noreturn]] void Refuse(const std::string& source, int line, const std::string& cause) {
-  CommandError e(kRefused);
-  e.AddDetail(detail_labels::kFile, source);
-  e.AddDetail(detail_labels::kLine, std::to_string(line));
-  e.AddDetail(detail_labels::kCause, cause);
-  throw e;
+  ThrowAt(kRefused, source, line, cause);
 }
 
 std::string Trim(const std::string& s) {

@@ -38,6 +38,24 @@ const char* FieldName(int editNumber) {
   return editNumber >= 1 && editNumber <= 11 ? kNames[editNumber] : "";
 }
 
+double JoulePerElectronVolt(const ModelChoice& choice) {
+  return choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC;
+}
+
+SIParameters ToSIParameters(const EnteredParameters& e, const ModelChoice& choice) {
+  const double q = JoulePerElectronVolt(choice);
+  SIParameters si;
+  si.Ed1 = units::MilliElectronVoltToJoule(e.Ed1, q);
+  si.Ed2 = units::MilliElectronVoltToJoule(e.Ed2, q);
+  si.Ea1 = units::MilliElectronVoltToJoule(e.Ea1, q);
+  si.Ea2 = units::MilliElectronVoltToJoule(e.Ea2, q);
+  si.Nd1 = units::PerCm3ToPerM3(e.Nd1);
+  si.Nd2 = units::PerCm3ToPerM3(e.Nd2);
+  si.Na1 = units::PerCm3ToPerM3(e.Na1);
+  si.Na2 = units::PerCm3ToPerM3(e.Na2);
+  return si;
+}
+
 void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char sep) {
   EnteredParameters& e = s.entered;
   SIParameters& si = s.si;
@@ -53,8 +71,7 @@ void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char
       {5, &EnteredParameters::Nd1, &SIParameters::Nd1, false}, {6, &EnteredParameters::Nd2, &SIParameters::Nd2, false},
       {7, &EnteredParameters::Na1, &SIParameters::Na1, false}, {8, &EnteredParameters::Na2, &SIParameters::Na2, false},
   };
-  const double joulePerEV =
-      s.choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC;
+  const double joulePerEV = JoulePerElectronVolt(s.choice);
   for (const Row& row : kRows) {
     WithFieldNamed(row.edit, [&] {
       e.*row.entered = ParseNumber(fields.FieldText(row.edit), sep);

@@ -23,6 +23,11 @@ bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts);
 // read-out's label for Edit11.
 const char* FieldName(int editNumber);
 
+// J per eV in the choice's constants: the model's own q, or CODATA's.
+double JoulePerElectronVolt(const ModelChoice& choice);
+// The SI forms of entered values (the eight dopant values), as Run makes them.
+SIParameters ToSIParameters(const EnteredParameters& e, const ModelChoice& choice);
+
 // Reads Edit1..Edit10 and stores them with their SI forms, field by field: a
 // failing field leaves it and the later ones as they were, and its error names
 // it (a detail line, and field()).

@@ -143,6 +143,9 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   // shown, the status bar warns of densities the ionisation model cannot take,
   // and after an Open the option tab shows the file's choice.
   void ShowModelChoice(unsigned long long revisionBefore);
+  // A path from the stand-in when one is set, else from an open-file dialog.
+  bool ChooseFile(const std::function<bool(std::string&)>& standIn, const QString& title, const QString& filter,
+                  std::string& path);
 
   // The simulation state is large (the 7000-record table): kept on the heap.
   std::unique_ptr<carrier::SimulationState> state_;

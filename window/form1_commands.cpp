@@ -59,15 +59,19 @@ void TForm1::ShowModelChoice(unsigned long long revisionBefore) {
     ModelOptions->Show(state_->choice);
 }
 
+bool TForm1::ChooseFile(const std::function<bool(std::string&)>& standIn, const QString& title, const QString& filter,
+                        std::string& path) {
+  if (standIn) return standIn(path);
+  const QString name = QFileDialog::getOpenFileName(this, title, QString(), filter);
+  path = name.toStdString();
+  return !name.isEmpty();
+}
+
 void TForm1::MaterialFileClick() {
   std::string path;
-  const bool chosen = materialFileChooser_ ? materialFileChooser_(path) : [&] {
-    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("材料ファイルを開く"), QString(),
-                                                      QStringLiteral("材料ファイル (*.json)"));
-    path = name.toStdString();
-    return !name.isEmpty();
-  }();
-  if (!chosen) return;
+  if (!ChooseFile(materialFileChooser_, QStringLiteral("材料ファイルを開く"), QStringLiteral("材料ファイル (*.json)"),
+                  path))
+    return;
   ModelOptions->AddMaterial(carrier::ReadMaterialFile(path));
 }
 

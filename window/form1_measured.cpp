@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QPushButton>
 
@@ -27,13 +26,9 @@ constexpr std::uint64_t kMaxMeasuredFileBytes = 8u << 20;
 
 void TForm1::ImportMeasured1Click() {
   std::string path;
-  const bool chosen = measuredFileChooser_ ? measuredFileChooser_(path) : [&] {
-    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("測定データを開く"), QString(),
-                                                      QStringLiteral("測定データ (*.csv *.txt *.dat);;すべて (*)"));
-    path = name.toStdString();
-    return !name.isEmpty();
-  }();
-  if (!chosen) return;
+  if (!ChooseFile(measuredFileChooser_, QStringLiteral("測定データを開く"),
+                  QStringLiteral("測定データ (*.csv *.txt *.dat);;すべて (*)"), path))
+    return;
   // Read and checked whole before anything shown is replaced.
   carrier::MeasuredDataOptions options;
   options.hallFactor = hallFactor_;

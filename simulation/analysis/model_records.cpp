@@ -1,10 +1,11 @@
 #include "simulation/analysis/model_records.h"
 
+#include "simulation/run_command.h"
+
 namespace carrier::analysis {
 
 std::vector<Species> PresentSpecies(const EnteredParameters& e, const ModelChoice& choice) {
-  const double joulePerEV =
-      choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC;
+  const double joulePerEV = JoulePerElectronVolt(choice);
   std::vector<Species> species;
   auto add = [&](double density, bool donor, int number, const char* fractionLabel, const char* levelLabel,
                  double meV) {

@@ -13,6 +13,7 @@
 #include "simulation/fermi_solver.h"
 #include "simulation/material.h"
 #include "simulation/measured_data.h"
+#include "simulation/run_command.h"
 #include "simulation/units.h"
 
 namespace carrier {
@@ -22,14 +23,7 @@ namespace {
 // with a relative Gaussian error of 2 % (fixed seed) and that sigma.
 MeasuredData Synthetic(const EnteredParameters& truth, const ModelChoice& choice, unsigned seed) {
   const MaterialConstants c = ChosenConstants(choice);
-  const double q = choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC;
-  SIParameters si;
-  si.Ed1 = units::MilliElectronVoltToJoule(truth.Ed1, q);
-  si.Ed2 = units::MilliElectronVoltToJoule(truth.Ed2, q);
-  si.Ea1 = units::MilliElectronVoltToJoule(truth.Ea1, q);
-  si.Nd1 = units::PerCm3ToPerM3(truth.Nd1);
-  si.Nd2 = units::PerCm3ToPerM3(truth.Nd2);
-  si.Na1 = units::PerCm3ToPerM3(truth.Na1);
+  const SIParameters si = ToSIParameters(truth, choice);
   std::mt19937 random(seed);
   std::normal_distribution<double> noise(0, 0.02);
   MeasuredData data;

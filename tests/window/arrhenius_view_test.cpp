@@ -26,6 +26,7 @@
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 #include "tests/window/curve_samples.h"
+#include "tests/window/shown_form.h"
 #include "window/arrhenius_view.h"
 #include "window/form1.h"
 #include "window/physics_views.h"
@@ -64,7 +65,7 @@ void DragAcross(carrier::SeriesChart& chart, double fromT, double toT, Qt::Keybo
 
 }  // namespace
 
-class ArrheniusViewTest : public QObject {
+class ArrheniusViewTest : public QObject, private carrier::testing::ShownForm {
   Q_OBJECT
 
  private slots:
@@ -74,33 +75,11 @@ class ArrheniusViewTest : public QObject {
   void arrheniusAxisKeepsThePoints();
   void arrheniusFitOverARange();
   void arrheniusRangeByShiftDrag();
-
- private:
-  // The texts of Edit1..Edit8 given as pairs, then Run, answering Yes if asked.
-  void RunWith(const std::vector<std::pair<QLineEdit*, const char*>>& fields = {}) {
-    for (const auto& [edit, text] : fields) edit->setText(QString::fromLatin1(text));
-    prompt_.answers = {carrier::kAnswerYes};
-    form_->Button1->click();
-  }
-  void RunPreset(QAction* preset) {
-    preset->trigger();
-    RunWith();
-  }
-
-  std::unique_ptr<TForm1> form_;
-  carrier::testing::ScriptedPrompt prompt_;
 };
 
-void ArrheniusViewTest::init() {
-  form_ = std::make_unique<TForm1>();
-  // Laid out, so that the axes map onto real pixels.
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  prompt_ = carrier::testing::ScriptedPrompt();
-  form_->SetUserPrompt(&prompt_);
-}
+void ArrheniusViewTest::init() { QVERIFY(OpenForm()); }
 
-void ArrheniusViewTest::cleanup() { form_.reset(); }
+void ArrheniusViewTest::cleanup() { CloseForm(); }
 
 void ArrheniusViewTest::arrheniusAxisKeepsThePoints() {
   carrier::ResultViews& views = form_->Views();

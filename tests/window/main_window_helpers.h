@@ -55,6 +55,13 @@ class BoxAnswerer : public QObject {
   QTimer timer_;
 };
 
+// The texts of every box the answerer has seen, each on its own line.
+inline QString SeenTexts(const BoxAnswerer& answerer) {
+  QString all;
+  for (const SeenBox& box : answerer.seen) all += box.text + "\n";
+  return all;
+}
+
 inline QStringList MemoLines(const TForm1& form) {
   const QString text = form.Memo2->toPlainText();
   return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));

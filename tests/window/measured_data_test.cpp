@@ -69,11 +69,7 @@ class MeasuredDataTest : public QObject {
       return true;
     });
   }
-  QString ErrorsSeen() const {
-    QString all;
-    for (const auto& box : boxes_->seen) all += box.text + "\n";
-    return all;
-  }
+  QString ErrorsSeen() const { return carrier::testing::main_window::SeenTexts(*boxes_); }
 
   std::unique_ptr<carrier::testing::main_window::BoxAnswerer> boxes_;
   std::unique_ptr<TForm1> form_;

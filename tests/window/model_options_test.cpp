@@ -41,11 +41,7 @@ class ModelOptionsTest : public QObject {
     form_->Button1->click();
   }
   // Every error box shown so far (each closed at once).
-  QString ErrorsSeen() const {
-    QString all;
-    for (const auto& box : boxes_->seen) all += box.text + "\n";
-    return all;
-  }
+  QString ErrorsSeen() const { return carrier::testing::main_window::SeenTexts(*boxes_); }
 
   std::unique_ptr<carrier::testing::main_window::BoxAnswerer> boxes_;
   std::unique_ptr<TForm1> form_;

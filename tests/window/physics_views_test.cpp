@@ -27,6 +27,7 @@
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 #include "tests/window/curve_samples.h"
+#include "tests/window/shown_form.h"
 #include "window/arrhenius_view.h"
 #include "window/form1.h"
 #include "window/physics_views.h"
@@ -75,7 +76,7 @@ void CompareChart(const carrier::PhysicsChart& chart, const std::vector<Expected
 
 }  // namespace
 
-class PhysicsViewsTest : public QObject {
+class PhysicsViewsTest : public QObject, private carrier::testing::ShownForm {
   Q_OBJECT
 
  private slots:
@@ -89,33 +90,11 @@ class PhysicsViewsTest : public QObject {
   void referenceSurvivesRunAndClear();
   void validityZones_data();
   void validityZones();
-
- private:
-  // The texts of Edit1..Edit8 given as pairs, then Run, answering Yes if asked.
-  void RunWith(const std::vector<std::pair<QLineEdit*, const char*>>& fields = {}) {
-    for (const auto& [edit, text] : fields) edit->setText(QString::fromLatin1(text));
-    prompt_.answers = {carrier::kAnswerYes};
-    form_->Button1->click();
-  }
-  void RunPreset(QAction* preset) {
-    preset->trigger();
-    RunWith();
-  }
-
-  std::unique_ptr<TForm1> form_;
-  carrier::testing::ScriptedPrompt prompt_;
 };
 
-void PhysicsViewsTest::init() {
-  form_ = std::make_unique<TForm1>();
-  // Laid out, so that the axes map onto real pixels.
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  prompt_ = carrier::testing::ScriptedPrompt();
-  form_->SetUserPrompt(&prompt_);
-}
+void PhysicsViewsTest::init() { QVERIFY(OpenForm()); }
 
-void PhysicsViewsTest::cleanup() { form_.reset(); }
+void PhysicsViewsTest::cleanup() { CloseForm(); }
 
 void PhysicsViewsTest::tabsFollowRun_data() {
   QTest::addColumn<int>("preset");
