@@ -11,7 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "resultfile/material_file.h"
+#include "cli/model_choice_options.h"
 #include "resultfile/result_file.h"
 #include "simulation/dopant_fit.h"
 #include "simulation/errors.h"
@@ -111,27 +111,9 @@ int Main(int argc, char** argv) {
   }
   request.start =
       EnteredParameters{start[0], start[1], start[2], start[3], start[4], start[5], start[6], start[7], 0, 0};
-  if (!material.empty()) {
-    if (const MaterialDefinition* m = FindBuiltInMaterial(material)) {
-      request.choice.material = *m;
-    } else {
-      try {
-        request.choice.material = ReadMaterialFile(material);
-      } catch (const CommandError& e) {
-        return Usage("--material: " + OneLineMessage(e));
-      }
-    }
-  }
-  if (!statistics.empty() && !ParseStatistics(statistics, request.choice.statistics))
-    return Usage("--statistics '" + statistics + "': not one of boltzmann, fermi-dirac");
-  for (auto [text, into, name] :
-       {std::make_tuple(&gD, &request.choice.gD, "--gD"), std::make_tuple(&gA, &request.choice.gA, "--gA")}) {
-    if (text->empty()) continue;
-    char* end = nullptr;
-    *into = std::strtod(text->c_str(), &end);
-    if (end != text->c_str() + text->size() || !(*into > 0))
-      return Usage(std::string(name) + " '" + *text + "': not a positive number");
-  }
+  std::string problem;
+  if (!ReadModelChoice(ModelChoiceTexts{material, statistics, gD, gA, "", ""}, request.choice, problem))
+    return Usage(problem);
   MeasuredDataOptions options;
   options.headerlessIsHoles = holes;
   if (!hallFactor.empty()) {

@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/model_choice_options.h"
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
 #include "resultfile/material_file.h"
@@ -181,87 +182,9 @@ struct Options {
   std::string format = "dat";
   std::string from;
   std::string check;
-  std::string material, statistics, gD, gA, ionisation, To, Te, step;
+  ModelChoiceTexts model;
+  std::string To, Te;
 };
-
-// A positive number for --gD, --gA, --step, --To and --Te; false with the line to print.
-bool PositiveValue(const char* option, const std::string& text, double lowest, double& out, std::string& problem) {
-  try {
-    out = ParseNumber(text, '.');
-  } catch (const CommandError&) {
-    problem = std::string(option) + " '" + text + "': not a number";
-    return false;
-  }
-  if (!(out >= lowest) || !std::isfinite(out)) {
-    char bound[32];
-    std::snprintf(bound, sizeof bound, "%g", lowest);
-    problem = std::string(option) + " '" + text + "': must be at least " + bound;
-    return false;
-  }
-  return true;
-}
-
-// The choice the model options make; false with the line to print.
-bool ReadChoice(const Options& o, ModelChoice& choice, std::string& problem) {
-  if (!o.material.empty()) {
-    if (const MaterialDefinition* m = FindBuiltInMaterial(o.material)) {
-      choice.material = *m;
-    } else if (o.material.size() > 5 && o.material.compare(o.material.size() - 5, 5, ".json") == 0) {
-      try {
-        choice.material = ReadMaterialFile(o.material);
-      } catch (const CommandError& e) {
-        problem = "--material: " + OneLineMessage(e);
-        return false;
-      }
-    } else {
-      problem = "--material '" + o.material + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file";
-      return false;
-    }
-  }
-  if (!o.statistics.empty() && !ParseStatistics(o.statistics, choice.statistics)) {
-    problem = "--statistics '" + o.statistics + "': not one of boltzmann, fermi-dirac";
-    return false;
-  }
-  if (!o.gD.empty() && !PositiveValue("--gD", o.gD, 1e-300, choice.gD, problem)) return false;
-  if (!o.gA.empty() && !PositiveValue("--gA", o.gA, 1e-300, choice.gA, problem)) return false;
-  if (!o.step.empty() && !PositiveValue("--step", o.step, 1e-6, choice.stepK, problem)) return false;
-  if (!o.ionisation.empty()) {
-    IonisationModel* const slots[4] = {&choice.donorModel[0], &choice.donorModel[1], &choice.acceptorModel[0],
-                                       &choice.acceptorModel[1]};
-    std::string rest = o.ionisation + ",";
-    for (int i = 0; i < 4; ++i) {
-      const std::size_t comma = rest.find(',');
-      if (comma == std::string::npos || !ParseIonisationModel(rest.substr(0, comma), *slots[i])) {
-        problem = "--ionisation '" + o.ionisation +
-                  "': four of level, altermatt-P, altermatt-As, altermatt-B, separated by commas";
-        return false;
-      }
-      rest.erase(0, comma + 1);
-    }
-    if (!rest.empty()) {
-      problem = "--ionisation '" + o.ionisation + "': four models, for Nd1, Nd2, Na1, Na2";
-      return false;
-    }
-    const bool silicon = choice.material.modelSilicon || choice.material.greenSiliconMasses;
-    for (IonisationModel* m : slots) {
-      if (*m != IonisationModel::kIsolatedLevel && !silicon) {
-        problem = "--ionisation: Altermatt's model is for silicon (Si or Si-lit) only";
-        return false;
-      }
-    }
-    const bool donorsRight = AltermattFor(choice.donorModel[0]) != AltermattFor(IonisationModel::kAltermattB) &&
-                             AltermattFor(choice.donorModel[1]) != AltermattFor(IonisationModel::kAltermattB);
-    const bool acceptorsRight = (choice.acceptorModel[0] == IonisationModel::kIsolatedLevel ||
-                                 choice.acceptorModel[0] == IonisationModel::kAltermattB) &&
-                                (choice.acceptorModel[1] == IonisationModel::kIsolatedLevel ||
-                                 choice.acceptorModel[1] == IonisationModel::kAltermattB);
-    if (!donorsRight || !acceptorsRight) {
-      problem = "--ionisation: P and As are donors (Nd1, Nd2), B an acceptor (Na1, Na2)";
-      return false;
-    }
-  }
-  return true;
-}
 
 // The option whose value is missing, from CLI11's message ("--Ed1: 1 required ...").
 std::string OptionOfMismatch(const std::string& message) {
@@ -305,14 +228,14 @@ int Main(int argc, char** argv) {
   option("--format", o.format);
   CLI::Option* fromOption = option("--from", o.from);
   CLI::Option* checkOption = option("--check", o.check);
-  CLI::Option* modelOptions[] = {option("--material", o.material),
-                                 option("--statistics", o.statistics),
-                                 option("--gD", o.gD),
-                                 option("--gA", o.gA),
-                                 option("--ionisation", o.ionisation),
+  CLI::Option* modelOptions[] = {option("--material", o.model.material),
+                                 option("--statistics", o.model.statistics),
+                                 option("--gD", o.model.gD),
+                                 option("--gA", o.model.gA),
+                                 option("--ionisation", o.model.ionisation),
                                  option("--To", o.To),
                                  option("--Te", o.Te),
-                                 option("--step", o.step)};
+                                 option("--step", o.model.step)};
   try {
     app.parse(argc, argv);
   } catch (const CLI::ArgumentMismatch& e) {
@@ -359,7 +282,7 @@ int Main(int argc, char** argv) {
   }
   ModelChoice choice;
   std::string problem;
-  if (!ReadChoice(o, choice, problem)) return UsageError(problem);
+  if (!ReadModelChoice(o.model, choice, problem)) return UsageError(problem);
   double To = 10, Te = 700;
   if (!o.To.empty() && !PositiveValue("--To", o.To, 1, To, problem)) return UsageError(problem);
   if (!o.Te.empty() && !PositiveValue("--Te", o.Te, 1, Te, problem)) return UsageError(problem);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "resultfile/file_faults.h"
+#include "resultfile/file_reading.h"
 #include "resultfile/model_trailer.h"
 #include "simulation/text_formats.h"
 
@@ -58,12 +59,6 @@ std::string ValueTooLargeMessage(const std::string& path, long record, const std
 }
 
 // A refusal of the file as a whole, before any of it is read.
-[[noreturn]] void RefuseFile(const std::string& sentence, const std::string& path, const std::string& cause) {
-  ResultFileError error(sentence);
-  error.AddDetail(detail_labels::kFile, path);
-  error.AddDetail(detail_labels::kCause, cause);
-  throw error;
-}
 
 // The bytes of a file as the format reads them: a leading UTF-8 byte-order mark
 // skipped, every CR dropped, and nothing after a byte 26. They come from an open
@@ -143,13 +138,13 @@ class InputBytes {
     if (total_ > kMaxResultFileBytes) {
       FileFault fault{FileFault::Kind::TooLarge};
       fault.size = total_;
-      RefuseFile(CannotReadMessage(path_), path_, CauseOf(fault, FileAccess::Read));
+      RefuseToRead(CannotReadMessage(path_), path_, CauseOf(fault, FileAccess::Read));
     }
     ssize_t n;
     do {
       n = ::read(fd_, buffer, buffer_.size());
     } while (n < 0 && errno == EINTR);
-    if (n < 0) RefuseFile(CannotReadMessage(path_), path_, CauseOfErrno(errno, FileAccess::Read));
+    if (n < 0) RefuseToRead(CannotReadMessage(path_), path_, CauseOfErrno(errno, FileAccess::Read));
     data_ = buffer;
     pos_ = 0;
     len_ = static_cast<std::size_t>(n);
@@ -347,75 +342,6 @@ ResultFileContent ReadContent(InputBytes& in) {
 }
 
 }  // namespace
-
-int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes) {
-  // Without O_NONBLOCK, opening a FIFO waits for a writer for ever. What the
-  // descriptor is decides, not a look at the name before: no race with a rename.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    const int cause = errno;
-    // A socket cannot be opened at all (ENXIO); say what it is all the same.
-    struct stat st;
-    if (cause == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      FileFault fault{FileFault::Kind::NotRegular};
-      fault.mode = st.st_mode;
-      RefuseFile(sentence, path, CauseOf(fault, FileAccess::Read));
-    }
-    RefuseFile(sentence, path, CauseOfErrno(cause, FileAccess::Read));
-  }
-  struct stat st;
-  std::string cause;
-  if (::fstat(fd, &st) != 0) {
-    cause = CauseOfErrno(errno, FileAccess::Read);
-  } else if (!S_ISREG(st.st_mode)) {
-    FileFault fault{FileFault::Kind::NotRegular};
-    fault.mode = st.st_mode;
-    cause = CauseOf(fault, FileAccess::Read);
-  } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-    FileFault fault{FileFault::Kind::TooLarge};
-    fault.size = static_cast<std::uint64_t>(st.st_size);
-    fault.limit = maxBytes;
-    if (maxBytes != kMaxResultFileBytes) fault.limitOf = "このファイル";
-    cause = CauseOf(fault, FileAccess::Read);
-  }
-  if (!cause.empty()) {
-    ::close(fd);
-    RefuseFile(sentence, path, cause);
-  }
-  return fd;
-}
-
-std::string ReadSmallFile(const std::string& path, const std::string& sentence, std::uint64_t maxBytes) {
-  const int fd = OpenFileToRead(path, sentence, maxBytes);
-  std::string bytes;
-  char buffer[1 << 14];
-  for (;;) {
-    ssize_t n;
-    do {
-      n = ::read(fd, buffer, sizeof buffer);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      const int cause = errno;
-      ::close(fd);
-      RefuseFile(sentence, path, CauseOfErrno(cause, FileAccess::Read));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > maxBytes) {
-      ::close(fd);
-      FileFault fault{FileFault::Kind::TooLarge};
-      fault.size = bytes.size();
-      fault.limit = maxBytes;
-      fault.limitOf = "このファイル";
-      RefuseFile(sentence, path, CauseOf(fault, FileAccess::Read));
-    }
-  }
-  ::close(fd);
-  return bytes;
-}
 
 ResultFileContent ReadResultFile(const std::string& path) {
   InputBytes in(OpenFileToRead(path, CannotOpenMessage(path), kMaxResultFileBytes), path);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "resultfile/file_reading.h"
 #include "simulation/errors.h"
 #include "simulation/state.h"
 
@@ -13,12 +14,6 @@ namespace carrier {
 
 // Records are numbered 0..N, so N must leave room for record N in the table.
 constexpr int kMaxRecordCount = kTableCapacity - 1;
-
-// A file that cannot be read, or whose content is not a result file.
-class ResultFileError : public CommandError {
- public:
-  using CommandError::CommandError;
-};
 
 // "T  EF  nT  pT  ": each value in the general format, followed by two spaces.
 std::string FormatRecordLine(const ResultRecord& r);
@@ -49,12 +44,6 @@ struct ResultFileContent {
 // where one is at fault), including a header line or record value longer than
 // any number (4096 characters).
 ResultFileContent ReadResultFile(const std::string& path);
-
-// Opens a regular file for reading, never waiting on a FIFO or a device, and
-// refuses (CommandError with `sentence`, the file and the cause) anything else
-// or anything larger than maxBytes. Returns the descriptor, or the whole content.
-int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes);
-std::string ReadSmallFile(const std::string& path, const std::string& sentence, std::uint64_t maxBytes);
 
 // The same for a file's bytes already in memory; `name` stands for the file in
 // the messages.

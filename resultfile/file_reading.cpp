@@ -1,0 +1,89 @@
+#include "resultfile/file_reading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "resultfile/file_faults.h"
+
+namespace carrier {
+
+void RefuseToRead(const std::string& sentence, const std::string& path, const std::string& cause) {
+  ResultFileError error(sentence);
+  error.AddDetail(detail_labels::kFile, path);
+  error.AddDetail(detail_labels::kCause, cause);
+  throw error;
+}
+
+int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer for ever. What the
+  // descriptor is decides, not a look at the name before: no race with a rename.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int cause = errno;
+    // A socket cannot be opened at all (ENXIO); say what it is all the same.
+    struct stat st;
+    if (cause == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      FileFault fault{FileFault::Kind::NotRegular};
+      fault.mode = st.st_mode;
+      RefuseToRead(sentence, path, CauseOf(fault, FileAccess::Read));
+    }
+    RefuseToRead(sentence, path, CauseOfErrno(cause, FileAccess::Read));
+  }
+  struct stat st;
+  std::string cause;
+  if (::fstat(fd, &st) != 0) {
+    cause = CauseOfErrno(errno, FileAccess::Read);
+  } else if (!S_ISREG(st.st_mode)) {
+    FileFault fault{FileFault::Kind::NotRegular};
+    fault.mode = st.st_mode;
+    cause = CauseOf(fault, FileAccess::Read);
+  } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    FileFault fault{FileFault::Kind::TooLarge};
+    fault.size = static_cast<std::uint64_t>(st.st_size);
+    fault.limit = maxBytes;
+    if (maxBytes != kMaxResultFileBytes) fault.limitOf = "このファイル";
+    cause = CauseOf(fault, FileAccess::Read);
+  }
+  if (!cause.empty()) {
+    ::close(fd);
+    RefuseToRead(sentence, path, cause);
+  }
+  return fd;
+}
+
+std::string ReadSmallFile(const std::string& path, const std::string& sentence, std::uint64_t maxBytes) {
+  const int fd = OpenFileToRead(path, sentence, maxBytes);
+  std::string bytes;
+  char buffer[1 << 14];
+  for (;;) {
+    ssize_t n;
+    do {
+      n = ::read(fd, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      const int cause = errno;
+      ::close(fd);
+      RefuseToRead(sentence, path, CauseOfErrno(cause, FileAccess::Read));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes) {
+      ::close(fd);
+      FileFault fault{FileFault::Kind::TooLarge};
+      fault.size = bytes.size();
+      fault.limit = maxBytes;
+      fault.limitOf = "このファイル";
+      RefuseToRead(sentence, path, CauseOf(fault, FileAccess::Read));
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace carrier

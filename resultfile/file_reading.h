@@ -1,0 +1,24 @@
+#pragma once
+// Reading a file the user named, whatever it turns out to be: only a regular
+// file is read, never waiting on a FIFO or a device, and nothing larger than a
+// limit. Refusals are ResultFileError with the sentence, the file and the cause.
+#include <cstdint>
+#include <string>
+
+#include "simulation/errors.h"
+
+namespace carrier {
+
+// A file that cannot be read, or whose content is not what it should be.
+class ResultFileError : public CommandError {
+ public:
+  using CommandError::CommandError;
+};
+
+[[noreturn]] void RefuseToRead(const std::string& sentence, const std::string& path, const std::string& cause);
+
+// Returns the open descriptor, or the whole content.
+int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes);
+std::string ReadSmallFile(const std::string& path, const std::string& sentence, std::uint64_t maxBytes);
+
+}  // namespace carrier
