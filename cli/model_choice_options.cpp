@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "resultfile/material_file.h"
-#include "simulation/altermatt_ionisation.h"
 #include "simulation/errors.h"
 #include "simulation/text_formats.h"
 
@@ -66,21 +65,9 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
       problem = "--ionisation '" + o.ionisation + "': four models, for Nd1, Nd2, Na1, Na2";
       return false;
     }
-    const bool silicon = choice.material.modelSilicon || choice.material.greenSiliconMasses;
-    for (IonisationModel* m : slots) {
-      if (*m != IonisationModel::kIsolatedLevel && !silicon) {
-        problem = "--ionisation: Altermatt's model is for silicon (Si or Si-lit) only";
-        return false;
-      }
-    }
-    const bool donorsRight = AltermattFor(choice.donorModel[0]) != AltermattFor(IonisationModel::kAltermattB) &&
-                             AltermattFor(choice.donorModel[1]) != AltermattFor(IonisationModel::kAltermattB);
-    const bool acceptorsRight = (choice.acceptorModel[0] == IonisationModel::kIsolatedLevel ||
-                                 choice.acceptorModel[0] == IonisationModel::kAltermattB) &&
-                                (choice.acceptorModel[1] == IonisationModel::kIsolatedLevel ||
-                                 choice.acceptorModel[1] == IonisationModel::kAltermattB);
-    if (!donorsRight || !acceptorsRight) {
-      problem = "--ionisation: P and As are donors (Nd1, Nd2), B an acceptor (Na1, Na2)";
+    const std::string wrong = IonisationModelProblem(choice);
+    if (!wrong.empty()) {
+      problem = "--ionisation: " + wrong;
       return false;
     }
   }

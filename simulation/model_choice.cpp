@@ -123,6 +123,21 @@ bool ModelChoice::IsDefault() const {
          AcceptorDegeneracy() == 4 && stepK == 0.1;
 }
 
+std::string IonisationModelProblem(const ModelChoice& choice) {
+  const IonisationModel all[4] = {choice.donorModel[0], choice.donorModel[1], choice.acceptorModel[0],
+                                  choice.acceptorModel[1]};
+  const bool silicon = choice.material.modelSilicon || choice.material.greenSiliconMasses;
+  for (IonisationModel m : all)
+    if (m != IonisationModel::kIsolatedLevel && !silicon) return "Altermatt's model is for silicon (Si or Si-lit) only";
+  for (int i = 0; i < 4; ++i) {
+    const bool boron = all[i] == IonisationModel::kAltermattB;
+    const bool donor = i < 2;
+    if ((donor && boron) || (!donor && all[i] != IonisationModel::kIsolatedLevel && !boron))
+      return "P and As are donors (Nd1, Nd2), B an acceptor (Na1, Na2)";
+  }
+  return "";
+}
+
 std::string ModelChoice::Summary() const {
   if (IsDefault()) return "";
   std::string s = material.name;

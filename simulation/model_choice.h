@@ -54,6 +54,11 @@ struct ModelChoice {
   std::string Summary() const;
 };
 
+// Why the choice's ionisation models do not fit its material and species, in
+// English for the batch programs; empty when they do. Altermatt's models are for
+// silicon only, P and As for donors, B for acceptors.
+std::string IonisationModelProblem(const ModelChoice& choice);
+
 const char* StatisticsName(Statistics s);  // "boltzmann", "fermi-dirac"
 bool ParseStatistics(const std::string& text, Statistics& out);
 const char* IonisationModelName(IonisationModel m);  // "level", "altermatt-P", ...

@@ -221,13 +221,14 @@ class ParallelSweep {
 }  // namespace
 
 long SweepLength(const SimulationState& s, long limit) {
+  return SweepLength(s.entered.To, s.entered.Te, s.choice.stepK, limit);
+}
+
+long SweepLength(double To, double Te, double step, long limit) {
   long count = 0;
-  const double step = s.choice.stepK;
   if (!(step > 0)) return limit;  // never ends
   try {
-    for (double T = s.entered.To; count < limit && InSweep(T, s.entered.Te, step); T = NextTemperature(T, step)) {
-      ++count;
-    }
+    for (double T = To; count < limit && InSweep(T, Te, step); T = NextTemperature(T, step)) ++count;
   } catch (const CommandError&) {
     // An infinite T: the sweep itself reports it at its step.
   }
@@ -246,12 +247,12 @@ void RefuseSweepBeyondTable(const SimulationState& s) {
   throw e;
 }
 
-void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction) {
+void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction, int threads) {
   SolverWorkingValues& w = s.solver;
   w.T = s.entered.To;
   ParallelSweep sweep(s, w.T);
-  const unsigned cores = std::thread::hardware_concurrency();  // 0 when unknown
-  sweep.StartHelpers(cores > 1 ? std::min(cores - 1, kMaxHelperThreads) : 0);
+  const unsigned cores = threads > 0 ? static_cast<unsigned>(threads) : std::thread::hardware_concurrency();
+  sweep.StartHelpers(cores > 1 ? std::min(cores - 1, kMaxHelperThreads) : 0);  // 0 cores: unknown
   sweep.Run(w, stepAction);
 }
 

@@ -12,6 +12,7 @@ constexpr double kTemperatureStepK = 0.1;
 // The number of temperatures the sweep of s visits (To, Te and the choice's step),
 // counting no further than `limit`.
 long SweepLength(const SimulationState& s, long limit);
+long SweepLength(double To, double Te, double stepK, long limit);
 
 // Throws a CommandError when the sweep would not fit the result table.
 void RefuseSweepBeyondTable(const SimulationState& s);
@@ -24,6 +25,11 @@ void RefuseSweepBeyondTable(const SimulationState& s);
 // An error at a step leaves the records before it delivered, the working values as
 // the failing step left them, and propagates. The parameters, constants and Te are
 // taken as they are when the sweep starts, and T follows the sweep's own running sum.
-void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction);
+// `threads` counts the calling thread: 1 solves everything on it, as a scan that
+// runs many sweeps side by side wants; kAllCores one thread per core. The records
+// are the same whatever the number.
+constexpr int kAllCores = 0;
+void SweepTemperatures(SimulationState& s, const std::function<bool(const ResultRecord&)>& stepAction,
+                       int threads = kAllCores);
 
 }  // namespace carrier

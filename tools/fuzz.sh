@@ -10,7 +10,7 @@ seconds=${FUZZ_SECONDS:-30}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCARRIER_FUZZ=ON -DCARRIER_BUILD_GUI=OFF -DCARRIER_BUILD_BENCH=OFF \
+  -DCARRIER_FUZZ=ON -DCARRIER_BUILD_GUI=OFF -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzzers
 

@@ -14,7 +14,10 @@ werror=OFF
 export QT_QPA_PLATFORM=offscreen
 
 echo "== plain build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_WERROR=$werror
+# Debian's own interpreter, the one its python3-* packages install into: the
+# first python3 on the PATH may be another one.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_WERROR=$werror \
+  -DCARRIER_PYTHON=/usr/bin/python3 -DCARRIER_REQUIRE_PYTHON=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
@@ -22,7 +25,8 @@ echo "== lint (clang-format, clang-tidy)"
 LINT_BUILD_DIR=build bash tools/lint.sh
 
 echo "== sanitizer build (address, undefined)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_BUILD_BENCH=OFF -DCARRIER_WERROR=$werror \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF \
+  -DCARRIER_WERROR=$werror \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \

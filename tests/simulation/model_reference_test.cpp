@@ -118,17 +118,20 @@ SweepOutcome PlainSweep(const SimulationState& s, std::size_t stepLimit) {
 
 // ---- The solver under test ------------------------------------------------
 
-SweepOutcome SolverSweep(SimulationState& s, std::size_t stepLimit, bool* onCallingThread) {
+SweepOutcome SolverSweep(SimulationState& s, std::size_t stepLimit, bool* onCallingThread, int threads = kAllCores) {
   SweepOutcome out;
   const std::thread::id caller = std::this_thread::get_id();
   *onCallingThread = true;
   try {
-    SweepTemperatures(s, [&](const ResultRecord& r) {
-      *onCallingThread = *onCallingThread && std::this_thread::get_id() == caller;
-      out.records.push_back(r);
-      out.midpoints.push_back(s.solver.iterationCounter);
-      return out.records.size() < stepLimit;
-    });
+    SweepTemperatures(
+        s,
+        [&](const ResultRecord& r) {
+          *onCallingThread = *onCallingThread && std::this_thread::get_id() == caller;
+          out.records.push_back(r);
+          out.midpoints.push_back(s.solver.iterationCounter);
+          return out.records.size() < stepLimit;
+        },
+        threads);
   } catch (const CommandError&) {
     out.error = std::current_exception();
   }
@@ -239,10 +242,13 @@ TEST_P(ReferenceSweep, AllRecordsMidpointsAndWorkingValuesAreBitIdentical) {
   SimulationState s = StateFor(GetParam().edit);
   const SweepOutcome expected = PlainSweep(s, std::numeric_limits<std::size_t>::max());
   ASSERT_EQ(expected.records.size(), 6901u);
-  bool onCallingThread = false;
-  const SweepOutcome actual = SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread);
-  EXPECT_TRUE(onCallingThread);
-  EXPECT_TRUE(SameOutcome(actual, expected));
+  for (const int threads : {kAllCores, 1, 3}) {
+    SCOPED_TRACE(threads);
+    bool onCallingThread = false;
+    const SweepOutcome actual = SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread, threads);
+    EXPECT_TRUE(onCallingThread);
+    EXPECT_TRUE(SameOutcome(actual, expected));
+  }
 }
 
 // The midpoints the plain bisection visits at every seventh temperature.
@@ -382,10 +388,13 @@ TEST(ReferenceSweepEnds, AtAnErrorWithTheRecordsBeforeIt) {
   ASSERT_GT(expected.records.size(), 1000u);
   ASSERT_LT(expected.records.size(), 6000u);
   EXPECT_THROW(std::rethrow_exception(expected.error), FloatOverflowError);
-  bool onCallingThread = false;
-  const SweepOutcome actual = SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread);
-  EXPECT_TRUE(onCallingThread);
-  EXPECT_TRUE(SameOutcome(actual, expected));
+  for (const int threads : {kAllCores, 1, 3}) {
+    SCOPED_TRACE(threads);
+    bool onCallingThread = false;
+    const SweepOutcome actual = SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread, threads);
+    EXPECT_TRUE(onCallingThread);
+    EXPECT_TRUE(SameOutcome(actual, expected));
+  }
 }
 
 TEST(ReferenceSweepEnds, AtAnErrorInTheFirstStep) {

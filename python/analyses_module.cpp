@@ -1,0 +1,190 @@
+// The analyses of a result, and the fit of dopants to measured densities.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "python/python_arguments.h"
+#include "simulation/analysis/arrhenius_fit.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/ionisation.h"
+#include "simulation/dopant_fit.h"
+#include "simulation/material.h"
+
+namespace carrier::python {
+
+namespace {
+
+// The analyses read the state's table, which holds kTableCapacity records: a
+// longer result goes through it in parts, each record being analysed on its own.
+template <typename Analyse>
+void ForEachTableful(const EnteredParameters& e, const ModelChoice& choice, const std::vector<ResultRecord>& records,
+                     Analyse analyse) {
+  auto s = std::make_unique<SimulationState>();
+  s->entered = e;
+  s->choice = choice;
+  s->resultsChoice = choice;
+  s->resultsPresent = 1;
+  for (std::size_t first = 0; first < records.size() || first == 0; first += kTableCapacity) {
+    const std::size_t count = std::min<std::size_t>(kTableCapacity, records.size() - first);
+    std::copy_n(records.begin() + static_cast<std::ptrdiff_t>(first), count, s->resultTable.begin());
+    s->recordCount = static_cast<int>(count);
+    analyse(*s);
+  }
+}
+
+void Append(std::vector<double>& into, const std::vector<ChartPoint>& points, bool x) {
+  for (const ChartPoint& p : points) into.push_back(x ? p.x : p.y);
+}
+
+py::dict IonisedFractions(const py::dict& parameters, const ModelChoice& choice, const Doubles& T, const Doubles& EF,
+                          const Doubles& n, const Doubles& p) {
+  const EnteredParameters e = EnteredFrom(parameters);
+  const std::vector<ResultRecord> records = RecordsFrom(T, EF, n, p);
+  std::vector<double> temperatures;
+  std::vector<std::string> labels;
+  std::vector<std::vector<double>> fractions;
+  {
+    py::gil_scoped_release released;
+    ForEachTableful(e, choice, records, [&](const SimulationState& s) {
+      const std::vector<LabelledCurve> curves = IonisedFractionCurves(s);
+      if (labels.empty()) {
+        for (const LabelledCurve& c : curves) labels.push_back(c.label);
+        fractions.resize(curves.size());
+      }
+      if (!curves.empty()) Append(temperatures, curves.front().points, true);
+      for (std::size_t i = 0; i < curves.size(); ++i) Append(fractions[i], curves[i].points, false);
+    });
+  }
+  py::dict out;
+  out["T"] = ArrayOf(temperatures);
+  for (std::size_t i = 0; i < labels.size(); ++i) out[labels[i].c_str()] = ArrayOf(fractions[i]);
+  return out;
+}
+
+py::dict EnergyLevels(const py::dict& parameters, const ModelChoice& choice, const Doubles& T, const Doubles& EF,
+                      const Doubles& n, const Doubles& p) {
+  const EnteredParameters e = EnteredFrom(parameters);
+  const std::vector<ResultRecord> records = RecordsFrom(T, EF, n, p);
+  std::vector<double> temperatures, Ec, Ev, EFeV, Ei;
+  std::vector<std::string> labels;
+  std::vector<std::vector<double>> levels;
+  {
+    py::gil_scoped_release released;
+    ForEachTableful(e, choice, records, [&](const SimulationState& s) {
+      const EnergyLevelCurves c = ComputeEnergyLevelCurves(s);
+      Append(temperatures, c.Ec, true);
+      Append(Ec, c.Ec, false);
+      Append(Ev, c.Ev, false);
+      Append(EFeV, c.EF, false);
+      Append(Ei, c.Ei, false);
+      if (labels.empty()) {
+        for (const LabelledCurve& l : c.dopantLevels) labels.push_back(l.label);
+        levels.resize(labels.size());
+      }
+      for (std::size_t i = 0; i < c.dopantLevels.size(); ++i) Append(levels[i], c.dopantLevels[i].points, false);
+    });
+  }
+  py::dict out;
+  out["T"] = ArrayOf(temperatures);
+  out["Ec"] = ArrayOf(Ec);
+  out["Ev"] = ArrayOf(Ev);
+  out["EF"] = ArrayOf(EFeV);
+  out["Ei"] = ArrayOf(Ei);
+  for (std::size_t i = 0; i < labels.size(); ++i) out[labels[i].c_str()] = ArrayOf(levels[i]);
+  return out;
+}
+
+py::dict Arrhenius(const Doubles& T, const Doubles& density, double T1, double T2, const ModelChoice& choice) {
+  if (T.ndim() != 1 || density.ndim() != 1 || T.size() != density.size())
+    Refuse("T and the densities must be arrays of one length");
+  std::vector<ChartPoint> points(static_cast<std::size_t>(T.size()));
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = {T.data()[i], density.data()[i]};
+  const ArrheniusFit fit = FitArrhenius(points, T1, T2, ChosenConstants(choice));
+  if (fit.status == ArrheniusFitStatus::kTooFewPoints)
+    Refuse("arrhenius: fewer than two points with a positive density between T1 and T2");
+  if (fit.status == ArrheniusFitStatus::kNoTemperatureSpread)
+    Refuse("arrhenius: every point between T1 and T2 is at the same temperature");
+  py::dict out;
+  out["slope_K"] = fit.slope;
+  out["intercept"] = fit.intercept;
+  out["activation_energy_meV"] = fit.activationEnergyMeV;
+  out["points"] = fit.pointCount;
+  return out;
+}
+
+py::dict Fit(const Doubles& T, const Doubles& density, bool electrons, const py::object& sigma,
+             const std::vector<std::string>& fitted, const py::dict& start, const ModelChoice& choice,
+             int maxIterations) {
+  const char* name = electrons ? "n" : "p";
+  const std::vector<double> temperatures = FiniteValues("T", T), densities = FiniteValues(name, density);
+  if (temperatures.size() != densities.size()) Refuse(std::string("T and ") + name + " must be of one length");
+  std::vector<double> sigmas(temperatures.size(), 0.0);
+  if (!sigma.is_none()) {
+    sigmas = FiniteValues("sigma", sigma.cast<Doubles>());
+    if (sigmas.size() != temperatures.size()) Refuse("T and sigma must be of one length");
+  }
+  MeasuredData data;
+  data.electrons = electrons;
+  data.source = "(arrays)";
+  for (std::size_t i = 0; i < temperatures.size(); ++i) {
+    const std::string at = "[" + std::to_string(i) + "]";
+    if (!(temperatures[i] >= 1 && temperatures[i] <= 2000)) Refuse("T" + at + ": must lie between 1 and 2000 K");
+    if (!(densities[i] > 0)) Refuse(name + at + ": a measured density must be above 0");
+    if (sigmas[i] < 0) Refuse("sigma" + at + ": must be at least 0 (0: not known)");
+    data.points.push_back({temperatures[i], densities[i], sigmas[i]});
+  }
+  FitRequest request;
+  request.start = EnteredFrom(start);
+  request.choice = choice;
+  request.maxIterations = maxIterations;
+  for (const std::string& f : fitted) {
+    const int index = FitParameterIndex(f);
+    if (index < 0) Refuse("fit: '" + f + "' is not one of Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2");
+    request.fitted.push_back(index);
+  }
+  FitResult r;
+  {
+    py::gil_scoped_release released;
+    r = FitDopants(data, request);
+  }
+  py::dict parameters;
+  for (const FittedValue& v : r.parameters) {
+    py::dict one;
+    one["value"] = v.value;
+    one["standard_error"] = v.standardError;
+    one["determined"] = v.determined;
+    one["note"] = v.note;
+    parameters[FitParameterName(v.index)] = one;
+  }
+  py::array_t<double> correlation({r.correlation.size(), r.correlation.size()});
+  for (std::size_t i = 0; i < r.correlation.size(); ++i)
+    for (std::size_t j = 0; j < r.correlation.size(); ++j) correlation.mutable_at(i, j) = r.correlation[i][j];
+  std::vector<double> modelT, modelDensity;
+  Append(modelT, r.curve, true);
+  Append(modelDensity, r.curve, false);
+  py::dict out;
+  out["converged"] = r.converged;
+  out["iterations"] = r.iterations;
+  out["chi2_reduced"] = r.chi2Reduced;
+  out["parameters"] = parameters;
+  out["correlation"] = correlation;
+  out["values"] = DictOf(r.values);
+  out["T"] = ArrayOf(modelT);
+  out["model_cm3"] = ArrayOf(modelDensity);
+  out["residuals"] = ArrayOf(r.residuals);
+  return out;
+}
+
+}  // namespace
+
+void AddAnalyses(py::module_& m) {
+  m.def("ionised_fractions", &IonisedFractions);
+  m.def("energy_levels", &EnergyLevels);
+  m.def("arrhenius", &Arrhenius);
+  m.def("fit", &Fit);
+}
+
+}  // namespace carrier::python

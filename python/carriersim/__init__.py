@@ -1,0 +1,156 @@
+"""carriersim: the carrier statistics of a doped semiconductor against temperature.
+
+The same engine as the window and carrier-sweep: for each temperature the Fermi
+level is solved from charge neutrality by bisection in extended precision.
+
+    >>> import carriersim
+    >>> r = carriersim.sweep(Nd1=1e16, Ed1=45)
+    >>> r.T[:2], r.n_cm3[:2]
+
+Energies are in meV (Ed below the conduction band, Ea above the valence band),
+densities in cm^-3, temperatures in K; EF comes back in eV from the valence band
+edge at 0 K. Values the engine cannot take raise ValueError; result files that
+the window would refuse raise ValueError with the window's own message.
+"""
+
+import numpy as np
+
+from . import _core
+from ._results import PARAMETER_NAMES, SweepResult
+from .scan import scan, default_summary
+
+__all__ = [
+    "SweepResult",
+    "sweep",
+    "solve",
+    "read_result",
+    "write_result",
+    "ionised_fractions",
+    "energy_levels",
+    "arrhenius",
+    "fit",
+    "scan",
+    "default_summary",
+    "MATERIALS",
+]
+
+MATERIALS = ("Si", "Si-lit", "Ge", "GaAs", "4H-SiC")
+
+
+def _model(material, statistics, gD, gA, ionisation, step):
+    return _core.make_model(str(material), str(statistics), gD, gA, ionisation, float(step))
+
+
+def _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To=10.0, Te=700.0):
+    values = dict(Ed1=Ed1, Ed2=Ed2, Ea1=Ea1, Ea2=Ea2, Nd1=Nd1, Nd2=Nd2, Na1=Na1, Na2=Na2, To=To, Te=Te)
+    for name, value in values.items():
+        if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
+            raise TypeError(f"{name}={value!r}: a number is needed")
+        values[name] = float(value)
+    return values
+
+
+def sweep(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, material="Si",
+          statistics="boltzmann", *, gD=None, gA=None, ionisation=None, To=10, Te=700, step=0.1, threads=None):
+    """The sweep from To to Te in steps of `step`, as the window's Run computes it.
+
+    material: "Si" (the model's own silicon, the default), "Si-lit", "Ge", "GaAs",
+    "4H-SiC" or a .json file of one's own; statistics: "boltzmann" or
+    "fermi-dirac"; gD, gA: degeneracy factors (None: the material's);
+    ionisation: None, one model for every species or four (Nd1, Nd2, Na1, Na2)
+    of "level", "altermatt-P", "altermatt-As", "altermatt-B"; threads: the cores
+    one sweep uses (None: all of them; a scan runs one per set).
+    The records are bit for bit those carrier-sweep writes for the same input.
+    """
+    parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To, Te)
+    model = _model(material, statistics, gD, gA, ionisation, step)
+    arrays = _core.sweep(parameters, model, 0 if threads is None else int(threads))
+    return SweepResult(arrays, parameters, model)
+
+
+def solve(T, Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, material="Si",
+          statistics="boltzmann", *, gD=None, gA=None, ionisation=None):
+    """The solution at the temperatures T (K, a number or an array, any order).
+
+    Each temperature is solved exactly as a sweep solves it there.
+    """
+    temperatures = np.atleast_1d(np.asarray(T, dtype=float))
+    parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2)
+    model = _model(material, statistics, gD, gA, ionisation, 0.1)
+    arrays = _core.solve(temperatures, parameters, model)
+    parameters["To"], parameters["Te"] = (float(temperatures.min()), float(temperatures.max())) if len(
+        temperatures) else (0.0, 0.0)
+    return SweepResult(arrays, parameters, model)
+
+
+def read_result(path):
+    """A result file (.dat) as the window's Open reads it, with the records it draws.
+
+    A file the window refuses raises ValueError with the window's message: the
+    sentence, then the file, the line and the cause.
+    """
+    parameters, model, arrays = _core.read_result(str(path))
+    return SweepResult(arrays, parameters, model)
+
+
+def write_result(path, result):
+    """Writes the result as the window's Save does right after a Run.
+
+    The file is replaced only once it is complete; a write-protected file is never
+    replaced. A failure raises OSError with the window's message.
+    """
+    _core.write_result(str(path), result.parameters, result.model, *result._arrays())
+
+
+def ionised_fractions(result):
+    """Nd1+/Nd1, Nd2+/Nd2, Na1-/Na1, Na2-/Na2 (the species present) against T.
+
+    A dict of NumPy arrays: "T" and one per species, over the records the model
+    speaks about (10 K and above for the model's own silicon, 1 K otherwise).
+    """
+    return _core.ionised_fractions(result.parameters, result.model, *result._arrays())
+
+
+def energy_levels(result):
+    """Ec, Ev, EF, Ei and each dopant level ("Ec-Ed1", ..., "Ea2") in eV against T."""
+    return _core.energy_levels(result.parameters, result.model, *result._arrays())
+
+
+def arrhenius(T, density, T1, T2, *, result=None, material="Si"):
+    """A straight line through ln(density) against 1/T between T1 and T2.
+
+    Returns slope_K, intercept, activation_energy_meV (E = -slope k/q, so that a
+    density going as exp(-E/kT) gives E) and the number of points used. k/q are
+    those of the result's material when a result is given.
+    """
+    model = result.model if result is not None else _model(material, "boltzmann", None, None, None, 0.1)
+    T = np.asarray(T, dtype=float)
+    density = np.asarray(density, dtype=float)
+    return _core.arrhenius(T, density, float(T1), float(T2), model)
+
+
+def fit(T, n=None, p=None, sigma=None, fit=("Nd1", "Ed1"), *, material="Si", statistics="boltzmann", gD=None,
+        gA=None, ionisation=None, max_iterations=200, **start):
+    """Fits dopant energies and densities to measured n(T) or p(T).
+
+    Weighted least squares on ln(density) (weights density/sigma where sigma is
+    given), the model solved at each measured T. `fit` names the fitted ones of
+    Ed1..Na2; `start` gives start values (the others stay as given; defaults as
+    sweep's). Returns a dict: converged, iterations, chi2_reduced, parameters
+    (per fitted name: value, standard_error, determined, note), correlation,
+    values (all eight), T, model_cm3, residuals.
+    """
+    if (n is None) == (p is None):
+        raise ValueError("fit: give exactly one of n and p")
+    unknown = sorted(set(start) - set(PARAMETER_NAMES))
+    if unknown:
+        raise TypeError(f"fit() got unexpected keyword arguments: {', '.join(unknown)}")
+    values = dict(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0)
+    values.update(start)
+    parameters = _parameters(**values)
+    model = _model(material, statistics, gD, gA, ionisation, 0.1)
+    density = np.asarray(n if n is not None else p, dtype=float)
+    sig = None if sigma is None else np.asarray(sigma, dtype=float)
+    names = [fit] if isinstance(fit, str) else list(fit)
+    return _core.fit(np.asarray(T, dtype=float), density, n is not None, sig, names, parameters, model,
+                     int(max_iterations))

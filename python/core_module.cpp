@@ -1,0 +1,102 @@
+// carriersim._core: the engine for Python. The package's __init__.py gives it its
+// keyword interface; everything here takes checked values and computes with the
+// GIL released.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+
+#include "python/python_arguments.h"
+#include "resultfile/model_trailer.h"
+#include "simulation/errors.h"
+#include "simulation/sweep_records.h"
+
+namespace carrier::python {
+
+void AddAnalyses(py::module_& m);
+void AddFiles(py::module_& m);
+
+namespace {
+
+// More than any memory holds comfortably: 32 bytes each, and NumPy copies them once.
+constexpr long kMaxSweepLength = 10000000L;
+
+std::vector<std::string> IonisationNames(const ModelChoice& c) {
+  return {IonisationModelName(c.donorModel[0]), IonisationModelName(c.donorModel[1]),
+          IonisationModelName(c.acceptorModel[0]), IonisationModelName(c.acceptorModel[1])};
+}
+
+py::tuple Sweep(const py::dict& parameters, const ModelChoice& choice, int threads) {
+  const EnteredParameters e = EnteredFrom(parameters);
+  if (threads < 0) Refuse("threads=" + std::to_string(threads) + ": must be at least 1 (or None for every core)");
+  if (SweepLength(e.To, e.Te, choice.stepK, kMaxSweepLength + 1) > kMaxSweepLength)
+    Refuse("the sweep from To to Te in steps of step has more than 10000000 temperatures");
+  std::vector<ResultRecord> records;
+  {
+    py::gil_scoped_release released;
+    records = SweepRecords(e, choice, threads);
+  }
+  return ArraysOf(records);
+}
+
+py::tuple Solve(const Doubles& T, const py::dict& parameters, const ModelChoice& choice) {
+  const EnteredParameters e = EnteredFrom(parameters);
+  const std::vector<double> temperatures = FiniteValues("T", T);
+  for (std::size_t i = 0; i < temperatures.size(); ++i)
+    if (!(temperatures[i] > 0)) Refuse("T[" + std::to_string(i) + "]: a temperature must be above 0 K");
+  std::vector<ResultRecord> records;
+  {
+    py::gil_scoped_release released;
+    records = SolveAtTemperatures(e, choice, temperatures);
+  }
+  return ArraysOf(records);
+}
+
+}  // namespace
+
+}  // namespace carrier::python
+
+PYBIND11_MODULE(_core, m) {
+  using namespace carrier;
+  using namespace carrier::python;
+  m.doc() = "The carrier-statistics engine: sweeps, solutions, analyses and result files.";
+
+  // The window's messages, whole: sentence, then file, line and cause.
+  // pybind11 takes a translator by value.
+  py::register_exception_translator([](std::exception_ptr p) {  // NOLINT(performance-unnecessary-value-param)
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const CommandError& e) {
+      PyErr_SetString(PyExc_ValueError, FullMessage(e).c_str());
+    }
+  });
+
+  py::class_<ModelChoice>(m, "Model", "The material, statistics and options a result was computed with.")
+      .def_property_readonly("material", [](const ModelChoice& c) { return c.material.name; })
+      .def_property_readonly("statistics", [](const ModelChoice& c) { return StatisticsName(c.statistics); })
+      .def_property_readonly("gD", &ModelChoice::DonorDegeneracy)
+      .def_property_readonly("gA", &ModelChoice::AcceptorDegeneracy)
+      .def_property_readonly("step", [](const ModelChoice& c) { return c.stepK; })
+      .def_property_readonly("ionisation", &IonisationNames)
+      .def_property_readonly("is_default", &ModelChoice::IsDefault)
+      .def_property_readonly("summary", &ModelChoice::Summary)
+      .def("__repr__",
+           [](const ModelChoice& c) {
+             return "<carriersim.Model " + (c.IsDefault() ? std::string("Si (the model's own)") : c.Summary()) + ">";
+           })
+      // As a result file records it, so that a model travels to other processes.
+      .def(py::pickle([](const ModelChoice& c) { return py::bytes(ModelTrailerText(c)); },
+                      [](const py::bytes& state) {
+                        std::string text = state;
+                        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());  // as a file's reader does
+                        return text.empty() ? ModelChoice() : ReadModelTrailer(text, 1, "(pickled model)");
+                      }));
+
+  m.def("make_model", &ModelFrom, py::arg("material"), py::arg("statistics"), py::arg("gD"), py::arg("gA"),
+        py::arg("ionisation"), py::arg("step"));
+  m.def("sweep", &Sweep, py::arg("parameters"), py::arg("model"), py::arg("threads"));
+  m.def("solve", &Solve, py::arg("T"), py::arg("parameters"), py::arg("model"));
+  AddAnalyses(m);
+  AddFiles(m);
+}

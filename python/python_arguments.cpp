@@ -1,0 +1,140 @@
+#include "python/python_arguments.h"
+
+#include <pybind11/stl.h>
+
+#include <cmath>
+
+#include "resultfile/material_file.h"
+
+namespace carrier::python {
+
+namespace {
+
+// As Python writes the number, so that the message quotes what the caller typed.
+std::string Number(double v) { return py::repr(py::float_(v)).cast<std::string>(); }
+
+double PositiveOrNone(const char* name, const py::object& value) {
+  if (value.is_none()) return 0;  // the material's
+  double v = 0;
+  try {
+    v = value.cast<double>();
+  } catch (const py::cast_error&) {
+    Refuse(std::string(name) + "=" + py::repr(value).cast<std::string>() + ": not a number");
+  }
+  if (!(v > 0) || !std::isfinite(v)) Refuse(std::string(name) + "=" + Number(v) + ": must be a positive number");
+  return v;
+}
+
+}  // namespace
+
+void Refuse(const std::string& text) { throw py::value_error(text); }
+
+EnteredParameters EnteredFrom(const py::dict& parameters) {
+  double v[10];
+  for (int i = 0; i < 10; ++i) {
+    const char* name = kParameterNames[i];
+    if (!parameters.contains(name)) Refuse(std::string(name) + " is missing");
+    try {
+      v[i] = parameters[name].cast<double>();
+    } catch (const py::cast_error&) {
+      Refuse(std::string(name) + "=" + py::repr(parameters[name]).cast<std::string>() + ": not a number");
+    }
+    if (!std::isfinite(v[i])) Refuse(std::string(name) + "=" + Number(v[i]) + ": must be finite");
+    if (i < 8 && v[i] < 0)
+      Refuse(
+          std::string(name) + "=" + Number(v[i]) +
+          (i < 4 ? ": an energy below the band edge must be at least 0 meV" : ": a density must be at least 0 cm^-3"));
+  }
+  if (v[8] < 1) Refuse("To=" + Number(v[8]) + ": must be at least 1 K");
+  if (v[9] < v[8]) Refuse("Te=" + Number(v[9]) + ": is below To=" + Number(v[8]));
+  EnteredParameters e;
+  double* slots[10] = {&e.Ed1, &e.Ed2, &e.Ea1, &e.Ea2, &e.Nd1, &e.Nd2, &e.Na1, &e.Na2, &e.To, &e.Te};
+  for (int i = 0; i < 10; ++i) *slots[i] = v[i];
+  return e;
+}
+
+py::dict DictOf(const EnteredParameters& e) {
+  const double v[10] = {e.Ed1, e.Ed2, e.Ea1, e.Ea2, e.Nd1, e.Nd2, e.Na1, e.Na2, e.To, e.Te};
+  py::dict d;
+  for (int i = 0; i < 10; ++i) d[kParameterNames[i]] = v[i];
+  return d;
+}
+
+ModelChoice ModelFrom(const std::string& material, const std::string& statistics, const py::object& gD,
+                      const py::object& gA, const py::object& ionisation, double stepK) {
+  ModelChoice c;
+  if (const MaterialDefinition* m = FindBuiltInMaterial(material)) {
+    c.material = *m;
+  } else if (material.size() > 5 && material.compare(material.size() - 5, 5, ".json") == 0) {
+    c.material = ReadMaterialFile(material);  // its CommandError names the file, line and field
+  } else {
+    Refuse("material='" + material + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file");
+  }
+  if (!ParseStatistics(statistics, c.statistics))
+    Refuse("statistics='" + statistics + "': not one of boltzmann, fermi-dirac");
+  c.gD = PositiveOrNone("gD", gD);
+  c.gA = PositiveOrNone("gA", gA);
+  if (!(stepK >= 1e-6) || !std::isfinite(stepK)) Refuse("step=" + Number(stepK) + ": must be at least 1e-06 K");
+  c.stepK = stepK;
+  if (!ionisation.is_none()) {
+    std::vector<std::string> names;
+    if (py::isinstance<py::str>(ionisation)) {
+      names.assign(4, ionisation.cast<std::string>());
+    } else {
+      try {
+        names = ionisation.cast<std::vector<std::string>>();
+      } catch (const py::cast_error&) {
+        Refuse("ionisation=" + py::repr(ionisation).cast<std::string>() + ": a model name or a list of four");
+      }
+    }
+    if (names.size() != 4) Refuse("ionisation: one model, or four (for Nd1, Nd2, Na1, Na2)");
+    IonisationModel* slots[4] = {&c.donorModel[0], &c.donorModel[1], &c.acceptorModel[0], &c.acceptorModel[1]};
+    for (int i = 0; i < 4; ++i) {
+      if (!ParseIonisationModel(names[static_cast<std::size_t>(i)], *slots[i]))
+        Refuse("ionisation '" + names[static_cast<std::size_t>(i)] +
+               "': not one of level, altermatt-P, altermatt-As, altermatt-B");
+    }
+    const std::string wrong = IonisationModelProblem(c);
+    if (!wrong.empty()) Refuse("ionisation: " + wrong);
+  }
+  return c;
+}
+
+std::vector<double> FiniteValues(const char* name, const Doubles& values) {
+  if (values.ndim() != 1) Refuse(std::string(name) + ": a one-dimensional array is needed");
+  std::vector<double> out(values.data(), values.data() + values.size());
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (!std::isfinite(out[i])) Refuse(std::string(name) + "[" + std::to_string(i) + "] is not finite");
+  return out;
+}
+
+py::array_t<double> ArrayOf(const std::vector<double>& values) {
+  py::array_t<double> a(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), a.mutable_data());
+  return a;
+}
+
+py::tuple ArraysOf(const std::vector<ResultRecord>& records) {
+  const auto n = static_cast<py::ssize_t>(records.size());
+  py::array_t<double> T(n), EF(n), nT(n), pT(n);
+  double *t = T.mutable_data(), *ef = EF.mutable_data(), *nn = nT.mutable_data(), *pp = pT.mutable_data();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    t[i] = records[i].T;
+    ef[i] = records[i].EF;
+    nn[i] = records[i].nT;
+    pp[i] = records[i].pT;
+  }
+  return py::make_tuple(T, EF, nT, pT);
+}
+
+std::vector<ResultRecord> RecordsFrom(const Doubles& T, const Doubles& EF, const Doubles& n, const Doubles& p) {
+  const Doubles* all[4] = {&T, &EF, &n, &p};
+  for (const Doubles* a : all) {
+    if (a->ndim() != 1 || a->size() != T.size()) Refuse("T, EF_eV, n_cm3 and p_cm3 must be arrays of one length");
+  }
+  std::vector<ResultRecord> records(static_cast<std::size_t>(T.size()));
+  for (std::size_t i = 0; i < records.size(); ++i) records[i] = {T.data()[i], EF.data()[i], n.data()[i], p.data()[i]};
+  return records;
+}
+
+}  // namespace carrier::python

@@ -1,0 +1,64 @@
+#include "simulation/sweep_records.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "simulation/errors.h"
+#include "simulation/fermi_solver.h"
+#include "simulation/material.h"
+#include "simulation/run_command.h"
+
+namespace carrier {
+
+namespace {
+
+// The state a Run leaves before its sweep starts: on the heap, as it holds the table.
+std::unique_ptr<SimulationState> StateToSweep(const EnteredParameters& e, const ModelChoice& choice) {
+  auto s = std::make_unique<SimulationState>();
+  s->choice = choice;
+  s->resultsChoice = choice;
+  s->entered = e;
+  SetMaterialConstants(s->constants, choice);
+  s->si = ToSIParameters(e, choice);
+  SetPhysicalConstants(s->constants, choice);
+  return s;
+}
+
+}  // namespace
+
+std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelChoice& choice, int threads) {
+  std::unique_ptr<SimulationState> s = StateToSweep(e, choice);
+  std::vector<ResultRecord> records;
+  records.reserve(static_cast<std::size_t>(SweepLength(*s, 10000000L)));  // a longer one grows as it goes
+  SweepTemperatures(
+      *s,
+      [&](const ResultRecord& r) {
+        records.push_back(r);
+        return true;
+      },
+      threads);
+  return records;
+}
+
+std::vector<ResultRecord> SolveAtTemperatures(const EnteredParameters& e, const ModelChoice& choice,
+                                              const std::vector<double>& temperatures) {
+  std::unique_ptr<SimulationState> s = StateToSweep(e, choice);
+  std::vector<ResultRecord> out;
+  out.reserve(temperatures.size());
+  double guess = std::numeric_limits<double>::quiet_NaN();
+  SolverWorkingValues w;
+  for (const double T : temperatures) {
+    try {
+      out.push_back(SolveFermiLevel(s->si, s->constants, w, T, guess));
+      guess = w.EF;
+    } catch (CommandError& error) {
+      char text[48];
+      std::snprintf(text, sizeof text, "%.17g K", T);
+      error.AddDetail("T", text);
+      throw;
+    }
+  }
+  return out;
+}
+
+}  // namespace carrier

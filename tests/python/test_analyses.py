@@ -1,0 +1,72 @@
+"""Analyses and the fit through the module, against closed forms."""
+
+import math
+import pickle
+
+import numpy as np
+import pytest
+
+import carriersim
+
+K_OVER_Q = 1.380649e-23 / 1.602176634e-19  # CODATA 2018, exact: Si-lit's constants
+
+
+def test_ionised_fraction_is_the_isolated_level_occupancy_at_the_solved_EF():
+    result = carriersim.sweep(material="Si-lit", Ed1=45, Nd1=1e17, Ea1=45, Na1=1e15, gD=2)
+    fractions = carriersim.ionised_fractions(result)
+    levels = carriersim.energy_levels(result)
+    assert list(fractions) == ["T", "Nd1+/Nd1", "Na1-/Na1"]
+    assert {"T", "Ec", "Ev", "EF", "Ei", "Ec-Ed1", "Ea1"} <= set(levels)
+    assert np.array_equal(fractions["T"], result.T) and np.array_equal(levels["EF"], result.EF_eV)
+    kT = K_OVER_Q * result.T
+    donor = 1 / (1 + 2 * np.exp((result.EF_eV - levels["Ec-Ed1"]) / kT))
+    acceptor = 1 / (1 + 4 * np.exp((levels["Ea1"] - result.EF_eV) / kT))
+    np.testing.assert_allclose(fractions["Nd1+/Nd1"], donor, rtol=1e-12, atol=1e-300)
+    np.testing.assert_allclose(fractions["Na1-/Na1"], acceptor, rtol=1e-12, atol=1e-300)
+    np.testing.assert_allclose(levels["Ec"] - levels["Ec-Ed1"], 0.045, rtol=1e-12)
+
+
+def test_a_result_beyond_the_table_is_analysed_whole():
+    long = carriersim.sweep(Nd1=1e16, step=0.05)
+    assert len(long) > 7000
+    fractions = carriersim.ionised_fractions(long)["Nd1+/Nd1"]
+    assert len(fractions) == len(long)
+    tail = carriersim.solve(long.T[-3:], Nd1=1e16)
+    np.testing.assert_array_equal(carriersim.ionised_fractions(tail)["Nd1+/Nd1"], fractions[-3:])
+
+
+def test_arrhenius_reads_the_slope_of_an_exact_exponential():
+    T = np.linspace(50, 100, 11)
+    density = 3e18 * np.exp(-0.045 / (K_OVER_Q * T))
+    fitted = carriersim.arrhenius(T, density, 40, 120, material="Si-lit")
+    assert fitted["points"] == 11
+    assert fitted["activation_energy_meV"] == pytest.approx(45, rel=1e-12)
+    assert fitted["intercept"] == pytest.approx(math.log(3e18), rel=1e-12)
+    with pytest.raises(ValueError, match="fewer than two points"):
+        carriersim.arrhenius(T, density, 200, 300)
+
+
+def test_fit_finds_the_donor_that_made_the_data():
+    T = np.arange(40.0, 301.0, 20.0)
+    truth = carriersim.solve(T, Ed1=45, Nd1=2e16, Ea1=45, Na1=1e14)
+    fitted = carriersim.fit(T, n=truth.n_cm3, fit=["Ed1", "Nd1"], Ed1=30, Nd1=1e15, Ea1=45, Na1=1e14)
+    assert fitted["converged"]
+    assert fitted["parameters"]["Ed1"]["value"] == pytest.approx(45, rel=1e-6)
+    assert fitted["parameters"]["Nd1"]["value"] == pytest.approx(2e16, rel=1e-6)
+    assert fitted["values"]["Na1"] == 1e14
+    assert fitted["correlation"].shape == (2, 2)
+    with pytest.raises(ValueError, match="exactly one of n and p"):
+        carriersim.fit(T, fit=["Nd1"])
+    with pytest.raises(ValueError, match="'Nd3' is not one of"):
+        carriersim.fit(T, n=truth.n_cm3, fit=["Nd3"])
+    with pytest.raises(ValueError, match=r"n\[2\]: a measured density must be above 0"):
+        carriersim.fit(T, n=np.where(T == 80, -1, truth.n_cm3), fit=["Nd1"])
+
+
+def test_a_model_pickles_with_its_whole_choice():
+    model = carriersim.sweep(material="Si-lit", statistics="fermi-dirac", gA=6, Te=20,
+                             ionisation=["altermatt-As", "level", "altermatt-B", "level"]).model
+    again = pickle.loads(pickle.dumps(model))
+    assert (again.material, again.statistics, again.gA, again.ionisation) == (
+        "Si-lit", "fermi-dirac", 6, ["altermatt-As", "level", "altermatt-B", "level"])
+    assert pickle.loads(pickle.dumps(carriersim.sweep(Te=20).model)).is_default

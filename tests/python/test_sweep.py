@@ -1,0 +1,97 @@
+"""The module computes what the batch program computes, and refuses what it cannot compute."""
+
+import numpy as np
+import pytest
+
+import carriersim
+
+# keyword arguments of sweep(), and the same input as carrier-sweep options
+CASES = [
+    ({}, []),
+    (dict(Ed1=45, Ed2=160, Ea1=45, Ea2=350, Nd1=3e16, Nd2=1e15, Na1=2e16, Na2=5e14),
+     ["--Ed1", "45", "--Ed2", "160", "--Ea1", "45", "--Ea2", "350", "--Nd1", "3E16", "--Nd2", "1E15", "--Na1", "2E16",
+      "--Na2", "5E14"]),
+    (dict(material="GaAs", statistics="fermi-dirac", Ed1=6, Nd1=1e18, To=2, Te=300, step=0.5),
+     ["--material", "GaAs", "--statistics", "fermi-dirac", "--Ed1", "6", "--Nd1", "1E18", "--To", "2", "--Te", "300",
+      "--step", "0.5"]),
+    (dict(material="Si-lit", Ed1=45, Nd1=1e18, Ea1=45, Na1=1e15, gD=3, ionisation="altermatt-P,level,altermatt-B,level"
+          .split(","), Te=400),
+     ["--material", "Si-lit", "--Ed1", "45", "--Nd1", "1E18", "--Ea1", "45", "--Na1", "1E15", "--gD", "3",
+      "--ionisation", "altermatt-P,level,altermatt-B,level", "--Te", "400"]),
+]
+
+
+def csv_rows(text):
+    lines = text.decode().splitlines()
+    assert lines[0] == "T[K],EF[eV],nT[cm^-3],pT[cm^-3]"
+    return [line.split(",") for line in lines[1:]]
+
+
+@pytest.mark.parametrize("keywords, options", CASES)
+def test_sweep_is_the_batch_programs_table_value_for_value(keywords, options, carrier_sweep, tmp_path):
+    result = carriersim.sweep(**keywords)
+    rows = csv_rows(carrier_sweep(*options, "--format", "csv", "-o", "-").stdout)
+    assert len(rows) == len(result.T) > 0
+    arrays = (result.T, result.EF_eV, result.n_cm3, result.p_cm3)
+    for i, row in enumerate(rows):
+        for column, (text, array) in enumerate(zip(row, arrays)):
+            # the CSV holds 15 significant digits of the very same double
+            assert float(text) == float(f"{array[i]:.15g}"), (i, column, text, array[i])
+
+    # and the result file, byte for byte, trailer included
+    carrier_sweep(*options, "-o", str(tmp_path / "cli.dat"))
+    carriersim.write_result(tmp_path / "module.dat", result)
+    assert (tmp_path / "module.dat").read_bytes() == (tmp_path / "cli.dat").read_bytes()
+
+
+def test_solve_is_the_sweep_at_its_temperatures_in_any_order():
+    parameters = dict(Ed1=45, Nd1=3e16, Ea1=45, Na1=1e15)
+    swept = carriersim.sweep(**parameters)
+    picks = np.array([6900, 0, 2900, 1234, 2900])
+    solved = carriersim.solve(swept.T[picks], **parameters)
+    for name in ("T", "EF_eV", "n_cm3", "p_cm3"):
+        assert np.array_equal(getattr(solved, name), getattr(swept, name)[picks]), name
+    assert carriersim.solve(300.0).n_cm3.shape == (1,)
+
+
+def test_one_thread_or_all_gives_the_same_records():
+    one = carriersim.sweep(Nd1=1e17, Na1=1e15, Ea1=45, threads=1)
+    every = carriersim.sweep(Nd1=1e17, Na1=1e15, Ea1=45)
+    assert np.array_equal(one.n_cm3, every.n_cm3) and np.array_equal(one.EF_eV, every.EF_eV)
+
+
+@pytest.mark.parametrize("keywords, error, text", [
+    (dict(Nd3=1e16), TypeError, "Nd3"),
+    (dict(Nd1="1e16"), TypeError, "Nd1='1e16': a number is needed"),
+    (dict(Nd1=-1e16), ValueError, "Nd1=-1e+16: a density must be at least 0 cm^-3"),
+    (dict(Ed1=-5), ValueError, "Ed1=-5.0: an energy below the band edge must be at least 0 meV"),
+    (dict(Ea2=float("inf")), ValueError, "Ea2=inf: must be finite"),
+    (dict(Nd1=float("nan")), ValueError, "Nd1=nan: must be finite"),
+    (dict(To=0.5), ValueError, "To=0.5: must be at least 1 K"),
+    (dict(To=300, Te=200), ValueError, "Te=200.0: is below To=300.0"),
+    (dict(step=0), ValueError, "step=0.0: must be at least 1e-06 K"),
+    (dict(step=1e-5), ValueError, "more than 10000000 temperatures"),
+    (dict(material="Diamond"), ValueError, "material='Diamond': not one of Si, Si-lit, Ge, GaAs, 4H-SiC"),
+    (dict(statistics="fd"), ValueError, "statistics='fd': not one of boltzmann, fermi-dirac"),
+    (dict(gD=0), ValueError, "gD=0.0: must be a positive number"),
+    (dict(gA="four"), ValueError, "gA='four': not a number"),
+    (dict(ionisation=["level"] * 3), ValueError, "ionisation: one model, or four"),
+    (dict(ionisation="altermatt-X"), ValueError, "ionisation 'altermatt-X': not one of level"),
+    (dict(ionisation="altermatt-P"), ValueError, "P and As are donors (Nd1, Nd2), B an acceptor"),
+    (dict(material="GaAs", ionisation=["altermatt-P", "level", "level", "level"]), ValueError,
+     "Altermatt's model is for silicon"),
+    (dict(threads=-1), ValueError, "threads=-1"),
+])
+def test_bad_keywords_and_values_raise_with_what_is_wrong(keywords, error, text):
+    with pytest.raises(error) as raised:
+        carriersim.sweep(**keywords)
+    assert text in str(raised.value)
+
+
+def test_a_computation_that_fails_raises_the_engines_message():
+    # densities near the top of the double range overflow the charge balance
+    with pytest.raises(ValueError) as raised:
+        carriersim.sweep(Ed1=39, Ed2=39, Nd1=1e302, Nd2=1e302, Te=20)
+    assert str(raised.value).strip()
+    with pytest.raises(ValueError, match=r"T\[1\]: a temperature must be above 0 K"):
+        carriersim.solve([300, 0])
