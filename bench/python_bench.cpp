@@ -11,6 +11,9 @@
 #include <malloc.h>
 #include <pybind11/embed.h>
 
+#include <cstdio>
+#include <exception>
+
 #include "simulation/sweep_records.h"
 
 namespace py = pybind11;
@@ -94,9 +97,7 @@ def close():
 }
 BENCHMARK(BM_ScanOnLocalCluster)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunBenchmarks(int argc, char** argv) {
   // The same allocator behaviour for both sides: without it a C++ loop returns the
   // sweep's buffers to the system and faults them in again on every call, which
   // the interpreter's heap happens to prevent, and the comparison would flatter Python.
@@ -116,4 +117,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return RunBenchmarks(argc, argv);
+  } catch (const std::exception& e) {  // a Python error included: the module missing, Dask failing
+    std::fprintf(stderr, "python_bench: %s\n", e.what());
+    return 1;
+  }
 }
