@@ -97,12 +97,13 @@ py::dict EnergyLevels(const py::dict& parameters, const ModelChoice& choice, con
   return out;
 }
 
-py::dict Arrhenius(const Doubles& T, const Doubles& density, double T1, double T2, const ModelChoice& choice) {
+py::dict Arrhenius(const Doubles& T, const Doubles& density, double T1, double T2, const ModelChoice& choice,
+                   double power) {
   if (T.ndim() != 1 || density.ndim() != 1 || T.size() != density.size())
     Refuse("T and the densities must be arrays of one length");
   std::vector<ChartPoint> points(static_cast<std::size_t>(T.size()));
   for (std::size_t i = 0; i < points.size(); ++i) points[i] = {T.data()[i], density.data()[i]};
-  const ArrheniusFit fit = FitArrhenius(points, T1, T2, ChosenConstants(choice));
+  const ArrheniusFit fit = FitArrhenius(points, T1, T2, ChosenConstants(choice), power);
   if (fit.status == ArrheniusFitStatus::kTooFewPoints)
     Refuse("arrhenius: fewer than two points with a positive density between T1 and T2");
   if (fit.status == ArrheniusFitStatus::kNoTemperatureSpread)
@@ -111,7 +112,11 @@ py::dict Arrhenius(const Doubles& T, const Doubles& density, double T1, double T
   out["slope_K"] = fit.slope;
   out["intercept"] = fit.intercept;
   out["activation_energy_meV"] = fit.activationEnergyMeV;
+  out["standard_error_meV"] = fit.activationEnergyStandardErrorMeV;
+  out["temperature_power"] = fit.temperaturePower;
   out["points"] = fit.pointCount;
+  out["lowest_T"] = fit.lowestT;
+  out["highest_T"] = fit.highestT;
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -13,10 +14,16 @@
 namespace carrier {
 
 std::string FormatGeneral(double value, char decimalSeparator) {
+  return FormatSignificant(value, 15, decimalSeparator);
+}
+
+std::string FormatSignificant(double value, int significant, char decimalSeparator) {
   if (value == 0.0) return "0";
+  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF";
+  significant = std::clamp(significant, 1, 17);
   char buf[64];
-  // Correctly rounded to 15 digits, and free of the process locale.
-  *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
+  // Correctly rounded to the digits asked for, and free of the process locale.
+  *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significant - 1).ptr = '\0';
   const char* p = buf;
   std::string out;
   if (*p == '-') {
@@ -29,7 +36,7 @@ std::string FormatGeneral(double value, char decimalSeparator) {
   const int exponent = std::atoi(p + 1);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
-  if (exponent >= -4 && exponent < 15) {
+  if (exponent >= -4 && exponent < significant) {
     if (exponent >= 0) {
       const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
       if (digits.size() <= intDigits) {

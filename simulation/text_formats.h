@@ -7,6 +7,9 @@ namespace carrier {
 // General format: 15 significant digits, trailing zeros dropped, fixed notation
 // for 1e-4 <= |v| < 1e15, otherwise "1.5E-5" / "1E16" (no "+", no leading zeros).
 std::string FormatGeneral(double value, char decimalSeparator = '.');
+// The same with `digits` significant digits (1 to 17): plain notation for
+// exponents from -4 to digits - 1, else "8.6335E12". For reading, never for files.
+std::string FormatSignificant(double value, int digits, char decimalSeparator = '.');
 
 // Whole numbers, as printf's "%i".
 std::string FormatInt(int value);

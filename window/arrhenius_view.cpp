@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <qwt_picker_machine.h>
 #include <qwt_plot_canvas.h>
@@ -60,9 +61,10 @@ class RangePicker : public QwtPlotPicker {
   }
 };
 
-ArrheniusView::ArrheniusView(SeriesChart& chart)
+ArrheniusView::ArrheniusView(SeriesChart& chart, QString densityName)
     : QObject(&chart),
       chart_(chart),
+      densityName_(std::move(densityName)),
       fitLine_(new QwtPlotCurve(QStringLiteral("近似直線"))),
       label_(new QwtPlotTextLabel()),
       picker_(new RangePicker(chart.canvas())) {
@@ -94,10 +96,21 @@ void ArrheniusView::SetEnabled(bool on) {
 void ArrheniusView::FitRange(double T1, double T2) {
   range_ = std::make_pair(std::min(T1, T2), std::max(T1, T2));
   const std::vector<ChartPoint>& points = chart_.Points().points();
-  fit_ = FitArrhenius(points, range_->first, range_->second, constants_);
+  fit_ = FitArrhenius(points, range_->first, range_->second, constants_, power_);
   linePoints_ = ArrheniusFitLine(fit_, points, range_->first, range_->second);
   ShowFit();
   DeferredReplot(chart_);
+}
+
+void ArrheniusView::SetTemperaturePower(double power) {
+  if (power == power_) return;
+  power_ = power;
+  if (range_) {
+    FitRange(range_->first, range_->second);
+  } else {
+    ShowFit();
+    DeferredReplot(chart_);
+  }
 }
 
 void ArrheniusView::ResultsChanged() {
@@ -117,16 +130,38 @@ QString ArrheniusView::LabelText() const {
   if (!range_) return QStringLiteral("Shift+ドラッグで近似する温度範囲を選びます");
   const QString span = QStringLiteral("%1～%2 K").arg(Kelvin(range_->first), Kelvin(range_->second));
   switch (fit_.status) {
-    case ArrheniusFitStatus::kFitted:
-      return QStringLiteral("活性化エネルギー %1 meV\n%2, %3 点")
-          .arg(QLocale().toString(fit_.activationEnergyMeV, 'f', 1), span)
-          .arg(fit_.pointCount);
+    case ArrheniusFitStatus::kFitted: {
+      const QLocale locale;
+      const QString error =
+          std::isfinite(fit_.activationEnergyStandardErrorMeV)
+              ? QStringLiteral("標準誤差 %1 meV").arg(locale.toString(fit_.activationEnergyStandardErrorMeV, 'g', 2))
+              : QStringLiteral("標準誤差なし: 2 点");
+      const QString used =
+          QStringLiteral("%1～%2 K (1000/T = %3～%4), %5 点")
+              .arg(Kelvin(fit_.lowestT), Kelvin(fit_.highestT), locale.toString(1000 / fit_.highestT, 'f', 3),
+                   locale.toString(1000 / fit_.lowestT, 'f', 3))
+              .arg(fit_.pointCount);
+      return QStringLiteral("活性化エネルギー %1 meV (%2)\n%3 の 1/T に対する傾き × k/q\n%4\n%5")
+          .arg(locale.toString(fit_.activationEnergyMeV, 'f', 1), error, FittedQuantity(), used, Meaning());
+    }
     case ArrheniusFitStatus::kTooFewPoints:
       return QStringLiteral("%1: 近似できる点が足りません").arg(span);
     case ArrheniusFitStatus::kNoTemperatureSpread:
       return QStringLiteral("%1: 温度が一つしかありません").arg(span);
   }
   return QString();
+}
+
+QString ArrheniusView::FittedQuantity() const {
+  if (power_ == 0) return QStringLiteral("ln(%1)").arg(densityName_);
+  return QStringLiteral("ln(%1/T^%2)").arg(densityName_, power_ == 1.5 ? QStringLiteral("3/2") : QStringLiteral("3/4"));
+}
+
+QString ArrheniusView::Meaning() const {
+  // What the reading is in the regions where a straight line is expected.
+  if (power_ == 1.5) return QStringLiteral("真性域: Eg/2");
+  if (power_ == 0.75) return QStringLiteral("補償のない凍結域: Ed/2 (補償ありなら Ed)");
+  return QStringLiteral("状態密度の T 依存を含みます (真性域 Eg/2 + 3kT/2 など)");
 }
 
 void ArrheniusView::ShowFit() {

@@ -29,7 +29,8 @@ class ArrheniusView : public QObject {
   Q_OBJECT
 
  public:
-  explicit ArrheniusView(SeriesChart& chart);
+  // densityName: "n" or "p", as the label names the fitted quantity.
+  ArrheniusView(SeriesChart& chart, QString densityName);
 
   // Off by default; switching it off also drops the fit.
   void SetEnabled(bool on);
@@ -42,6 +43,10 @@ class ArrheniusView : public QObject {
   void ResultsChanged();
   // The constants of the results' material: k/q reads the slope as an energy.
   void SetConstants(const MaterialConstants& c) { constants_ = c; }
+  // Fits ln(density / T^power) instead of ln(density): 3/2 or 3/4 takes the
+  // densities of states' T-power out of the reading. 0 by default.
+  void SetTemperaturePower(double power);
+  double TemperaturePower() const { return power_; }
 
   const ArrheniusFit& Fit() const { return fit_; }
   std::optional<std::pair<double, double>> Range() const { return range_; }
@@ -50,10 +55,14 @@ class ArrheniusView : public QObject {
 
  private:
   void ShowFit();
+  QString FittedQuantity() const;
+  QString Meaning() const;
   MaterialConstants constants_ = RunConstants();
   void RangeSelected(const QRectF& rect);
 
   SeriesChart& chart_;
+  QString densityName_;
+  double power_ = 0;
   bool enabled_ = false;
   QwtPlotCurve* fitLine_;
   QwtPlotTextLabel* label_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,8 +49,8 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   IonisationSheet = AddChartTab(pages, "IonisationSheet", QStringLiteral("電離率"), IonisationChart);
   EnergyLevelSheet = AddChartTab(pages, "EnergyLevelSheet", QStringLiteral("エネルギー準位"), EnergyLevelChart);
 
-  NtArrhenius = new ArrheniusView(chart2);
-  PtArrhenius = new ArrheniusView(chart3);
+  NtArrhenius = new ArrheniusView(chart2, QStringLiteral("n"));
+  PtArrhenius = new ArrheniusView(chart3, QStringLiteral("p"));
 
   AnalysisMenu = new QMenu(QStringLiteral("解析"), &menuBar);
   AnalysisMenu->setObjectName(QStringLiteral("AnalysisMenu"));
@@ -66,6 +67,32 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   };
   ArrheniusNt = addCheck("ArrheniusNt", QStringLiteral("nT-T を 1000/T で表示 (アレニウスプロット)"), NtArrhenius);
   ArrheniusPt = addCheck("ArrheniusPt", QStringLiteral("pT-T を 1000/T で表示 (アレニウスプロット)"), PtArrhenius);
+  // What the line is fitted to: the plain density, or the density over the
+  // T-power of the densities of states, on both charts at once.
+  QMenu* power = AnalysisMenu->addMenu(QStringLiteral("アレニウスの近似"));
+  power->setObjectName(QStringLiteral("ArrheniusPowerMenu"));
+  auto* powers = new QActionGroup(power);
+  const struct {
+    const char* name;
+    const char* text;
+    double power;
+  } kPowers[] = {
+      {"ArrheniusPlain", "ln(n) 対 1/T", 0},
+      {"ArrheniusT32", "ln(n/T^3/2) 対 1/T (真性域: Eg/2)", 1.5},
+      {"ArrheniusT34", "ln(n/T^3/4) 対 1/T (凍結域: Ed/2)", 0.75},
+  };
+  for (const auto& p : kPowers) {
+    QAction* action = power->addAction(QString::fromUtf8(p.text));
+    action->setObjectName(QString::fromLatin1(p.name));
+    action->setCheckable(true);
+    action->setChecked(p.power == 0);
+    powers->addAction(action);
+    const double value = p.power;
+    connect(action, &QAction::triggered, this, [this, value] {
+      NtArrhenius->SetTemperaturePower(value);
+      PtArrhenius->SetTemperaturePower(value);
+    });
+  }
   AnalysisMenu->addSeparator();
   KeepReference = AnalysisMenu->addAction(QStringLiteral("比較用に保持"));
   KeepReference->setObjectName(QStringLiteral("KeepReference"));

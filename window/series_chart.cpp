@@ -18,6 +18,7 @@
 #include "simulation/views/chart_readout.h"
 #include "window/chart_zoom.h"
 #include "window/number_locale.h"
+#include "window/reciprocal_axis.h"
 
 namespace carrier {
 
@@ -85,7 +86,8 @@ void SeriesChart::KeepPannedView() {
 QString SeriesChart::ReadOutAt(const QPoint& canvasPosition) const {
   const std::size_t i = NearestPointIndex(Points().points(), invTransform(xBottom, canvasPosition.x()));
   if (i == kNoPoint) return QString();
-  return QString::fromStdString(ReadOutText(Points()[i], quantity_, unit_, decimalSeparator_));
+  return QString::fromStdString(
+      ReadOutText(Points()[i], quantity_, unit_, decimalSeparator_, HasReciprocalTemperatureAxis(*this)));
 }
 
 bool SeriesChart::eventFilter(QObject* watched, QEvent* event) {

@@ -116,17 +116,20 @@ def energy_levels(result):
     return _core.energy_levels(result.parameters, result.model, *result._arrays())
 
 
-def arrhenius(T, density, T1, T2, *, result=None, material="Si"):
-    """A straight line through ln(density) against 1/T between T1 and T2.
+def arrhenius(T, density, T1, T2, *, power=0, result=None, material="Si"):
+    """A straight line through ln(density / T^power) against 1/T between T1 and T2.
 
     Returns slope_K, intercept, activation_energy_meV (E = -slope k/q, so that a
-    density going as exp(-E/kT) gives E) and the number of points used. k/q are
-    those of the result's material when a result is given.
+    density going as T^power exp(-E/kT) gives E), standard_error_meV (NaN with two
+    points), the number of points used and their lowest_T and highest_T. power 1.5
+    takes the densities of states' T^(3/2) out (the intrinsic region), 0.75 that
+    of an uncompensated freeze-out. k/q are those of the result's material when a
+    result is given.
     """
     model = result.model if result is not None else _model(material, "boltzmann", None, None, None, 0.1)
     T = np.asarray(T, dtype=float)
     density = np.asarray(density, dtype=float)
-    return _core.arrhenius(T, density, float(T1), float(T2), model)
+    return _core.arrhenius(T, density, float(T1), float(T2), model, float(power))
 
 
 def fit(T, n=None, p=None, sigma=None, fit=("Nd1", "Ed1"), *, material="Si", statistics="boltzmann", gD=None,

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "simulation/material.h"
 #include "simulation/units.h"
 
 namespace carrier {
 
-ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, double T2, const MaterialConstants& c) {
+ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, double T2, const MaterialConstants& c,
+                          double temperaturePower) {
   const double low = std::min(T1, T2);
   const double high = std::max(T1, T2);
   std::vector<Extended> x;
@@ -23,9 +25,10 @@ ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, doub
     Tmin = std::min(Tmin, T);
     Tmax = std::max(Tmax, T);
     x.push_back(1 / Extended(T));
-    y.push_back(std::log(Extended(p.y)));
+    y.push_back(std::log(Extended(p.y)) - Extended(temperaturePower) * std::log(Extended(T)));
   }
   ArrheniusFit fit;
+  fit.temperaturePower = temperaturePower;
   fit.pointCount = static_cast<int>(x.size());
   if (x.size() < 2) {
     fit.status = ArrheniusFitStatus::kTooFewPoints;
@@ -55,11 +58,26 @@ ArrheniusFit FitArrhenius(const std::vector<ChartPoint>& points, double T1, doub
   fit.slope = static_cast<double>(slope);
   fit.intercept = static_cast<double>(meanY - slope * meanX);
   fit.activationEnergyMeV = static_cast<double>(((-slope * c.k) / c.q) * 1000);
+  fit.lowestT = Tmin;
+  fit.highestT = Tmax;
+  if (x.size() > 2) {
+    Extended squares = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const Extended r = y[i] - (meanY + slope * (x[i] - meanX));
+      squares += r * r;
+    }
+    const Extended error = std::sqrt(squares / static_cast<Extended>(x.size() - 2) / sxx);
+    fit.slopeStandardError = static_cast<double>(error);
+    fit.activationEnergyStandardErrorMeV = static_cast<double>(((error * c.k) / c.q) * 1000);
+  } else {
+    fit.slopeStandardError = fit.activationEnergyStandardErrorMeV = std::numeric_limits<double>::quiet_NaN();
+  }
   return fit;
 }
 
 double ArrheniusDensity(const ArrheniusFit& fit, double T) {
-  return static_cast<double>(std::exp(Extended(fit.intercept) + Extended(fit.slope) / T));
+  return static_cast<double>(std::exp(Extended(fit.intercept) + Extended(fit.slope) / T +
+                                      Extended(fit.temperaturePower) * std::log(Extended(T))));
 }
 
 std::vector<ChartPoint> ArrheniusFitLine(const ArrheniusFit& fit, const std::vector<ChartPoint>& points, double T1,

@@ -16,9 +16,10 @@ constexpr std::size_t kNoPoint = static_cast<std::size_t>(-1);
 // the one with the smaller x; of points with equal x, the first.
 std::size_t NearestPointIndex(const std::vector<ChartPoint>& points, double x);
 
-// "T = 300 K   EF = 0.553 eV": both values in the general format with the
-// user's decimal separator.
+// "T = 315.2 K   nT = 8.6335E12 cm^-3", for reading: T to 0.1 K and the value
+// to 6 significant digits, with the user's decimal separator; with the 1000/T
+// axis also "(1000/T = 3.173)" after T. The table and the files keep every digit.
 std::string ReadOutText(const ChartPoint& point, const std::string& quantity, const std::string& unit,
-                        char decimalSeparator);
+                        char decimalSeparator, bool reciprocalTemperature = false);
 
 }  // namespace carrier

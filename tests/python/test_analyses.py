@@ -42,6 +42,9 @@ def test_arrhenius_reads_the_slope_of_an_exact_exponential():
     assert fitted["points"] == 11
     assert fitted["activation_energy_meV"] == pytest.approx(45, rel=1e-12)
     assert fitted["intercept"] == pytest.approx(math.log(3e18), rel=1e-12)
+    assert (fitted["lowest_T"], fitted["highest_T"]) == (50, 100)
+    with_power = carriersim.arrhenius(T, density * T**1.5, 40, 120, power=1.5, material="Si-lit")
+    assert with_power["activation_energy_meV"] == pytest.approx(45, rel=1e-12)
     with pytest.raises(ValueError, match="fewer than two points"):
         carriersim.arrhenius(T, density, 200, 300)
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,6 +76,7 @@ class ArrheniusViewTest : public QObject, private carrier::testing::ShownForm {
   void arrheniusAxisKeepsThePoints();
   void arrheniusFitOverARange();
   void arrheniusRangeByShiftDrag();
+  void arrheniusTemperaturePowerInTheIntrinsicRegion();
 };
 
 void ArrheniusViewTest::init() { QVERIFY(OpenForm()); }
@@ -113,8 +115,18 @@ void ArrheniusViewTest::arrheniusAxisKeepsThePoints() {
     QCOMPARE(draw->label(T).text(), QString::number(std::round(u)));
   }
 
+  // The read-out names 1000/T beside T.
+  const QPoint at(qRound(map.transform(50)), chart.canvas()->height() / 2);
+  const QRegularExpressionMatch read =
+      QRegularExpression(QStringLiteral("^T = (\\d+\\.\\d) K \\(1000/T = ([0-9.]+)\\)   nT = "))
+          .match(chart.ReadOutAt(at));
+  QVERIFY2(read.hasMatch(), qPrintable(chart.ReadOutAt(at)));
+  QVERIFY(std::fabs(read.captured(1).toDouble() - 50) < 0.5);
+  QVERIFY(std::fabs(read.captured(2).toDouble() - 1000 / read.captured(1).toDouble()) < 0.01);
+
   views.ArrheniusNt->setChecked(false);
   QVERIFY(!carrier::HasReciprocalTemperatureAxis(chart));
+  QVERIFY(chart.ReadOutAt(at).startsWith(QStringLiteral("T = ")) && !chart.ReadOutAt(at).contains("1000/T"));
   QCOMPARE(chart.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("T[K]"));
   QVERIFY(chart.canvasMap(QwtPlot::xBottom).transform(20) < chart.canvasMap(QwtPlot::xBottom).transform(200));
 }
@@ -197,6 +209,45 @@ void ArrheniusViewTest::arrheniusRangeByShiftDrag() {
   DragAcross(chart, 600, 400, Qt::NoModifier);
   QCOMPARE(views.PtArrhenius->Range()->first, range->first);
   QCOMPARE(views.PtArrhenius->Range()->second, range->second);
+}
+
+// Nearly undoped (Nd1 1E8): n = ni = sqrt(Nc Nv) exp(-Eg(T) / 2kT) near 700 K, with
+// Nc Nv going as T^3. ln(n / T^(3/2)) against 1/T is then the closed form's
+// -Eg(T) / 2kT, whose slope is (Eg0 + alpha beta T^2 / (T + beta)^2) / 2: the gap
+// extrapolated to 0 K, not Eg(T) / 2. The plain fit reads (3/2) kT more.
+void ArrheniusViewTest::arrheniusTemperaturePowerInTheIntrinsicRegion() {
+  carrier::ResultViews& views = form_->Views();
+  carrier::ArrheniusView& view = *views.NtArrhenius;
+  RunWith({{form_->Edit5, "1E8"}});
+  views.ArrheniusNt->setChecked(true);
+  form_->findChild<QAction*>(QStringLiteral("ArrheniusT32"))->trigger();
+  QCOMPARE(view.TemperaturePower(), 1.5);
+  QCOMPARE(views.PtArrhenius->TemperaturePower(), 1.5);
+  view.FitRange(650, 700);
+  QVERIFY(view.Fit().fitted());
+
+  const carrier::MaterialConstants c = carrier::RunConstants();
+  std::vector<ChartPoint> closedForm;
+  for (const ChartPoint& p : form_->Chart2->Points().points()) {
+    const double Eg = c.Eg0 - c.alpha * p.x * p.x / (p.x + c.beta);
+    closedForm.push_back({p.x, std::pow(p.x, 1.5) * std::exp(-Eg / (2 * c.k * p.x))});
+  }
+  const carrier::ArrheniusFit expected = carrier::FitArrhenius(closedForm, 650, 700, c, 1.5);
+  QVERIFY(std::fabs(view.Fit().activationEnergyMeV - expected.activationEnergyMeV) < 0.01);
+  const double T = 675, gapAt0K = (c.Eg0 + c.alpha * c.beta * T * T / ((T + c.beta) * (T + c.beta))) / 2;
+  QVERIFY(std::fabs(view.Fit().activationEnergyMeV - gapAt0K / c.q * 1000) < 1);
+  QVERIFY(view.Fit().activationEnergyStandardErrorMeV < 0.05);
+  const QString label = view.LabelText();
+  QVERIFY2(label.contains(QStringLiteral("ln(n/T^3/2)")) && label.contains(QStringLiteral("標準誤差")) &&
+               label.contains(QStringLiteral("Eg/2")) && label.contains(QStringLiteral("1000/T = 1.429～1.538")),
+           qPrintable(label));
+
+  const double withPower = view.Fit().activationEnergyMeV;
+  form_->findChild<QAction*>(QStringLiteral("ArrheniusPlain"))->trigger();
+  QCOMPARE(view.TemperaturePower(), 0.0);
+  const double kTmeV = c.k * T / c.q * 1000;
+  QVERIFY(std::fabs(view.Fit().activationEnergyMeV - withPower - 1.5 * kTmeV) < 0.01 * 1.5 * kTmeV);
+  QVERIFY(view.LabelText().contains(QStringLiteral("ln(n) の")));
 }
 
 QTEST_MAIN(ArrheniusViewTest)

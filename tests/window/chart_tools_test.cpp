@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -49,8 +50,6 @@ using carrier::testing::ScriptedExport;
 using carrier::testing::ScriptedPrompt;
 
 namespace {
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 struct Range {
   double xLow, xHigh, yLow, yHigh;
@@ -217,8 +216,12 @@ void ChartToolsTest::readOutNamesTheNearestPoint() {
   const carrier::ResultRecord& r = s.resultTable[nearest];
   const double value = page == 0 ? r.EF : page == 1 ? r.nT : r.pT;
   const char* unit = page == 0 ? " eV" : " cm^-3";
-  const QString expected =
-      "T = " + Q(carrier::FormatGeneral(r.T)) + " K   " + quantity + Q(carrier::FormatGeneral(value)) + unit;
+  // For reading: T to 0.1 K, the value to 6 significant digits ("%.6G" without
+  // the exponent's sign and zeros).
+  QString valueText = QString::asprintf("%.6G", value);
+  valueText.replace(QRegularExpression(QStringLiteral("E\\+0*")), QStringLiteral("E"));
+  valueText.replace(QRegularExpression(QStringLiteral("E-0*")), QStringLiteral("E-"));
+  const QString expected = "T = " + QString::asprintf("%.1f", r.T) + " K   " + quantity + valueText + unit;
   QCOMPARE(form_->statusBar()->currentMessage(), expected);
   QCOMPARE(chart->ReadOutAt(at), expected);
 

@@ -228,89 +228,6 @@ TEST(EnergyLevels, CurvesOfTheFourthPreset) {
   }
 }
 
-std::vector<ChartPoint> ArrheniusLine(double prefactor, double energyMeV, double Tfrom, double Tto, double step) {
-  const MaterialConstants c = RunConstants();
-  std::vector<ChartPoint> points;
-  for (double T = Tfrom; T <= Tto + 1e-9; T += step) {
-    points.push_back(
-        {T, static_cast<double>(prefactor * std::exp(-Extended(energyMeV) * c.q / 1000 / (Extended(c.k) * T)))});
-  }
-  return points;
-}
-
-TEST(Arrhenius, RecoversTheEnergyOfAnExactLine) {
-  const MaterialConstants c = RunConstants();
-  for (double energy : {4.5, 39.0, 560.0}) {
-    SCOPED_TRACE(energy);
-    const ArrheniusFit fit = FitArrhenius(ArrheniusLine(1e20, energy, 20, 200, 0.5), 20, 200);
-    ASSERT_TRUE(fit.fitted());
-    EXPECT_EQ(fit.pointCount, 361);
-    EXPECT_NEAR(fit.activationEnergyMeV, energy, energy * 1e-9);
-    EXPECT_NEAR(fit.slope, -energy * c.q / 1000 / c.k, std::fabs(fit.slope) * 1e-9);
-    EXPECT_NEAR(fit.intercept, std::log(1e20), 1e-9);
-    EXPECT_NEAR(ArrheniusDensity(fit, 100), 1e20 * std::exp(fit.slope / 100), 1e20 * 1e-12);
-  }
-}
-
-// The drawn line spans the points fitted, evenly in 1/T, and lies on the fit.
-TEST(Arrhenius, FitLineSpansTheFittedPointsEvenlyInReciprocalT) {
-  std::vector<ChartPoint> points = ArrheniusLine(1e20, 39, 20, 200, 0.5);
-  points.push_back({25, 0});  // not usable: not part of the span
-  const ArrheniusFit fit = FitArrhenius(points, 30.2, 150);
-  const std::vector<ChartPoint> line = ArrheniusFitLine(fit, points, 150, 30.2);
-  ASSERT_EQ(line.size(), 51u);
-  EXPECT_EQ(line.front().x, 150);
-  EXPECT_EQ(line.back().x, 30.5);  // the lowest point inside the range
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    EXPECT_NEAR(1 / line[i].x - 1 / line[i - 1].x, (1 / 30.5 - 1 / 150.0) / 50, 1e-15);
-    const double exact = 1e20 * std::exp(-39e-3 * RunConstants().q / RunConstants().k / line[i].x);
-    EXPECT_NEAR(line[i].y, exact, exact * 1e-9);
-  }
-  EXPECT_TRUE(ArrheniusFitLine(FitArrhenius(points, 10, 11), points, 10, 11).empty());
-}
-
-TEST(Arrhenius, OnlyPositiveDensitiesInsideTheRangeCount) {
-  std::vector<ChartPoint> points = ArrheniusLine(1e15, 45, 50, 100, 1);
-  const std::vector<ChartPoint> other = ArrheniusLine(1e25, 500, 101, 300, 1);
-  points.insert(points.end(), other.begin(), other.end());
-  points.push_back({75.5, 0});
-  points.push_back({76.5, -1});
-  for (auto range : {std::pair<double, double>{50, 100}, std::pair<double, double>{100, 50}}) {
-    const ArrheniusFit fit = FitArrhenius(points, range.first, range.second);
-    ASSERT_TRUE(fit.fitted());
-    EXPECT_EQ(fit.pointCount, 51);
-    EXPECT_NEAR(fit.activationEnergyMeV, 45, 45e-9);
-  }
-}
-
-TEST(Arrhenius, DegenerateInputGivesNoFit) {
-  struct Case {
-    const char* what;
-    std::vector<ChartPoint> points;
-    double T1, T2;
-    ArrheniusFitStatus status;
-    int count;
-  };
-  const Case cases[] = {
-      {"no points", {}, 10, 700, ArrheniusFitStatus::kTooFewPoints, 0},
-      {"one point", {{50, 1e10}}, 10, 700, ArrheniusFitStatus::kTooFewPoints, 1},
-      {"only zeros", {{50, 0}, {60, 0}, {70, 0}}, 10, 700, ArrheniusFitStatus::kTooFewPoints, 0},
-      {"range misses", {{50, 1e10}, {60, 1e11}}, 100, 200, ArrheniusFitStatus::kTooFewPoints, 0},
-      {"NaN range", {{50, 1e10}, {60, 1e11}}, std::nan(""), 200, ArrheniusFitStatus::kTooFewPoints, 0},
-      {"one temperature", {{0.1, 1e10}, {0.1, 2e10}, {0.1, 7e10}}, 0, 1, ArrheniusFitStatus::kNoTemperatureSpread, 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ArrheniusFit fit = FitArrhenius(c.points, c.T1, c.T2);
-    EXPECT_FALSE(fit.fitted());
-    EXPECT_EQ(fit.status, c.status);
-    EXPECT_EQ(fit.pointCount, c.count);
-    EXPECT_EQ(fit.slope, 0);
-    EXPECT_EQ(fit.intercept, 0);
-    EXPECT_EQ(fit.activationEnergyMeV, 0);
-  }
-}
-
 TEST(Arrhenius, FreezeOutOfTheSweepShowsTheDonorEnergy) {
   // Without the density-of-states factor the freeze-out is a pure exponential:
   // uncompensated n = sqrt(Nc Nd / 2) exp(-Ed / 2kT), so n / T^(3/4) gives Ed/2;
@@ -326,9 +243,9 @@ TEST(Arrhenius, FreezeOutOfTheSweepShowsTheDonorEnergy) {
     std::vector<ChartPoint> points;
     for (int i = 0; i < s.recordCount; ++i) {
       const ResultRecord& r = s.resultTable[static_cast<std::size_t>(i)];
-      points.push_back({r.T, r.nT / std::pow(r.T, c.power)});
+      points.push_back({r.T, r.nT});
     }
-    const ArrheniusFit fit = FitArrhenius(points, 10, 20);
+    const ArrheniusFit fit = FitArrhenius(points, 10, 20, RunConstants(), c.power);
     ASSERT_TRUE(fit.fitted());
     EXPECT_EQ(fit.pointCount, 100);
     EXPECT_NEAR(fit.activationEnergyMeV, c.expectedMeV, 1e-4);

@@ -43,3 +43,37 @@ TEST(NearestPointIndex, NearestInXOfPointsInAscendingOrder) {
 
 }  // namespace
 }  // namespace carrier
+
+namespace carrier {
+namespace {
+
+// For reading, not for files: T to 0.1 K, the value to 6 significant digits.
+TEST(ReadOutText, RoundsForReading) {
+  struct Case {
+    ChartPoint point;
+    const char* quantity;
+    const char* unit;
+    char separator;
+    bool reciprocal;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{315.200000000003, 8633497686651.48}, "nT", "cm^-3", '.', false, "T = 315.2 K   nT = 8.6335E12 cm^-3"},
+      {{10, 1.14889826731842}, "EF", "eV", ',', false, "T = 10,0 K   EF = 1,1489 eV"},
+      {{48.6, 9.88131291682493E-324},
+       "pT",
+       "cm^-3",
+       '.',
+       true,
+       "T = 48.6 K (1000/T = 20.58)   pT = 9.88131E-324 cm^-3"},
+      {{699.96, 3631.6311468795}, "pT", "cm^-3", '.', false, "T = 700.0 K   pT = 3631.63 cm^-3"},
+      {{300, 0}, "pT", "cm^-3", '.', true, "T = 300.0 K (1000/T = 3.333)   pT = 0 cm^-3"},
+      {{77.25, 0.000123456789}, "EF", "eV", '.', false, "T = 77.2 K   EF = 0.000123457 eV"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadOutText(c.point, c.quantity, c.unit, c.separator, c.reciprocal), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace carrier
