@@ -17,6 +17,7 @@
 #include "simulation/state.h"
 #include "simulation/views/chart_readout.h"
 #include "window/chart_zoom.h"
+#include "window/deep_log_scale.h"
 #include "window/number_locale.h"
 #include "window/reciprocal_axis.h"
 
@@ -41,7 +42,7 @@ SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, boo
       decimalSeparator_(DecimalSeparator(locale)) {
   ApplyChartLook(*this, title, leftAxisTitle,
                  logarithmicLeftAxis ? AxisLabelDraw::Style::Scientific : AxisLabelDraw::Style::Grouped, locale);
-  if (logarithmicLeftAxis) setAxisScaleEngine(yLeft, new QwtLogScaleEngine(10));
+  if (logarithmicLeftAxis) setAxisScaleEngine(yLeft, new DeepLogScaleEngine());
 
   auto* curve = new QwtPlotCurve();
   curve->setStyle(QwtPlotCurve::Lines);

@@ -11,6 +11,8 @@
 
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_engine.h>
+#include <qwt_scale_map.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -80,6 +82,7 @@ class ChartToolsTest : public QObject, carrier::testing::ChartWindow {
   void readOutNamesTheNearestPoint();
   void statusBarLeavesTheControlsInPlace();
   void progressBarDuringALongRun();
+  void logAxisReachesTheSmallestDensities();
 };
 
 void ChartToolsTest::init() {
@@ -283,6 +286,52 @@ void ChartToolsTest::progressBarDuringALongRun() {
   QVERIFY(SameRecords(forms[0]->State(), forms[1]->State()));
   for (std::size_t i = 0; i < 2; ++i) QCOMPARE(prompts[0]->events[i].text, prompts[1]->events[i].text);
   QCOMPARE(forms[0]->Chart3->Points().size(), forms[1]->Chart3->Points().size());
+}
+
+// pT in the default run falls to about 1E-323 between 17 K and 48.6 K: the axis
+// reaches down to it and every positive value is drawn where it is, not on the
+// lower edge. nT, far above 1E-100, keeps Qwt's own scale.
+void ChartToolsTest::logAxisReachesTheSmallestDensities() {
+  Run(*form_, 1);
+  form_->PageControl1->setCurrentIndex(2);
+  carrier::SeriesChart& pT = *form_->Chart3;
+  pT.replot();
+  const carrier::SimulationState& s = form_->State();
+  double smallest = 1;
+  for (int i = 0; i < s.recordCount; ++i)
+    if (s.resultTable[i].pT > 0) smallest = std::min(smallest, s.resultTable[i].pT);
+  QVERIFY(smallest < 1e-320);
+  const QwtScaleDiv& y = pT.axisScaleDiv(QwtPlot::yLeft);
+  QVERIFY2(y.lowerBound() <= smallest, qPrintable(QString::number(y.lowerBound())));
+  QVERIFY(y.ticks(QwtScaleDiv::MajorTick).size() >= 3);
+  // Two positive values 1E100 apart sit apart on the chart, the smaller lower.
+  const QwtScaleMap map = pT.canvasMap(QwtPlot::yLeft);
+  int low = -1, high = -1;
+  for (int i = 0; i < s.recordCount; ++i) {
+    const double v = s.resultTable[i].pT;
+    if (low < 0 && v > 0 && v < 1e-300) low = i;
+    if (high < 0 && v > 1e-200 && v < 1e-100) high = i;
+  }
+  QVERIFY(low >= 0 && high >= 0);
+  const double yLow = map.transform(s.resultTable[low].pT), yHigh = map.transform(s.resultTable[high].pT);
+  QVERIFY2(yLow - yHigh > pT.canvas()->height() / 10.0, qPrintable(QStringLiteral("%1 %2").arg(yLow).arg(yHigh)));
+  QVERIFY(yLow <= map.p1() + 0.5);  // inside the canvas (pixel rows grow downwards)
+  // The tick labels stay powers of ten.
+  for (double tick : y.ticks(QwtScaleDiv::MajorTick)) {
+    const double decade = std::log10(tick);
+    QVERIFY2(tick < 1e-322 || std::fabs(decade - std::round(decade)) < 1e-9, qPrintable(QString::number(tick)));
+  }
+
+  const QwtScaleDiv& nY = form_->Chart2->axisScaleDiv(QwtPlot::yLeft);
+  QwtLogScaleEngine qwtOwn(10);
+  double x1 = 0, x2 = 0, step = 0;
+  for (int i = 0; i < s.recordCount; ++i) {
+    x1 = i == 0 ? s.resultTable[i].nT : std::min(x1, s.resultTable[i].nT);
+    x2 = std::max(x2, s.resultTable[i].nT);
+  }
+  qwtOwn.autoScale(form_->Chart2->axisMaxMajor(QwtPlot::yLeft), x1, x2, step);
+  QCOMPARE(nY.lowerBound(), x1);
+  QCOMPARE(nY.upperBound(), x2);
 }
 
 QTEST_MAIN(ChartToolsTest)
