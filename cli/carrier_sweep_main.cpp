@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -43,8 +44,9 @@ const char kHelp[] =
     "                     [--material Si|Si-lit|Ge|GaAs|4H-SiC|FILE.json]\n"
     "                     [--statistics boltzmann|fermi-dirac] [--gD V] [--gA V]\n"
     "                     [--ionisation M,M,M,M] [--To K] [--Te K] [--step K]\n"
-    "                     [--format dat|csv] -o FILE\n"
-    "       carrier-sweep --from FILE [--format dat|csv] -o OUT\n"
+    "                     [--format dat|csv [--with-parameters] [--with-derived]]\n"
+    "                     -o FILE\n"
+    "       carrier-sweep --from FILE [--format dat|csv [--with-...]] -o OUT\n"
     "       carrier-sweep --check FILE\n"
     "\n"
     "Computes the Fermi level and the carrier densities from 10 K to 700 K in steps\n"
@@ -78,6 +80,11 @@ const char kHelp[] =
     "  --format csv       the table as CSV: a header row with the units\n"
     "                     (T[K],EF[eV],nT[cm^-3],pT[cm^-3]), then one row per\n"
     "                     temperature, 15 significant digits, full stop, LF\n"
+    "  --with-parameters  (csv) begin with # comment lines naming the parameters,\n"
+    "                     the material, the statistics and the options\n"
+    "  --with-derived     (csv) add the columns Nd1+/Nd1[1] ... Na2-/Na2[1] (the\n"
+    "                     ionised fraction of each species present), Ei[eV] and\n"
+    "                     Ec[eV]; empty below the model's lowest temperature\n"
     "  -o FILE            write to FILE, replacing it only once it is complete;\n"
     "                     -o - writes to standard output. A write-protected FILE\n"
     "                     is never replaced\n"
@@ -184,6 +191,7 @@ struct Options {
   std::string check;
   ModelChoiceTexts model;
   std::string To, Te;
+  CsvOptions csv;
 };
 
 // The option whose value is missing, from CLI11's message ("--Ed1: 1 required ...").
@@ -195,13 +203,15 @@ std::string OptionOfMismatch(const std::string& message) {
 int WriteOutput(const std::string& output, const std::string& text);
 
 // A sweep longer than the result table, straight into CSV rows.
-std::string LongSweepCsv(SimulationState& s) {
+std::string LongSweepCsv(SimulationState& s, const CsvOptions& options) {
   SetMaterialConstants(s.constants, s.choice);
   SetPhysicalConstants(s.constants, s.choice);
   s.resultsChoice = s.choice;
-  std::string csv = std::string(kCsvHeader) + "\n";
+  std::optional<DerivedColumns> derived;
+  if (options.withDerived) derived.emplace(s.entered, s.choice);
+  std::string csv = CsvPreamble(s.entered, s.choice, options, derived ? &*derived : nullptr);
   SweepTemperatures(s, [&](const ResultRecord& r) {
-    csv += CsvRow(r);
+    csv += CsvRow(r, derived ? &*derived : nullptr);
     return true;
   });
   return csv;
@@ -226,6 +236,8 @@ int Main(int argc, char** argv) {
   CLI::Option* presetOption = option("--preset", o.preset);
   CLI::Option* outputOption = option("-o", o.output);
   option("--format", o.format);
+  CLI::Option* parametersFlag = app.add_flag("--with-parameters", o.csv.withParameters);
+  CLI::Option* derivedFlag = app.add_flag("--with-derived", o.csv.withDerived);
   CLI::Option* fromOption = option("--from", o.from);
   CLI::Option* checkOption = option("--check", o.check);
   CLI::Option* modelOptions[] = {option("--material", o.model.material),
@@ -255,6 +267,8 @@ int Main(int argc, char** argv) {
       return UsageError("--preset '" + o.preset + "': not one of 1, 2, 3, 4");
   }
   if (o.format != "dat" && o.format != "csv") return UsageError("--format '" + o.format + "': not one of dat, csv");
+  for (const CLI::Option* flag : {parametersFlag, derivedFlag})
+    if (flag->count() > 0 && o.format != "csv") return UsageError(flag->get_name() + " only with --format csv");
   for (int k = 0; k < 8; ++k) {
     if (valueOptions[k]->count() == 0) continue;
     const std::string& text = o.values[k];
@@ -337,7 +351,7 @@ int Main(int argc, char** argv) {
                           std::to_string(kTableCapacity) + ": use --format csv, or a larger --step or smaller range");
       std::string csv;
       try {
-        csv = LongSweepCsv(*state);
+        csv = LongSweepCsv(*state, o.csv);
       } catch (const CommandError& e) {
         return Failure(std::string("the computation failed: ") + e.what());
       }
@@ -350,7 +364,7 @@ int Main(int argc, char** argv) {
     }
   }
 
-  return WriteOutput(o.output, o.format == "csv" ? ResultTableCsv(*state) : ResultFileText(*state));
+  return WriteOutput(o.output, o.format == "csv" ? ResultTableCsv(*state, o.csv) : ResultFileText(*state));
 }
 
 int WriteOutput(const std::string& output, const std::string& text) {

@@ -1,27 +1,64 @@
 #include "resultfile/csv_export.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "resultfile/atomic_write.h"
 #include "simulation/text_formats.h"
 
 namespace carrier {
 
-std::string ResultTableCsv(const SimulationState& s) {
+std::string CsvPreamble(const EnteredParameters& e, const ModelChoice& choice, const CsvOptions& options,
+                        const DerivedColumns* derived) {
+  std::string text;
+  if (options.withParameters) {
+    auto value = [](double v) { return FormatGeneral(v, '.'); };
+    text += "# carrier statistics against temperature\n";
+    text += "# Ed1=" + value(e.Ed1) + " meV, Ed2=" + value(e.Ed2) + " meV, Ea1=" + value(e.Ea1) +
+            " meV, Ea2=" + value(e.Ea2) + " meV\n";
+    text += "# Nd1=" + value(e.Nd1) + " cm^-3, Nd2=" + value(e.Nd2) + " cm^-3, Na1=" + value(e.Na1) +
+            " cm^-3, Na2=" + value(e.Na2) + " cm^-3\n";
+    text += "# material=" + choice.material.name + ", statistics=" + StatisticsName(choice.statistics) +
+            ", gD=" + value(choice.DonorDegeneracy()) + ", gA=" + value(choice.AcceptorDegeneracy()) +
+            ", step=" + value(choice.stepK) + " K\n";
+    text += std::string("# ionisation=") + IonisationModelName(choice.donorModel[0]) + "," +
+            IonisationModelName(choice.donorModel[1]) + "," + IonisationModelName(choice.acceptorModel[0]) + "," +
+            IonisationModelName(choice.acceptorModel[1]) + " (Nd1, Nd2, Na1, Na2)\n";
+  }
+  text += kCsvHeader;
+  if (derived != nullptr)
+    for (const std::string& name : derived->Names()) text += "," + name;
+  return text + "\n";
+}
+
+std::string ResultTableCsv(const SimulationState& s, const CsvOptions& options) {
   const int rows = std::clamp(s.recordCount, 0, kTableCapacity);
-  std::string text = std::string(kCsvHeader) + "\n";
-  text.reserve(text.size() + static_cast<std::size_t>(rows) * 72);
-  for (int i = 0; i < rows; ++i) text += CsvRow(s.resultTable[static_cast<std::size_t>(i)]);
+  std::optional<DerivedColumns> derived;
+  if (options.withDerived) derived.emplace(s.entered, s.resultsChoice);
+  std::string text = CsvPreamble(s.entered, s.resultsChoice, options, derived ? &*derived : nullptr);
+  text.reserve(text.size() + static_cast<std::size_t>(rows) * (derived ? 160 : 72));
+  for (int i = 0; i < rows; ++i)
+    text += CsvRow(s.resultTable[static_cast<std::size_t>(i)], derived ? &*derived : nullptr);
   return text;
 }
 
-std::string CsvRow(const ResultRecord& r) {
-  return FormatGeneral(r.T, '.') + ',' + FormatGeneral(r.EF, '.') + ',' + FormatGeneral(r.nT, '.') + ',' +
-         FormatGeneral(r.pT, '.') + '\n';
+std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived) {
+  std::string row = FormatGeneral(r.T, '.') + ',' + FormatGeneral(r.EF, '.') + ',' + FormatGeneral(r.nT, '.') + ',' +
+                    FormatGeneral(r.pT, '.');
+  if (derived != nullptr) {
+    std::vector<double> values;
+    if (derived->Values(r, values)) {
+      for (double v : values) row += ',' + FormatGeneral(v, '.');
+    } else {
+      row += std::string(derived->Names().size(), ',');
+    }
+  }
+  return row + '\n';
 }
 
-bool WriteResultTableCsv(const SimulationState& s, const std::string& path, FileFault* fault) {
-  return WriteFileAtomically(path, ResultTableCsv(s), fault);
+bool WriteResultTableCsv(const SimulationState& s, const std::string& path, FileFault* fault,
+                         const CsvOptions& options) {
+  return WriteFileAtomically(path, ResultTableCsv(s, options), fault);
 }
 
 }  // namespace carrier

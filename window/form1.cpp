@@ -254,6 +254,15 @@ void TForm1::BuildMenus() {
   File1->addSeparator();
   ImageExport1 = addItem(File1, "ImageExport1", QStringLiteral("グラフを画像で保存..."), &TForm1::ImageExport1Click);
   CsvExport1 = addItem(File1, "CsvExport1", QStringLiteral("CSVで書き出し..."), &TForm1::CsvExport1Click);
+  // Off by default: scripts that read the plain table keep working.
+  auto addCsvOption = [this](const char* name, const QString& text) {
+    QAction* action = File1->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(true);
+    return action;
+  };
+  CsvWithParameters1 = addCsvOption("CsvWithParameters1", QStringLiteral("CSV の先頭にパラメータを # で書く"));
+  CsvWithDerived1 = addCsvOption("CsvWithDerived1", QStringLiteral("CSV に電離率・Ei・Ec の列を加える"));
   N1 = addMenu("N1", QStringLiteral("パラメータ"));
   N2 = addItem(N1, "N2", QStringLiteral("デフォルト１"), &TForm1::N2Click);
   N3 = addItem(N1, "N3", QStringLiteral("デフォルト２"), &TForm1::N3Click);

@@ -100,6 +100,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QAction *Open1, *Save1, *N2, *N3, *N4, *N5, *About1;
   QMenu* View1;
   QAction *ImageExport1, *CsvExport1, *ZoomReset1;
+  QAction *CsvWithParameters1, *CsvWithDerived1;  // the CSV export's options
   QMenu* Measured1;
   QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1, *HallFactor1;
   QProgressBar* ProgressBar1;                // in the status bar, during a long Run

@@ -4,6 +4,7 @@
 
 #include <qwt_plot.h>
 #include <qwt_text.h>
+#include <QAction>
 #include <QFile>
 #include <QTabWidget>
 
@@ -45,7 +46,8 @@ void TForm1::CsvExport1Click() {
   std::string path;
   if (!ExportChooser().ChooseCsvFile(path)) return;
   carrier::FileFault fault;
-  if (carrier::WriteResultTableCsv(*state_, path, &fault)) return;
+  const carrier::CsvOptions options{CsvWithParameters1->isChecked(), CsvWithDerived1->isChecked()};
+  if (carrier::WriteResultTableCsv(*state_, path, &fault, options)) return;
   const std::string reason = carrier::CauseOf(fault, carrier::FileAccess::Write);
   throw carrier::NoticeError("CSVファイルを書き出せませんでした。\n" + path + "\n" + reason,
                              carrier::messages::kCaption);

@@ -49,14 +49,19 @@ struct Species {
 // In the units of the results' choice (the model's q, or CODATA's).
 std::vector<Species> PresentSpecies(const EnteredParameters& e, const ModelChoice& choice = ModelChoice());
 
+// Whether the model can speak about a record computed with this choice.
+inline bool ModelSpeaksAbout(const ResultRecord& r, const ModelChoice& choice) {
+  const double lowest = choice.IsDefault() ? kLowestModelTemperatureK : kLowestChosenTemperatureK;
+  return r.T >= lowest && std::isfinite(r.T) && std::isfinite(r.EF);
+}
+
 // The stored records the model can speak about, in table order.
 template <typename Visit>
 void ForEachModelRecord(const SimulationState& s, Visit visit) {
   const int count = std::clamp(s.recordCount, 0, kTableCapacity);
-  const double lowest = s.resultsChoice.IsDefault() ? kLowestModelTemperatureK : kLowestChosenTemperatureK;
   for (int i = 0; i < count; ++i) {
     const ResultRecord& r = s.resultTable[static_cast<std::size_t>(i)];
-    visit(r, r.T >= lowest && std::isfinite(r.T) && std::isfinite(r.EF));
+    visit(r, ModelSpeaksAbout(r, s.resultsChoice));
   }
 }
 

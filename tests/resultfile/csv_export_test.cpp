@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -162,6 +163,61 @@ TEST_F(SweepCsv, UnknownFormatIsAUsageError) {
   const std::string help = folder.Path("help.txt");
   ASSERT_EQ(Sweep("--help >'" + help + "'"), 0);
   EXPECT_NE(ReadBytes(help).find("--format csv"), std::string::npos);
+}
+
+// Preset 2 (Nd1 1E16 at 39 meV, Na1 1E15 at 45 meV): at 10 K the acceptors take
+// their electrons from the donors and n is negligible, so Nd1+/Nd1 = Na1/Nd1 = 0.1
+// and Na1-/Na1 = 1; Ec = Eg(T) = Eg0 - alpha T^2 / (T + beta) with the model's
+// 1.17 eV, 4.73E-4 eV/K and 636 K.
+TEST(CsvExport, OptionsAddTheParametersAndTheDerivedColumns) {
+  auto s = std::make_unique<SimulationState>();
+  PointChartSet charts;
+  RunPreset(*s, charts, 2);
+  const std::vector<std::string> lines = Lines(ResultTableCsv(*s, CsvOptions{true, true}));
+  ASSERT_EQ(lines.size(), 6u + 6901u);
+  EXPECT_EQ(lines[0], "# carrier statistics against temperature");
+  EXPECT_EQ(lines[1], "# Ed1=39 meV, Ed2=0 meV, Ea1=45 meV, Ea2=0 meV");
+  EXPECT_EQ(lines[2], "# Nd1=1E16 cm^-3, Nd2=0 cm^-3, Na1=1E15 cm^-3, Na2=0 cm^-3");
+  EXPECT_EQ(lines[3], "# material=Si, statistics=boltzmann, gD=2, gA=4, step=0.1 K");
+  EXPECT_EQ(lines[4], "# ionisation=level,level,level,level (Nd1, Nd2, Na1, Na2)");
+  EXPECT_EQ(lines[5], "T[K],EF[eV],nT[cm^-3],pT[cm^-3],Nd1+/Nd1[1],Na1-/Na1[1],Ei[eV],Ec[eV]");
+  const std::vector<std::string> first = Fields(lines[6]);
+  ASSERT_EQ(first.size(), 8u);
+  const std::string plainRow = CsvRow(s->resultTable[0]);
+  EXPECT_EQ(lines[6].substr(0, plainRow.size()), plainRow.substr(0, plainRow.size() - 1) + ",");
+  EXPECT_NEAR(std::stod(first[4]), 0.1, 1e-12);
+  EXPECT_NEAR(std::stod(first[5]), 1, 1e-12);
+  EXPECT_NEAR(std::stod(first[7]), 1.17 - 4.73e-4 * 100 / 646, 1e-12);
+  // Each option alone; neither leaves the plain table.
+  EXPECT_EQ(Lines(ResultTableCsv(*s, CsvOptions{true, false}))[5], kCsvHeader);
+  EXPECT_EQ(Lines(ResultTableCsv(*s, CsvOptions{false, true}))[0], lines[5]);
+  EXPECT_TRUE(ResultTableCsv(*s, CsvOptions{}) == ResultTableCsv(*s));
+
+  // A record below the model's lowest temperature keeps its derived columns empty.
+  s->resultTable[1].T = 5;
+  EXPECT_EQ(std::count(lines[7].begin(), lines[7].end(), ','), 7);
+  const std::string row = Lines(ResultTableCsv(*s, CsvOptions{false, true}))[2];
+  EXPECT_EQ(row.substr(row.size() - 4), ",,,,");
+}
+
+TEST_F(SweepCsv, WithParametersAndDerivedAsTheWindowWritesThem) {
+  auto s = std::make_unique<SimulationState>();
+  PointChartSet charts;
+  RunPreset(*s, charts, 4);
+  const std::string out = folder.Path("derived.csv");
+  ASSERT_EQ(Sweep("--format csv --preset 4 --with-parameters --with-derived -o '" + out + "'"), 0) << Errors();
+  EXPECT_TRUE(ReadBytes(out) == ResultTableCsv(*s, CsvOptions{true, true}));
+  EXPECT_EQ(Sweep("--with-derived -o '" + folder.Path("never.dat") + "'"), 2);
+  EXPECT_EQ(Errors(), "carrier-sweep: --with-derived only with --format csv\n");
+  EXPECT_EQ(Sweep("--format dat --with-parameters -o '" + folder.Path("never.dat") + "'"), 2);
+  EXPECT_EQ(Errors(), "carrier-sweep: --with-parameters only with --format csv\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("never.dat")));
+  // A sweep beyond the table streams the same columns.
+  ASSERT_EQ(Sweep("--format csv --step 0.05 --with-derived -o '" + out + "'"), 0) << Errors();
+  const std::vector<std::string> lines = Lines(ReadBytes(out));
+  EXPECT_EQ(lines[0], "T[K],EF[eV],nT[cm^-3],pT[cm^-3],Nd1+/Nd1[1],Ei[eV],Ec[eV]");
+  EXPECT_GT(lines.size(), 13800u);
+  EXPECT_EQ(Fields(lines.back()).size(), 7u);
 }
 
 }  // namespace

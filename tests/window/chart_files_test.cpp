@@ -29,6 +29,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "resultfile/csv_export.h"
 #include "simulation/text_formats.h"
 #include "simulation/views/chart_readout.h"
 #include "tests/fakes.h"
@@ -203,6 +204,16 @@ void ChartFilesTest::csvOfPresetOneRun() {
   QCOMPARE(prompt_.events.size(), std::size_t{3});
   QCOMPARE(Q(prompt_.events[2].text),
            "CSVファイルを書き出せませんでした。\n" + Q(*export_.path) + "\n保存先のフォルダがありません。");
+
+  // The options of the menu: off by default, and when checked the export is the
+  // one the batch program writes with --with-parameters --with-derived.
+  QVERIFY(!form_->CsvWithParameters1->isChecked() && !form_->CsvWithDerived1->isChecked());
+  form_->CsvWithParameters1->trigger();
+  form_->CsvWithDerived1->trigger();
+  export_.path = path.toStdString();
+  form_->CsvExport1->trigger();
+  QCOMPARE(ReadAll(path).toStdString(), carrier::ResultTableCsv(s, carrier::CsvOptions{true, true}));
+  QVERIFY(ReadAll(path).startsWith("# carrier statistics against temperature\n"));
 }
 
 void ChartFilesTest::droppedFileOpensAsOpen() {
