@@ -37,6 +37,7 @@
 #include "window/measured_overlay.h"
 #include "window/model_options.h"
 #include "window/number_locale.h"
+#include "window/physics_views.h"
 #include "window/result_views.h"
 #include "window/run_progress.h"
 #include "window/series_chart.h"
@@ -316,12 +317,14 @@ void TForm1::BuildStatusBar() {
   ModelWarning->setStyleSheet(QStringLiteral("color: #a04000;"));
   statusBar()->addPermanentWidget(ModelWarning);
   ModelWarning->hide();
-  for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) {
-    connect(chart, &carrier::SeriesChart::readOutChanged, this, [this](const QString& text) {
-      if (text.isEmpty())
-        statusBar()->clearMessage();
-      else
-        statusBar()->showMessage(text);
-    });
-  }
+  auto showReadOut = [this](const QString& text) {
+    if (text.isEmpty())
+      statusBar()->clearMessage();
+    else
+      statusBar()->showMessage(text);
+  };
+  for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3})
+    connect(chart, &carrier::SeriesChart::readOutChanged, this, showReadOut);
+  for (carrier::PhysicsChart* chart : {Views().IonisationChart, Views().EnergyLevelChart})
+    connect(chart, &carrier::PhysicsChart::readOutChanged, this, showReadOut);
 }

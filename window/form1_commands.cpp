@@ -24,6 +24,7 @@
 #include "window/form1.h"
 #include "window/model_options.h"
 #include "window/number_locale.h"
+#include "window/physics_views.h"
 #include "window/result_views.h"
 #include "window/run_progress.h"
 #include "window/series_chart.h"
@@ -122,4 +123,6 @@ void TForm1::Open1Click() {
 
 void TForm1::ZoomReset1Click() {
   for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) chart->ResetZoom();
+  Views().IonisationChart->ResetZoom();
+  Views().EnergyLevelChart->ResetZoom();
 }

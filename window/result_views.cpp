@@ -43,7 +43,7 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   IonisationChart = new PhysicsChart(QStringLiteral("電離率-T"), QStringLiteral("電離率"), locale);
   IonisationChart->setObjectName(QStringLiteral("IonisationChart"));
   // A fraction: the axis stays at 0 to 1 whatever the curves do.
-  IonisationChart->setAxisScale(QwtPlot::yLeft, 0, 1.05, 0.2);
+  IonisationChart->SetFixedLeftScale(0, 1.05, 0.2);
   EnergyLevelChart = new PhysicsChart(QStringLiteral("エネルギー準位-T"), QStringLiteral("E[eV]"), locale);
   EnergyLevelChart->setObjectName(QStringLiteral("EnergyLevelChart"));
   IonisationSheet = AddChartTab(pages, "IonisationSheet", QStringLiteral("電離率"), IonisationChart);
@@ -93,6 +93,18 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
       PtArrhenius->SetTemperaturePower(value);
     });
   }
+  NeutralShareLog = AnalysisMenu->addAction(QStringLiteral("電離率のタブ: 中性の割合 1 − 電離率 を対数で表示"));
+  NeutralShareLog->setObjectName(QStringLiteral("NeutralShareLog"));
+  NeutralShareLog->setCheckable(true);
+  connect(NeutralShareLog, &QAction::toggled, this, [this](bool on) {
+    // Fractions crowding near 1 come apart as their neutral shares, decades apart.
+    IonisationChart->SetLogarithmicLeftAxis(on, on ? QStringLiteral("1-電離率") : QStringLiteral("電離率"));
+    if (on)
+      IonisationChart->SetFixedLeftScale(0, 0, 0);
+    else
+      IonisationChart->SetFixedLeftScale(0, 1.05, 0.2);
+    if (shown_ != nullptr) IonisationChart->ShowCurves(IonisationStyledCurves(*shown_, on));
+  });
   AnalysisMenu->addSeparator();
   KeepReference = AnalysisMenu->addAction(QStringLiteral("比較用に保持"));
   KeepReference->setObjectName(QStringLiteral("KeepReference"));
@@ -110,7 +122,8 @@ void ResultViews::ResultsChanged(const SimulationState& s) {
   drawn_ = true;
   shownRevision_ = s.resultsRevision;
 
-  IonisationChart->ShowCurves(IonisationStyledCurves(s));
+  shown_ = &s;
+  IonisationChart->ShowCurves(IonisationStyledCurves(s, NeutralShareLog->isChecked()));
   EnergyLevelChart->ShowCurves(EnergyLevelStyledCurves(s));
   zones_->Show(s);
   const MaterialConstants constants = ChosenConstants(s.resultsChoice);

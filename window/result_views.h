@@ -42,6 +42,7 @@ class ResultViews : public QObject {
   ArrheniusView *NtArrhenius, *PtArrhenius;
   QMenu* AnalysisMenu;
   QAction *ArrheniusNt, *ArrheniusPt, *KeepReference, *RemoveReference;
+  QAction* NeutralShareLog;  // the ionisation tab as log(1 - fraction)
   ReferenceCurves& Reference() { return *reference_; }
   ValidityZones& Zones() { return *zones_; }
 
@@ -53,6 +54,7 @@ class ResultViews : public QObject {
 
   // The revision of the results the views were drawn from.
   bool drawn_ = false;
+  const SimulationState* shown_ = nullptr;  // the state the views were drawn from last
   unsigned long long shownRevision_ = 0;
 };
 

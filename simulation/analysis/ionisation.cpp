@@ -1,6 +1,7 @@
 #include "simulation/analysis/ionisation.h"
 
 #include <cmath>
+#include <string>
 
 #include "simulation/altermatt_ionisation.h"
 #include "simulation/carrier_model.h"
@@ -32,17 +33,28 @@ double IonisedFraction(const MaterialConstants& c, double T, double EF, const Sp
                        : AcceptorIonisedFraction(c, T, EF, species.energyJ);
 }
 
-std::vector<LabelledCurve> IonisedFractionCurves(const SimulationState& s) {
+double NeutralFraction(const MaterialConstants& c, double T, double EF, const Species& species) {
+  if (AltermattFor(species.model) != nullptr)
+    return static_cast<double>(1 - Extended(IonisedFraction(c, T, EF, species)));
+  const Extended kT = Extended(c.k) * T;
+  const Extended ge = species.donor ? std::exp(((Extended(EF) - BandEdge(c, T)) + species.energyJ) / kT) * c.gD
+                                    : std::exp((Extended(species.energyJ) - EF) / kT) * c.gA;
+  return static_cast<double>(ge / (ge + 1));
+}
+
+std::vector<LabelledCurve> IonisedFractionCurves(const SimulationState& s, bool neutral) {
   const MaterialConstants c = ChosenConstants(s.resultsChoice);
   const std::vector<Species> species = PresentSpecies(s.entered, s.resultsChoice);
   std::vector<LabelledCurve> curves;
   curves.reserve(species.size());
-  for (const Species& sp : species) curves.push_back({sp.fractionLabel, {sp.donor, sp.number}, {}});
+  for (const Species& sp : species)
+    curves.push_back({(neutral ? "1-" : "") + std::string(sp.fractionLabel), {sp.donor, sp.number}, {}});
   ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
     if (!usable) return;
     const double EF = RecordFermiLevelJ(c, r);
     for (std::size_t i = 0; i < species.size(); ++i) {
-      curves[i].points.push_back({r.T, IonisedFraction(c, r.T, EF, species[i])});
+      const double y = neutral ? NeutralFraction(c, r.T, EF, species[i]) : IonisedFraction(c, r.T, EF, species[i]);
+      curves[i].points.push_back({r.T, y});
     }
   });
   return curves;

@@ -89,6 +89,33 @@ TEST(IonisedFraction, FreezeOutAndSaturationOfTheFirstPreset) {
   EXPECT_NEAR(f[RecordIndex(300)].y, 0.996852, 1e-6);
 }
 
+// The neutral share where the fraction rounds to 1: 1 - f = g e / (g e + 1) with
+// e = exp((EF - level) / kT) for a donor, from the energy-level tab's Ec - Ed and
+// the record's EF; where it is large, 1 - f itself.
+TEST(IonisedFraction, NeutralShareKeepsWhatOneMinusTheFractionLoses) {
+  const SimulationState& s = PresetRun(4);
+  const std::vector<LabelledCurve> fractions = IonisedFractionCurves(s);
+  const std::vector<LabelledCurve> neutral = IonisedFractionCurves(s, true);
+  ASSERT_EQ(Labels(neutral), (std::vector<std::string>{"1-Nd1+/Nd1", "1-Nd2+/Nd2", "1-Na1-/Na1", "1-Na2-/Na2"}));
+  const EnergyLevelCurves levels = ComputeEnergyLevelCurves(s);
+  const MaterialConstants c = RunConstants();
+  const double kOverQ = c.k / c.q;
+  int tiny = 0;
+  for (std::size_t i = 0; i < neutral[0].points.size(); ++i) {
+    const double T = neutral[0].points[i].x;
+    const double f = fractions[0].points[i].y, n = neutral[0].points[i].y;
+    ASSERT_GT(n, 0);
+    if (n > 1e-6) {
+      EXPECT_NEAR(n, 1 - f, 1e-15);
+    } else {
+      const double ge = 2 * std::exp((levels.EF[i].y - levels.dopantLevels[0].points[i].y) / (kOverQ * T));
+      EXPECT_NEAR(n, ge / (ge + 1), n * 1e-9);
+      if (1 - f == 0) ++tiny;
+    }
+  }
+  EXPECT_GT(tiny, 0);  // where 1 - f in double says nothing at all
+}
+
 TEST(IonisedFraction, ChargesFromTheFractionsBalanceForEveryPreset) {
   for (int preset = 1; preset <= 4; ++preset) {
     const SimulationState& s = PresetRun(preset);
