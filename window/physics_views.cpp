@@ -59,19 +59,27 @@ std::vector<StyledCurve> IonisationStyledCurves(const SimulationState& s, bool n
   return curves;
 }
 
+QPen LevelPen(const std::string& name, const DopantSpecies& species) {
+  if (species.number != 0) {
+    QPen pen = SpeciesPen(species);
+    pen.setStyle(Qt::DashLine);
+    return pen;
+  }
+  if (name == "EF") return Pen(Qt::red, 2);
+  if (name == "Ei") return Pen(Qt::darkGray, 1.5, Qt::DashDotLine);
+  return Pen(Qt::black, 2);
+}
+
 std::vector<StyledCurve> EnergyLevelStyledCurves(const SimulationState& s) {
   EnergyLevelCurves levels = ComputeEnergyLevelCurves(s);
   if (levels.EF.empty()) return {};
   std::vector<StyledCurve> curves;
-  curves.push_back({QStringLiteral("Ec"), std::move(levels.Ec), Pen(Qt::black, 2)});
-  for (LabelledCurve& c : levels.dopantLevels) {
-    QPen pen = SpeciesPen(c.species);
-    pen.setStyle(Qt::DashLine);
-    curves.push_back({QString::fromStdString(c.label), std::move(c.points), pen});
-  }
-  curves.push_back({QStringLiteral("EF"), std::move(levels.EF), Pen(Qt::red, 2)});
-  curves.push_back({QStringLiteral("Ei"), std::move(levels.Ei), Pen(Qt::darkGray, 1.5, Qt::DashDotLine)});
-  curves.push_back({QStringLiteral("Ev"), std::move(levels.Ev), Pen(Qt::black, 2)});
+  curves.push_back({QStringLiteral("Ec"), std::move(levels.Ec), LevelPen("Ec", {})});
+  for (LabelledCurve& c : levels.dopantLevels)
+    curves.push_back({QString::fromStdString(c.label), std::move(c.points), LevelPen(c.label, c.species)});
+  curves.push_back({QStringLiteral("EF"), std::move(levels.EF), LevelPen("EF", {})});
+  curves.push_back({QStringLiteral("Ei"), std::move(levels.Ei), LevelPen("Ei", {})});
+  curves.push_back({QStringLiteral("Ev"), std::move(levels.Ev), LevelPen("Ev", {})});
   return curves;
 }
 
@@ -136,7 +144,7 @@ void PhysicsChart::SetLogarithmicLeftAxis(bool on, const QString& title) {
 }
 
 QString PhysicsChart::ReadOutAt(const QPoint& canvasPosition) const {
-  if (points_.empty() || points_.front().empty()) return QString();
+  if (!readOutEnabled_ || points_.empty() || points_.front().empty()) return QString();
   const double T = invTransform(xBottom, canvasPosition.x());
   const std::size_t i = NearestPointIndex(points_.front(), T);
   if (i == kNoPoint) return QString();

@@ -11,6 +11,7 @@
 #include <QPen>
 #include <QString>
 
+#include "simulation/analysis/model_records.h"
 #include "simulation/series_points.h"
 #include "simulation/state.h"
 
@@ -31,6 +32,9 @@ struct StyledCurve {
 // The ionised fractions, or with `neutral` the shares 1 - fraction left neutral.
 std::vector<StyledCurve> IonisationStyledCurves(const SimulationState& s, bool neutral = false);
 std::vector<StyledCurve> EnergyLevelStyledCurves(const SimulationState& s);
+// The pen of a level on the energy-level tab and the band diagram: Ec and Ev
+// black, EF red, Ei grey dash-dotted, dopant levels dashed in their species' colour.
+QPen LevelPen(const std::string& name, const DopantSpecies& species);
 
 // A chart in the style of the window's charts, with any number of labelled
 // curves and a legend under the plot; zoom, pan and the cursor read-out as on
@@ -57,8 +61,9 @@ class PhysicsChart : public QwtPlot {
   bool LogarithmicLeftAxis() const { return logarithmic_; }
 
   // "T = 300.0 K   Nd1+/Nd1 = 0.999983   Na1-/Na1 = 1": each curve at the
-  // temperature nearest the cursor; empty without curves.
+  // temperature nearest the cursor; empty without curves, or where x is not T.
   QString ReadOutAt(const QPoint& canvasPosition) const;
+  void SetReadOutEnabled(bool on) { readOutEnabled_ = on; }
 
  Q_SIGNALS:
   void readOutChanged(const QString& text);
@@ -76,6 +81,7 @@ class PhysicsChart : public QwtPlot {
   QwtPlotPanner* panner_;
   double fixedLow_ = 0, fixedHigh_ = 0, fixedStep_ = 0;
   bool logarithmic_ = false;
+  bool readOutEnabled_ = true;
   std::string unit_;
   char decimalSeparator_;
 };

@@ -13,6 +13,7 @@
 
 #include "simulation/material.h"
 #include "window/arrhenius_view.h"
+#include "window/band_diagram.h"
 #include "window/physics_views.h"
 #include "window/reference_curves.h"
 #include "window/series_chart.h"
@@ -48,6 +49,9 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   EnergyLevelChart->setObjectName(QStringLiteral("EnergyLevelChart"));
   IonisationSheet = AddChartTab(pages, "IonisationSheet", QStringLiteral("電離率"), IonisationChart);
   EnergyLevelSheet = AddChartTab(pages, "EnergyLevelSheet", QStringLiteral("エネルギー準位"), EnergyLevelChart);
+  BandDiagram = new BandDiagramView(locale);
+  BandDiagram->setObjectName(QStringLiteral("BandDiagram"));
+  BandDiagramSheet = AddChartTab(pages, "BandDiagramSheet", QStringLiteral("バンド図"), BandDiagram);
 
   NtArrhenius = new ArrheniusView(chart2, QStringLiteral("n"));
   PtArrhenius = new ArrheniusView(chart3, QStringLiteral("p"));
@@ -125,6 +129,7 @@ void ResultViews::ResultsChanged(const SimulationState& s) {
   shown_ = &s;
   IonisationChart->ShowCurves(IonisationStyledCurves(s, NeutralShareLog->isChecked()));
   EnergyLevelChart->ShowCurves(EnergyLevelStyledCurves(s));
+  BandDiagram->ResultsChanged(s);
   zones_->Show(s);
   const MaterialConstants constants = ChosenConstants(s.resultsChoice);
   NtArrhenius->SetConstants(constants);

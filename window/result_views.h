@@ -19,6 +19,7 @@ class QWidget;
 namespace carrier {
 
 class ArrheniusView;
+class BandDiagramView;
 class PhysicsChart;
 class ReferenceCurves;
 class SeriesChart;
@@ -37,7 +38,8 @@ class ResultViews : public QObject {
   // Redraws what depends on the results, when they changed since drawn last.
   void ResultsChanged(const SimulationState& s);
 
-  QWidget *IonisationSheet, *EnergyLevelSheet;
+  QWidget *IonisationSheet, *EnergyLevelSheet, *BandDiagramSheet;
+  BandDiagramView* BandDiagram;
   PhysicsChart *IonisationChart, *EnergyLevelChart;
   ArrheniusView *NtArrhenius, *PtArrhenius;
   QMenu* AnalysisMenu;

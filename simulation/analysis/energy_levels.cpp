@@ -18,6 +18,29 @@ double IntrinsicLevel(const MaterialConstants& c, double T) {
   return static_cast<double>(Ec / 2 + 0.75L * kT * std::log(mh / me) - 0.5L * kT * std::log(Extended(c.Mc)));
 }
 
+namespace {
+
+// Every level at one record, in eV: Ec, the dopant levels, EF, Ei, Ev.
+struct RecordLevels {
+  double Ec, Ev, EF, Ei;
+  std::vector<double> dopants;
+};
+
+RecordLevels LevelsOf(const MaterialConstants& c, const std::vector<Species>& species, const ResultRecord& r) {
+  const double Ec = BandEdge(c, r.T);
+  RecordLevels out{ToElectronVolt(c, Ec), ToElectronVolt(c, c.Ev), r.EF, ToElectronVolt(c, IntrinsicLevel(c, r.T)), {}};
+  for (const Species& sp : species) {
+    // A doping-dependent level stands where that model puts it.
+    Extended energy = sp.energyJ;
+    if (const AltermattParameters* a = AltermattFor(sp.model)) energy = AltermattLevel(*a, energy, sp.densityCm3);
+    const Extended level = sp.donor ? Extended(Ec) - energy : energy;
+    out.dopants.push_back(ToElectronVolt(c, level));
+  }
+  return out;
+}
+
+}  // namespace
+
 EnergyLevelCurves ComputeEnergyLevelCurves(const SimulationState& s) {
   const MaterialConstants c = ChosenConstants(s.resultsChoice);
   const std::vector<Species> species = PresentSpecies(s.entered, s.resultsChoice);
@@ -25,21 +48,42 @@ EnergyLevelCurves ComputeEnergyLevelCurves(const SimulationState& s) {
   for (const Species& sp : species) curves.dopantLevels.push_back({sp.levelLabel, {sp.donor, sp.number}, {}});
   ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
     if (!usable) return;
-    const double Ec = BandEdge(c, r.T);
-    curves.Ec.push_back({r.T, ToElectronVolt(c, Ec)});
-    curves.Ev.push_back({r.T, ToElectronVolt(c, c.Ev)});
-    curves.EF.push_back({r.T, r.EF});
-    curves.Ei.push_back({r.T, ToElectronVolt(c, IntrinsicLevel(c, r.T))});
-    for (std::size_t i = 0; i < species.size(); ++i) {
-      // A doping-dependent level stands where that model puts it.
-      Extended energy = species[i].energyJ;
-      if (const AltermattParameters* a = AltermattFor(species[i].model))
-        energy = AltermattLevel(*a, energy, species[i].densityCm3);
-      const Extended level = species[i].donor ? Extended(Ec) - energy : energy;
-      curves.dopantLevels[i].points.push_back({r.T, ToElectronVolt(c, level)});
-    }
+    const RecordLevels l = LevelsOf(c, species, r);
+    curves.Ec.push_back({r.T, l.Ec});
+    curves.Ev.push_back({r.T, l.Ev});
+    curves.EF.push_back({r.T, l.EF});
+    curves.Ei.push_back({r.T, l.Ei});
+    for (std::size_t i = 0; i < species.size(); ++i) curves.dopantLevels[i].points.push_back({r.T, l.dopants[i]});
   });
   return curves;
+}
+
+BandDiagram BandDiagramAt(const SimulationState& s, double T) {
+  BandDiagram d;
+  int index = 0;
+  double distance = 0;
+  ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
+    const double from = std::fabs(r.T - T);
+    if (usable && (!d.found || from < distance)) {
+      d.found = true;
+      d.record = index;
+      distance = from;
+    }
+    ++index;
+  });
+  if (!d.found) return d;
+  const ResultRecord& r = s.resultTable[static_cast<std::size_t>(d.record)];
+  const MaterialConstants c = ChosenConstants(s.resultsChoice);
+  const std::vector<Species> species = PresentSpecies(s.entered, s.resultsChoice);
+  const RecordLevels l = LevelsOf(c, species, r);
+  d.T = r.T;
+  d.levels.push_back({"Ec", l.Ec, {}});
+  for (std::size_t i = 0; i < species.size(); ++i)
+    d.levels.push_back({species[i].levelLabel, l.dopants[i], {species[i].donor, species[i].number}});
+  d.levels.push_back({"EF", l.EF, {}});
+  d.levels.push_back({"Ei", l.Ei, {}});
+  d.levels.push_back({"Ev", l.Ev, {}});
+  return d;
 }
 
 }  // namespace carrier

@@ -1,5 +1,6 @@
 #pragma once
 // The energy levels against T: band edges, dopant levels, EF and the intrinsic level.
+#include <string>
 #include <vector>
 
 #include "simulation/analysis/model_records.h"
@@ -19,5 +20,21 @@ struct EnergyLevelCurves {
   std::vector<LabelledCurve> dopantLevels;
 };
 EnergyLevelCurves ComputeEnergyLevelCurves(const SimulationState& s);
+
+// The band diagram at one stored record: every level of the energy-level tab, in
+// eV from Ev, at the record the model speaks about whose T is nearest to the one
+// asked for. Empty (found false) without such records.
+struct NamedLevel {
+  std::string name;  // "Ec", "Ec-Ed1", ..., "EF", "Ei", "Ev"
+  double eV = 0;
+  DopantSpecies species;  // number 0: a band edge, EF or Ei
+};
+struct BandDiagram {
+  bool found = false;
+  int record = 0;  // its index in the table
+  double T = 0;
+  std::vector<NamedLevel> levels;  // Ec, the dopant levels, EF, Ei, Ev
+};
+BandDiagram BandDiagramAt(const SimulationState& s, double T);
 
 }  // namespace carrier

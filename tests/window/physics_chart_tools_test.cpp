@@ -12,6 +12,9 @@
 #include <qwt_scale_engine.h>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -21,6 +24,7 @@
 #include "tests/window/curve_samples.h"
 #include "tests/window/shown_form.h"
 #include "tests/window/window_fakes.h"
+#include "window/band_diagram.h"
 #include "window/form1.h"
 #include "window/physics_views.h"
 #include "window/result_views.h"
@@ -42,6 +46,7 @@ class PhysicsChartToolsTest : public QObject, private carrier::testing::ShownFor
   void zoomPanAndResetOnAPhysicsTab();
   void readOutNamesEveryCurve();
   void neutralSharesOnALogarithmicAxis();
+  void bandDiagramAtAChosenTemperature();
 };
 
 namespace {
@@ -170,6 +175,69 @@ void PhysicsChartToolsTest::neutralSharesOnALogarithmicAxis() {
   QVERIFY(!chart.LogarithmicLeftAxis());
   QCOMPARE(chart.Curves()[0]->title().text(), QStringLiteral("Nd1+/Nd1"));
   QCOMPARE(ShownRange(chart).yHigh, 1.05);
+}
+
+// Each line against the closed forms of the model's silicon: Ec = Eg0 - alpha T^2 /
+// (T + beta) with 1.17 eV, 4.73E-4 eV/K, 636 K; a donor level Ed below it, an
+// acceptor level Ea above Ev = 0; EF the record's own.
+void PhysicsChartToolsTest::bandDiagramAtAChosenTemperature() {
+  carrier::BandDiagramView& view = *form_->Views().BandDiagram;
+  QVERIFY(view.Chart()->Curves().empty());
+  RunPreset(form_->N5);  // preset 4: Ed 39 and 100 meV, Ea 45 and 100 meV
+  form_->PageControl1->setCurrentWidget(form_->Views().BandDiagramSheet);
+  bool fourSpecies = true;
+  auto check = [&](double wantT) {
+    const carrier::BandDiagram& d = view.Shown();
+    QVERIFY(d.found);
+    QVERIFY2(std::fabs(d.T - wantT) <= 0.05 + 1e-9, qPrintable(QString::number(d.T)));
+    const carrier::ResultRecord& r = form_->State().resultTable[static_cast<std::size_t>(d.record)];
+    QCOMPARE(r.T, d.T);
+    QCOMPARE(view.Slider()->value(), d.record);
+    QCOMPARE(view.Caption()->text(), QString::asprintf("T = %.1f K", d.T));
+    const double Ec = 1.17 - 4.73e-4 * d.T * d.T / (d.T + 636);
+    const struct {
+      const char* name;
+      double eV;
+    } expected[] = {{"Ec", Ec},     {"Ec-Ed1", Ec - 0.039}, {"Ec-Ed2", Ec - 0.100},
+                    {"Ea1", 0.045}, {"Ea2", 0.100},         {"EF", r.EF},
+                    {"Ev", 0}};
+    for (const auto& e : expected) {
+      if (!fourSpecies && (e.name[1] == 'a' || std::string(e.name) == "Ec-Ed2")) continue;
+      const auto level = std::find_if(d.levels.begin(), d.levels.end(),
+                                      [&](const carrier::NamedLevel& l) { return l.name == e.name; });
+      QVERIFY2(level != d.levels.end(), e.name);
+      QVERIFY2(std::fabs(level->eV - e.eV) < 1e-9, e.name);
+      const QString title =
+          QStringLiteral("%1 = %2 eV")
+              .arg(QString::fromLatin1(e.name), QString::fromStdString(carrier::FormatSignificant(level->eV, 6)));
+      QVERIFY2(std::any_of(view.Chart()->Curves().begin(), view.Chart()->Curves().end(),
+                           [&](const QwtPlotCurve* c) { return c->title().text() == title; }),
+               qPrintable(title));
+    }
+  };
+  check(300);  // where it starts
+  view.TemperatureField()->setText(QStringLiteral("77"));
+  QTest::keyClick(view.TemperatureField(), Qt::Key_Return);
+  check(77);
+  view.Slider()->setValue(0);
+  check(10);
+  // Lines keep their scale as the temperature moves.
+  const double top = view.Chart()->axisScaleDiv(QwtPlot::yLeft).upperBound();
+  view.Slider()->setValue(view.Slider()->maximum());
+  check(700);
+  QCOMPARE(view.Chart()->axisScaleDiv(QwtPlot::yLeft).upperBound(), top);
+  view.TemperatureField()->setText(QStringLiteral("abc"));
+  QTest::keyClick(view.TemperatureField(), Qt::Key_Return);
+  QCOMPARE(view.Caption()->text(), QStringLiteral("温度は数で入れてください"));
+  // A new run keeps the temperature; Clear leaves nothing to show and says so.
+  RunPreset(form_->N2);  // preset 1: one donor
+  fourSpecies = false;
+  check(700);
+  QCOMPARE(view.Shown().levels.size(), std::size_t{5});
+  form_->Button3->click();
+  QVERIFY(!view.Shown().found);
+  QVERIFY(view.Chart()->Curves().empty());
+  QCOMPARE(view.Caption()->text(), QStringLiteral("記録がありません"));
 }
 
 QTEST_MAIN(PhysicsChartToolsTest)

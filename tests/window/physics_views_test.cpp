@@ -107,11 +107,12 @@ void PhysicsViewsTest::tabsFollowRun() {
   QFETCH(int, preset);
   QFETCH(QStringList, species);
   carrier::ResultViews& views = form_->Views();
-  // The window's four tabs keep their places; the two new ones follow.
-  QCOMPARE(form_->PageControl1->count(), 6);
+  // The window's four tabs keep their places; the three new ones follow.
+  QCOMPARE(form_->PageControl1->count(), 7);
   QCOMPARE(form_->PageControl1->tabText(3), QStringLiteral("option"));
   QCOMPARE(form_->PageControl1->tabText(4), QStringLiteral("電離率"));
   QCOMPARE(form_->PageControl1->tabText(5), QStringLiteral("エネルギー準位"));
+  QCOMPARE(form_->PageControl1->tabText(6), QStringLiteral("バンド図"));
   QCOMPARE(form_->PageControl1->widget(4), views.IonisationSheet);
   QVERIFY(views.IonisationChart->Curves().empty());
 
