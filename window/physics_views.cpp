@@ -198,6 +198,7 @@ void PhysicsChart::ShowCurves(const std::vector<StyledCurve>& curves) {
       curve->setCurveFitter(new QwtWeedingCurveFitter(0.5));
     }
     curve->setSamples(samples);
+    if (c.reference) curve->setZ(curve->z() - 1);
     curve->attach(this);
     curves_.push_back(curve);
   }

@@ -27,6 +27,7 @@ struct StyledCurve {
   QString title;
   std::vector<ChartPoint> points;
   QPen pen;
+  bool reference = false;  // a kept run's: drawn under the current one's
 };
 
 // The ionised fractions, or with `neutral` the shares 1 - fraction left neutral.

@@ -107,15 +107,64 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
       IonisationChart->SetFixedLeftScale(0, 0, 0);
     else
       IonisationChart->SetFixedLeftScale(0, 1.05, 0.2);
-    if (shown_ != nullptr) IonisationChart->ShowCurves(IonisationStyledCurves(*shown_, on));
+    DrawPhysicsTabs();
   });
   AnalysisMenu->addSeparator();
   KeepReference = AnalysisMenu->addAction(QStringLiteral("比較用に保持"));
   KeepReference->setObjectName(QStringLiteral("KeepReference"));
-  connect(KeepReference, &QAction::triggered, this, [this] { reference_->Keep(); });
-  RemoveReference = AnalysisMenu->addAction(QStringLiteral("比較用を消去"));
+  connect(KeepReference, &QAction::triggered, this, [this] {
+    if (shown_ != nullptr) reference_->Keep(*shown_);
+    ReferencesChanged();
+  });
+  RemoveOneReference = AnalysisMenu->addMenu(QStringLiteral("比較用を一つ消去"));
+  RemoveOneReference->setObjectName(QStringLiteral("RemoveOneReference"));
+  RemoveReference = AnalysisMenu->addAction(QStringLiteral("比較用をすべて消去"));
   RemoveReference->setObjectName(QStringLiteral("RemoveReference"));
-  connect(RemoveReference, &QAction::triggered, this, [this] { reference_->Remove(); });
+  connect(RemoveReference, &QAction::triggered, this, [this] {
+    reference_->RemoveAll();
+    ReferencesChanged();
+  });
+  ReferencesChanged();
+}
+
+// The menu lists the kept runs by name, and the physics tabs draw them.
+void ResultViews::ReferencesChanged() {
+  RemoveOneReference->clear();
+  for (std::size_t i = 0; i < reference_->Count(); ++i) {
+    QAction* remove = RemoveOneReference->addAction(QString::fromStdString(reference_->Label(i)));
+    connect(remove, &QAction::triggered, this, [this, i] {
+      reference_->Remove(i);
+      ReferencesChanged();
+    });
+  }
+  RemoveOneReference->setEnabled(reference_->Present());
+  RemoveReference->setEnabled(reference_->Present());
+  DrawPhysicsTabs();
+}
+
+void ResultViews::DrawPhysicsTabs() {
+  const bool neutral = NeutralShareLog->isChecked();
+  std::vector<StyledCurve> fractions, levels;
+  if (shown_ != nullptr) {
+    fractions = IonisationStyledCurves(*shown_, neutral);
+    levels = EnergyLevelStyledCurves(*shown_);
+  }
+  for (std::size_t i = 0; i < reference_->Count(); ++i) {
+    const QString name = QString::fromStdString(reference_->Label(i));
+    auto add = [&](std::vector<StyledCurve> kept, std::vector<StyledCurve>& into) {
+      for (StyledCurve& c : kept) {
+        c.title = name + QStringLiteral(": ") + c.title;
+        c.pen.setColor(reference_->Colour(i));
+        c.pen.setWidthF(1);
+        c.reference = true;
+        into.push_back(std::move(c));
+      }
+    };
+    add(IonisationStyledCurves(reference_->State(i), neutral), fractions);
+    add(EnergyLevelStyledCurves(reference_->State(i)), levels);
+  }
+  IonisationChart->ShowCurves(fractions);
+  EnergyLevelChart->ShowCurves(levels);
 }
 
 ResultViews::~ResultViews() = default;
@@ -127,8 +176,7 @@ void ResultViews::ResultsChanged(const SimulationState& s) {
   shownRevision_ = s.resultsRevision;
 
   shown_ = &s;
-  IonisationChart->ShowCurves(IonisationStyledCurves(s, NeutralShareLog->isChecked()));
-  EnergyLevelChart->ShowCurves(EnergyLevelStyledCurves(s));
+  DrawPhysicsTabs();
   BandDiagram->ResultsChanged(s);
   zones_->Show(s);
   const MaterialConstants constants = ChosenConstants(s.resultsChoice);

@@ -44,11 +44,15 @@ class ResultViews : public QObject {
   ArrheniusView *NtArrhenius, *PtArrhenius;
   QMenu* AnalysisMenu;
   QAction *ArrheniusNt, *ArrheniusPt, *KeepReference, *RemoveReference;
-  QAction* NeutralShareLog;  // the ionisation tab as log(1 - fraction)
+  QAction* NeutralShareLog;   // the ionisation tab as log(1 - fraction)
+  QMenu* RemoveOneReference;  // one entry per kept run, by its name
   ReferenceCurves& Reference() { return *reference_; }
   ValidityZones& Zones() { return *zones_; }
 
  private:
+  void ReferencesChanged();
+  void DrawPhysicsTabs();
+
   SeriesChart& chart2_;
   SeriesChart& chart3_;
   std::unique_ptr<ReferenceCurves> reference_;

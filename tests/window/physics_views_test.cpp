@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -173,39 +174,73 @@ void PhysicsViewsTest::legendComesBackAfterClear() {
   QVERIFY(chart.canvas()->geometry().bottom() < chart.legend()->geometry().top());
 }
 
+// Two runs kept, each named by its parameters in the legends, on the three charts
+// and the physics tabs; one removed by name; the rest survive Run and Clear.
 void PhysicsViewsTest::referenceSurvivesRunAndClear() {
   carrier::ResultViews& views = form_->Views();
   carrier::SeriesChart* charts[] = {form_->Chart1, form_->Chart2, form_->Chart3};
+  const QString first = QStringLiteral("Nd1 1E16 (39 meV)"), second = QStringLiteral("Nd1 1E17 (39 meV)");
   RunWith();
   std::vector<std::vector<ChartPoint>> kept;
   for (auto* chart : charts) kept.push_back(chart->Points().points());
   views.KeepReference->trigger();
-  QVERIFY(views.Reference().Present());
+  RunWith({{form_->Edit5, "1E17"}});
+  views.KeepReference->trigger();
+  QCOMPARE(views.Reference().Count(), std::size_t{2});
+  RunWith({{form_->Edit5, "1E15"}});
 
-  form_->Edit5->setText(QStringLiteral("1E17"));
-  RunWith();
   for (int c = 0; c < 3; ++c) {
-    const auto reference = CurvesTitled(*charts[c], carrier::ReferenceCurves::kTitle);
+    const auto reference = CurvesTitled(*charts[c], first);
     QCOMPARE(reference.size(), std::size_t{1});
+    QCOMPARE(CurvesTitled(*charts[c], second).size(), std::size_t{1});
+    QVERIFY(reference[0]->pen().color() != CurvesTitled(*charts[c], second)[0]->pen().color());
     // As kept, before the logarithmic axis puts zeros on its lower edge.
     const auto* data = dynamic_cast<const carrier::SeriesPointsData*>(reference[0]->data());
     QVERIFY(data != nullptr);
     QVERIFY(SamePoints(data->points().points(), kept[static_cast<std::size_t>(c)]));
     QVERIFY(reference[0]->z() < CurvesTitled(*charts[c], QString()).at(0)->z());  // under the red line
+    QVERIFY(charts[c]->legend() != nullptr);
+    QVERIFY(!CurvesTitled(*charts[c], QString()).at(0)->testItemAttribute(QwtPlotItem::Legend));
+    for (const QwtPlotCurve* fitLine : CurvesTitled(*charts[c], QStringLiteral("近似直線")))
+      QVERIFY(!fitLine->testItemAttribute(QwtPlotItem::Legend));
     // The chart's own series has only the new run.
     QCOMPARE(charts[c]->Points().size(), std::size_t{6901});
     QVERIFY(!SamePoints(charts[c]->Points().points(), kept[static_cast<std::size_t>(c)]));
   }
+  // The physics tabs: the current run's curves, then each kept run's, named.
+  QStringList titles;
+  for (const QwtPlotCurve* curve : views.IonisationChart->Curves()) titles << curve->title().text();
+  QCOMPARE(titles, (QStringList{"Nd1+/Nd1", first + ": Nd1+/Nd1", second + ": Nd1+/Nd1"}));
+  QCOMPARE(views.EnergyLevelChart->Curves().size(), std::size_t{3 * 5});
+
+  // Removed by name from the menu: gone everywhere, the other stays.
+  const QList<QAction*> entries = views.RemoveOneReference->actions();
+  QCOMPARE(entries.size(), 2);
+  QCOMPARE(entries[0]->text(), first);
+  entries[0]->trigger();
+  for (auto* chart : charts) {
+    QVERIFY(CurvesTitled(*chart, first).empty());
+    QCOMPARE(CurvesTitled(*chart, second).size(), std::size_t{1});
+  }
+  QCOMPARE(views.IonisationChart->Curves().size(), std::size_t{2});
+  QCOMPARE(views.RemoveOneReference->actions().size(), 1);
+
   form_->Button3->click();
   QCOMPARE(form_->State().recordCount, 0);
   for (auto* chart : charts) {
     QVERIFY(chart->Points().empty());
-    QCOMPARE(CurvesTitled(*chart, carrier::ReferenceCurves::kTitle).size(), std::size_t{1});
+    QCOMPARE(CurvesTitled(*chart, second).size(), std::size_t{1});
   }
+  QCOMPARE(views.IonisationChart->Curves().size(), std::size_t{1});
 
   views.RemoveReference->trigger();
   QVERIFY(!views.Reference().Present());
-  for (auto* chart : charts) QVERIFY(CurvesTitled(*chart, carrier::ReferenceCurves::kTitle).empty());
+  for (auto* chart : charts) {
+    QVERIFY(CurvesTitled(*chart, second).empty());
+    QVERIFY(chart->legend() == nullptr);
+  }
+  QVERIFY(views.IonisationChart->Curves().empty());
+  QVERIFY(!views.RemoveReference->isEnabled());
 }
 
 void PhysicsViewsTest::validityZones_data() {

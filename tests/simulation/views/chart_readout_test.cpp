@@ -1,5 +1,6 @@
 // The cursor read-out: the stored point nearest in temperature.
 #include "simulation/views/chart_readout.h"
+#include "simulation/views/comparison_label.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,24 @@ TEST(ReadOutText, RoundsForReading) {
   for (const Case& c : cases) {
     EXPECT_EQ(ReadOutText(c.point, c.quantity, c.unit, c.separator, c.reciprocal), c.expected);
   }
+}
+
+}  // namespace
+}  // namespace carrier
+
+namespace carrier {
+namespace {
+
+TEST(ComparisonLabel, NamesTheSpeciesAndAChoiceBeyondTheDefaults) {
+  EnteredParameters e;
+  EXPECT_EQ(ComparisonLabel(e, ModelChoice()), "undoped");
+  e.Ed1 = 39, e.Nd1 = 1e16, e.Ea1 = 45, e.Na1 = 1e15, e.Ed2 = 120.5, e.Nd2 = 3.25e14;
+  EXPECT_EQ(ComparisonLabel(e, ModelChoice()), "Nd1 1E16 (39 meV), Nd2 3.25E14 (120.5 meV), Na1 1E15 (45 meV)");
+  ModelChoice gaas;
+  gaas.material = *FindBuiltInMaterial("GaAs");
+  gaas.statistics = Statistics::kFermiDirac;
+  EXPECT_EQ(ComparisonLabel(e, gaas),
+            "Nd1 1E16 (39 meV), Nd2 3.25E14 (120.5 meV), Na1 1E15 (45 meV) [GaAs, Fermi-Dirac]");
 }
 
 }  // namespace
