@@ -1,5 +1,8 @@
 #include "window/chart_look.h"
 
+#include <cmath>
+
+#include <qwt_scale_div.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_widget.h>
 #include <QPen>
@@ -13,9 +16,16 @@ AxisLabelDraw::AxisLabelDraw(Style style, const QLocale& locale)
     : style_(style), decimalPoint_(DecimalPointText(locale)), groupSeparator_(GroupSeparatorText(locale)) {}
 
 QwtText AxisLabelDraw::label(double value) const {
-  const std::string text = style_ == Style::Scientific ? FormatScientificLabel(value, decimalPoint_)
-                                                       : FormatGroupedLabel(value, decimalPoint_, groupSeparator_);
-  return QwtText(QString::fromStdString(text));
+  if (style_ == Style::Scientific) return QwtText(QString::fromStdString(FormatScientificLabel(value, decimalPoint_)));
+  // A zoom into a small range gets the digits its ticks need; a whole axis keeps three.
+  const QList<double> ticks = scaleDiv().ticks(QwtScaleDiv::MajorTick);
+  double step = 0;
+  for (int i = 1; i < ticks.size(); ++i) {
+    const double d = std::fabs(ticks[i] - ticks[i - 1]);
+    if (d > 0 && (step == 0 || d < step)) step = d;
+  }
+  return QwtText(
+      QString::fromStdString(FormatGroupedLabel(value, decimalPoint_, groupSeparator_, LabelDecimals(step))));
 }
 
 QFont ChartAxisFont() {

@@ -56,6 +56,8 @@ void SubstituteJapaneseFonts() {
       kMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP")});
 }
 
+constexpr int kTabControlLeft = 176;
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
@@ -112,8 +114,7 @@ TForm1::TForm1(QWidget* parent)
 
   BuildParameterColumn(client);
   BuildPages(client);
-  // "cm^-3" runs a few pixels past x 176 in the substitute font: keep the unit
-  // labels readable above the edge of the tab control.
+  // Should a unit still reach the tab control, it stays readable above its edge.
   for (QLabel* label : client->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) label->raise();
   BuildMenus();
   views_ =
@@ -153,7 +154,11 @@ void TForm1::BuildParameterColumn(QWidget* client) {
     MakeLabel(client, row.nameLabel, QString::fromLatin1(row.name), 8, row.top + 8);
     edits_[row.edit] = MakeEdit(client, QStringLiteral("Edit%1").arg(row.edit), QString::fromLatin1(row.text),
                                 QRect(32, row.top, 105, 20));
-    MakeLabel(client, row.unitLabel, QString::fromLatin1(row.unit), 144, row.top + 8);
+    QLabel* unit = MakeLabel(client, row.unitLabel, QString::fromLatin1(row.unit), 144, row.top + 8);
+    // "cm^-3" is wider than the room before the tab control at x 176 in most fonts:
+    // it moves left, towards the field, rather than run into the tab's border.
+    const int overflow = unit->geometry().right() - (kTabControlLeft - 2);
+    if (overflow > 0) unit->move(std::max(144 - overflow, 32 + 105 + 1), unit->y());
   }
   Edit1 = edits_[1];
   Edit2 = edits_[2];
@@ -165,9 +170,14 @@ void TForm1::BuildParameterColumn(QWidget* client) {
   Edit8 = edits_[8];
   Edit9 = edits_[9];
   Edit10 = edits_[10];
-  // The sweep's range is fixed: selectable, not editable.
-  Edit9->setReadOnly(true);
-  Edit10->setReadOnly(true);
+  // The sweep's range is fixed: selectable, not editable, and looking so.
+  for (QLineEdit* fixed : {Edit9, Edit10}) {
+    fixed->setReadOnly(true);
+    QPalette look = fixed->palette();
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    fixed->setPalette(look);
+    fixed->setToolTip(QStringLiteral("掃引の範囲は固定です (読み取り専用)"));
+  }
 
   Button1 = MakeButton(client, "Button1", QStringLiteral("実行"), 8, 400);
   Button3 = MakeButton(client, "Button3", QStringLiteral("クリア"), 96, 400);
@@ -178,7 +188,7 @@ void TForm1::BuildParameterColumn(QWidget* client) {
 void TForm1::BuildPages(QWidget* client) {
   PageControl1 = new QTabWidget(client);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setGeometry(176, 0, 494, 434);
+  PageControl1->setGeometry(kTabControlLeft, 0, 494, 434);
 
   const QLocale locale;
   const struct {
@@ -230,6 +240,15 @@ void TForm1::BuildPages(QWidget* client) {
   Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);  // long lines scroll sideways
   Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo2->setTabChangesFocus(true);
+  // The read-out's columns line up under their header only in a fixed-pitch font.
+  // Named: a generic "monospace" falls back to the window's proportional Gothic.
+  QFont fixedPitch;
+  fixedPitch.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                          QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
+  fixedPitch.setPixelSize(12);
+  fixedPitch.setStyleHint(QFont::TypeWriter);
+  fixedPitch.setFixedPitch(true);
+  Memo2->setFont(fixedPitch);
 
   ModelOptions = new carrier::ModelOptionsPanel(TabSheet4, DecimalSeparator());
   ModelOptions->setGeometry(150, 2, 335, 200);

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include <QStatusBar>
 #include "resultfile/material_file.h"
 #include "resultfile/result_commands.h"
 #include "simulation/messages.h"
@@ -21,6 +22,7 @@
 #include "simulation/run_command.h"
 #include "simulation/value_readout.h"
 #include "window/error_display.h"
+
 #include "window/form1.h"
 #include "window/model_options.h"
 #include "window/number_locale.h"
@@ -104,6 +106,8 @@ void TForm1::Button2Click() {
     lastReadOutLine_ = QString::fromStdString(line);
     Memo2->appendPlainText(lastReadOutLine_);
   }
+  // A header and nothing under it says nothing: say why.
+  if (lines.size() <= 1) Memo2->appendPlainText(QStringLiteral("(この温度からの記録は表にありません)"));
 }
 
 void TForm1::Button3Click() { carrier::ClearResults(*state_, Charts()); }

@@ -100,6 +100,8 @@ PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, c
   panner_ = new QwtPlotPanner(canvas());
   panner_->setMouseButton(Qt::MiddleButton);
   connect(panner_, &QwtPanner::panned, this, &PhysicsChart::KeepPannedView);
+  // The zoomer asks for keyboard focus; a Tab stop on a canvas shows nothing.
+  canvas()->setFocusPolicy(Qt::ClickFocus);
   canvas()->setMouseTracking(true);
   canvas()->installEventFilter(this);
 }

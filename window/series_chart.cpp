@@ -63,6 +63,8 @@ SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, boo
   panner_->setMouseButton(Qt::MiddleButton);
   connect(panner_, &QwtPanner::panned, this, &SeriesChart::KeepPannedView);
 
+  // The zoomer asks for keyboard focus; a Tab stop on a canvas shows nothing.
+  canvas()->setFocusPolicy(Qt::ClickFocus);
   canvas()->setMouseTracking(true);
   canvas()->installEventFilter(this);
 }

@@ -1,5 +1,6 @@
 #include "simulation/views/axis_labels.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -46,23 +47,36 @@ std::string FormatScientificLabel(double value, const std::string& decimalPoint)
   return mantissa + "E" + exponentSign + exponent;
 }
 
-std::string FormatGroupedLabel(double value, const std::string& decimalPoint, const std::string& groupSeparator) {
+std::string FormatGroupedLabel(double value, const std::string& decimalPoint, const std::string& groupSeparator,
+                               int decimals) {
   if (!std::isfinite(value)) return NonFinite(value);
-  std::string text = ToChars(std::fabs(value), std::chars_format::fixed, 3);  // "1234.500"
+  std::string text = ToChars(std::fabs(value), std::chars_format::fixed, decimals);  // "1234.500"
   const std::size_t point = text.find('.');
-  std::string decimals = text.substr(point + 1);
+  std::string fraction = text.substr(point + 1);
   const std::string integer = text.substr(0, point);
-  DropTrailingZeros(decimals);
+  DropTrailingZeros(fraction);
 
   std::string grouped;
   for (std::size_t i = 0; i < integer.size(); ++i) {
     if (i > 0 && (integer.size() - i) % 3 == 0) grouped += groupSeparator;
     grouped += integer[i];
   }
-  if (!decimals.empty()) grouped += decimalPoint + decimals;
+  if (!fraction.empty()) grouped += decimalPoint + fraction;
   // A value that rounds to zero is "0", never "-0".
-  const bool negative = value < 0 && !(integer == "0" && decimals.empty());
+  const bool negative = value < 0 && !(integer == "0" && fraction.empty());
   return negative ? "-" + grouped : grouped;
+}
+
+int LabelDecimals(double step) {
+  step = std::fabs(step);
+  if (!(step > 0) || !std::isfinite(step)) return 3;
+  // A step such as 0.0002 needs four decimals; 0.00025 five. Rounding noise in the
+  // step (0.00019999999) must not ask for more.
+  int decimals = 0;
+  while (decimals < 15 && std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) >
+                              1e-6 * step * std::pow(10.0, decimals))
+    ++decimals;
+  return std::max(3, decimals);
 }
 
 }  // namespace carrier

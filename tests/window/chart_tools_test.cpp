@@ -83,6 +83,7 @@ class ChartToolsTest : public QObject, carrier::testing::ChartWindow {
   void statusBarLeavesTheControlsInPlace();
   void progressBarDuringALongRun();
   void logAxisReachesTheSmallestDensities();
+  void zoomedAxisLabelsReadApart();
 };
 
 void ChartToolsTest::init() {
@@ -332,6 +333,25 @@ void ChartToolsTest::logAxisReachesTheSmallestDensities() {
   qwtOwn.autoScale(form_->Chart2->axisMaxMajor(QwtPlot::yLeft), x1, x2, step);
   QCOMPARE(nY.lowerBound(), x1);
   QCOMPARE(nY.upperBound(), x2);
+}
+
+void ChartToolsTest::zoomedAxisLabelsReadApart() {
+  Run(*form_, 1);
+  carrier::SeriesChart& ef = *form_->Chart1;
+  auto labels = [&ef] {
+    ef.replot();
+    QStringList texts;
+    for (double tick : ef.axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick))
+      texts << ef.axisScaleDraw(QwtPlot::yLeft)->label(tick).text();
+    return texts;
+  };
+  // The whole axis keeps its "#,##0.###".
+  for (const QString& text : labels()) QVERIFY2(text.size() <= 5, qPrintable(text));
+  ef.Zoomer()->zoom(QRectF(QPointF(100, 1.1320), QPointF(110, 1.1325)));
+  QStringList zoomed = labels();
+  QVERIFY(zoomed.size() >= 3);
+  QCOMPARE(zoomed.removeDuplicates(), 0);
+  QVERIFY2(zoomed.contains(QStringLiteral("1.1322")), qPrintable(zoomed.join(' ')));
 }
 
 QTEST_MAIN(ChartToolsTest)

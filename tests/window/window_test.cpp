@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <qwt_plot.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_map.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,7 @@ class WindowTest : public QObject {
 
   void startUp();
   void focusOrder();
+  void smallThingsAStudentNotices();
   void keyboardStartsRunFromButton1();
   void runWithStartUpTexts();
   void secondRunAsksBeforeOverwriting();
@@ -133,6 +136,28 @@ void WindowTest::focusOrder() {
     w = w->nextInFocusChain();
   } while (w != f.Button1);
   QCOMPARE(chain, expected);
+}
+
+void WindowTest::smallThingsAStudentNotices() {
+  TForm1& f = *form_;
+  // No Tab stop on a chart's canvas, where focus shows nothing.
+  for (QwtPlot* chart : f.findChildren<QwtPlot*>())
+    QVERIFY2(!(chart->canvas()->focusPolicy() & Qt::TabFocus), qPrintable(chart->objectName()));
+  // To and Te are read-only and look it; the other fields do not.
+  for (QLineEdit* fixed : {f.Edit9, f.Edit10}) {
+    QVERIFY(fixed->isReadOnly());
+    QCOMPARE(fixed->palette().color(QPalette::Base), fixed->palette().color(QPalette::Window));
+  }
+  QVERIFY(f.Edit5->palette().color(QPalette::Base) != f.Edit5->palette().color(QPalette::Window));
+  // Every unit ends before the tab control's border and starts after its field.
+  for (const char* name : {"Label11", "Label12", "Label14", "Label15", "Label17", "Label19"}) {
+    auto* unit = f.findChild<QLabel*>(QString::fromLatin1(name));
+    QVERIFY(unit != nullptr);
+    QVERIFY2(unit->geometry().right() < f.PageControl1->geometry().left(), name);
+    QVERIFY2(unit->geometry().left() > f.Edit1->geometry().right(), name);
+  }
+  // The read-out's columns line up in a fixed-pitch font.
+  QVERIFY2(QFontInfo(f.Memo2->font()).fixedPitch(), qPrintable(QFontInfo(f.Memo2->font()).family()));
 }
 
 void WindowTest::keyboardStartsRunFromButton1() {

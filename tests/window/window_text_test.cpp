@@ -91,8 +91,11 @@ void WindowTextTest::readOut() {
   form_->Edit11->setText(temperature);
   form_->Button2->click();
   const QStringList memo = MemoLines(*form_);
-  QCOMPARE(memo.size(), 1 + lines);
+  // Without a record to list, a line under the header says so.
+  const int note = lines == 0 ? 1 : 0;
+  QCOMPARE(memo.size(), 1 + lines + note);
   QCOMPARE(memo[0], Q(kHeader));
+  if (note != 0) QCOMPARE(memo[1], QStringLiteral("(この温度からの記録は表にありません)"));
   if (lines > 0) QVERIFY2(memo[1].startsWith(firstT), qPrintable(memo[1]));
   const carrier::ResultTable& table = form_->State().resultTable;
   for (int i = 0; i < lines; ++i)
@@ -101,7 +104,7 @@ void WindowTextTest::readOut() {
 
   // A second press appends below.
   form_->Button2->click();
-  QCOMPARE(MemoLines(*form_).size(), 2 * (1 + lines));
+  QCOMPARE(MemoLines(*form_).size(), 2 * (1 + lines + note));
 }
 
 void WindowTextTest::rejectedReadOutAppendsNothing() {

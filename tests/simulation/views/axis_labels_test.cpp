@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace carrier {
 namespace {
@@ -38,6 +40,20 @@ TEST(AxisLabels, ScientificAndGroupedFormsInTheUsersSeparators) {
                                           : FormatGroupedLabel(c.value, c.decimalPoint, c.groupSeparator);
     EXPECT_EQ(text, c.label) << c.what;
   }
+}
+
+// A zoomed EF axis with ticks 0.0001 eV apart must not read "1.132" five times.
+TEST(AxisLabels, DecimalsFollowAFineTickStep) {
+  const struct {
+    double step;
+    int decimals;
+  } cases[] = {{0.2, 3},  {100, 3},    {0.001, 3}, {0.0001, 4},      {0.00025, 5}, {0.00019999999999, 4},
+               {2e-7, 7}, {1e-20, 15}, {0, 3},     {std::nan(""), 3}};
+  for (const auto& c : cases) EXPECT_EQ(LabelDecimals(c.step), c.decimals) << c.step;
+  std::vector<std::string> labels;
+  for (int i = 0; i <= 5; ++i)
+    labels.push_back(FormatGroupedLabel(1.132 + i * 0.0001, ".", ",", LabelDecimals(0.0001)));
+  EXPECT_EQ(labels, (std::vector<std::string>{"1.132", "1.1321", "1.1322", "1.1323", "1.1324", "1.1325"}));
 }
 
 }  // namespace
