@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 
 class QWidget;
@@ -18,8 +19,23 @@ enum class ImageFormat { Png, Svg, Pdf };
 // any other name.
 bool ImageFormatOfPath(const QString& path, ImageFormat& format);
 
-// The bytes of the picture file; empty when it could not be made.
-QByteArray RenderChart(QwtPlot& chart, ImageFormat format);
+// The picture's size for print: width and height in mm and, for PNG, the
+// resolution. The default (all 0) is the chart as on screen, at 96 dpi.
+struct PrintSize {
+  double widthMm = 0, heightMm = 0;
+  int dotsPerInch = 0;
+  bool AsOnScreen() const { return !(widthMm > 0 && heightMm > 0); }
+};
+
+// The chart's size on screen in mm, at 96 dpi.
+QSizeF ScreenSizeMm(const QwtPlot& chart);
+
+// The bytes of the picture file; empty when it could not be made. At another
+// size the chart is laid out as on a screen of that size in mm and scaled to
+// the resolution, so that its text keeps its size relative to the picture. An
+// SVG names the fonts that were drawn with (the installed ones Qt chose), never
+// the window's font names that no machine here has.
+QByteArray RenderChart(QwtPlot& chart, ImageFormat format, const PrintSize& print = PrintSize());
 
 // Tests answer these instead of the dialogs. Each returns false when the user
 // cancels; the path is in the file system's encoding.
@@ -29,6 +45,13 @@ class ExportFileChooser {
   // suggestedName: what the dialog proposes before a file has been chosen ("EF-T").
   virtual bool ChooseImageFile(const QString& suggestedName, std::string& path) = 0;
   virtual bool ChooseCsvFile(std::string& path) = 0;
+  // Size and resolution for the picture; screenMm is the chart's size as shown.
+  // As on screen unless a chooser asks.
+  virtual bool ChooseImageSize(ImageFormat, const QSizeF& screenMm, PrintSize& size) {
+    (void)screenMm;
+    size = PrintSize();
+    return true;
+  }
 };
 
 // The save dialogs: each offers its formats, adds the extension of the chosen
@@ -39,8 +62,11 @@ class DialogExportChooser : public ExportFileChooser {
   explicit DialogExportChooser(QWidget* owner) : owner_(owner) {}
   bool ChooseImageFile(const QString& suggestedName, std::string& path) override;
   bool ChooseCsvFile(std::string& path) override;
+  // A small dialog: width and height in mm, and dpi for PNG; the last answer is proposed again.
+  bool ChooseImageSize(ImageFormat format, const QSizeF& screenMm, PrintSize& size) override;
 
  private:
+  PrintSize lastSize_;
   QWidget* owner_;
   QString lastImage_;
   QString lastImageFilter_;

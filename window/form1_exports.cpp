@@ -33,7 +33,9 @@ void TForm1::ImageExport1Click() {
         "画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。",
         carrier::messages::kCaption);
   }
-  const QByteArray bytes = carrier::RenderChart(*chart, format);
+  carrier::PrintSize size;
+  if (!ExportChooser().ChooseImageSize(format, carrier::ScreenSizeMm(*chart), size)) return;
+  const QByteArray bytes = carrier::RenderChart(*chart, format, size);
   carrier::FileFault fault;
   if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString(), &fault)) return;
   const std::string reason =

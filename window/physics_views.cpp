@@ -1,5 +1,7 @@
 #include "window/physics_views.h"
 
+#include <algorithm>
+
 #include <qwt_curve_fitter.h>
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
@@ -7,11 +9,13 @@
 #include <qwt_plot_textlabel.h>
 #include <qwt_plot_zoneitem.h>
 #include <qwt_scale_engine.h>
+#include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
 #include <QColor>
 #include <QFont>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QVector>
 
@@ -45,6 +49,22 @@ QPen SpeciesPen(const DopantSpecies& species) {
                                       : (second ? QColor(120, 170, 0) : QColor(0, 130, 0));
   return Pen(colour, 1.5, second ? Qt::DashLine : Qt::SolidLine);
 }
+
+// A shaded band of temperatures over the whole height of the canvas. Qwt's own
+// zone clips its rectangle to the paint device's window in device pixels, which
+// a renderer that scales the painter (an SVG at another resolution than the
+// screen's) cuts short: the band stopped near 688 K instead of 700 K.
+class ShadedTemperatures : public QwtPlotZoneItem {
+ public:
+  void draw(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap&, const QRectF& canvasRect) const override {
+    const QwtInterval range = interval().normalized();
+    const double x1 = xMap.transform(range.minValue()), x2 = xMap.transform(range.maxValue());
+    const QRectF band =
+        QRectF(QPointF(std::min(x1, x2), canvasRect.top()), QPointF(std::max(x1, x2), canvasRect.bottom()))
+            .intersected(canvasRect);
+    if (!band.isEmpty()) painter->fillRect(band, brush());
+  }
+};
 
 }  // namespace
 
@@ -230,7 +250,7 @@ void ValidityZones::Show(const SimulationState& s) {
   }
   zones_.clear();
   for (const TemperatureRange& r : BoltzmannInvalidRanges(s)) {
-    auto* zone = new QwtPlotZoneItem();
+    auto* zone = new ShadedTemperatures();
     zone->setTitle(r.edge == NearBandEdge::kConduction ? QStringLiteral("Ec から 3kT 以内")
                                                        : QStringLiteral("Ev から 3kT 以内"));
     zone->setOrientation(Qt::Vertical);

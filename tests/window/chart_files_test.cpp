@@ -11,17 +11,21 @@
 
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -64,6 +68,7 @@ class ChartFilesTest : public QObject, carrier::testing::ChartWindow {
   void exportedPictures_data();
   void exportedPictures();
   void pictureErrors();
+  void picturesForPapers();
   void csvOfPresetOneRun();
   void droppedFileOpensAsOpen();
   void onlyOneDatFileIsTaken();
@@ -174,6 +179,61 @@ void ChartFilesTest::pictureErrors() {
   form_->ImageExport1->trigger();
   form_->CsvExport1->trigger();
   QVERIFY(prompt_.events.empty());
+}
+
+void ChartFilesTest::picturesForPapers() {
+  // Heavy doping: EF stays within 3 kT of Ec up to 700 K, shaded to the end.
+  form_->N2->trigger();
+  form_->Edit5->setText(QStringLiteral("1E19"));
+  form_->Button1->click();
+  QCoreApplication::processEvents();
+  form_->PageControl1->setCurrentIndex(0);
+  carrier::SeriesChart& chart = *form_->Chart1;
+  chart.replot();
+
+  // PNG at 300 dpi, 80 x 60 mm: 945 x 709 pixels, marked 300 dpi.
+  export_.size = carrier::PrintSize{80, 60, 300};
+  export_.path = dir_.filePath(QStringLiteral("ef.png")).toStdString();
+  form_->ImageExport1->trigger();
+  QCOMPARE(export_.shownMm, carrier::ScreenSizeMm(chart));
+  const QImage png = QImage::fromData(ReadAll(dir_.filePath(QStringLiteral("ef.png"))), "PNG");
+  QCOMPARE(png.size(), QSize(945, 709));
+  QCOMPARE(png.dotsPerMeterX(), 11811);
+  int red = 0;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x) {
+      const QColor c = png.pixelColor(x, y);
+      red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    }
+  QVERIFY2(red > 600, "the red curve, drawn at the scale of the picture");
+
+  // SVG: well formed, naming only installed fonts, shaded to 700 K.
+  export_.size = carrier::PrintSize();
+  const QString svgPath = dir_.filePath(QStringLiteral("ef.svg"));
+  export_.path = svgPath.toStdString();
+  form_->ImageExport1->trigger();
+  const QByteArray svg = ReadAll(svgPath);
+  QXmlStreamReader xml(svg);
+  const QStringList installed = QFontDatabase().families();
+  QStringList named;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.attributes().hasAttribute(QStringLiteral("font-family")))
+      named << xml.attributes().value(QStringLiteral("font-family")).toString();
+  }
+  QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+  QVERIFY(!named.isEmpty());
+  for (const QString& family : named) QVERIFY2(installed.contains(family, Qt::CaseInsensitive), qPrintable(family));
+  QSvgRenderer drawn(svg);
+  QImage picture(chart.size(), QImage::Format_ARGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  drawn.render(&painter, QRectF(QPointF(0, 0), QSizeF(chart.size())));
+  painter.end();
+  const QwtScaleMap x = chart.canvasMap(QwtPlot::xBottom);
+  const QPoint canvasAt = chart.canvas()->mapTo(&chart, QPoint(qRound(x.transform(699)), chart.canvas()->height() / 2));
+  const QColor shade = picture.pixelColor(canvasAt);
+  QVERIFY2(shade.blue() > shade.red() + 20, qPrintable(shade.name()));
 }
 
 void ChartFilesTest::csvOfPresetOneRun() {

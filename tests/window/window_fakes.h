@@ -34,7 +34,14 @@ class ScriptedExport : public ExportFileChooser {
     ++csvCalls;
     return Answer(chosen);
   }
+  bool ChooseImageSize(ImageFormat, const QSizeF& screenMm, PrintSize& chosen) override {
+    shownMm = screenMm;
+    chosen = size;
+    return true;
+  }
   std::optional<std::string> path;
+  PrintSize size;  // as on screen unless a test sets it
+  QSizeF shownMm;
   QStringList suggested;
   int csvCalls = 0;
 
