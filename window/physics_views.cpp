@@ -14,6 +14,7 @@
 #include <qwt_text.h>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -120,6 +121,13 @@ PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, c
   panner_ = new QwtPlotPanner(canvas());
   panner_->setMouseButton(Qt::MiddleButton);
   connect(panner_, &QwtPanner::panned, this, &PhysicsChart::KeepPannedView);
+  // As on the result charts: room for the end labels of a zoomed axis.
+  connect(zoomer_, &QwtPlotZoomer::zoomed, this, [this] {
+    const int halfLabel = zoomer_->zoomRectIndex() == 0 ? 0 : QFontMetrics(axisFont(yLeft)).height() / 2 + 1;
+    axisWidget(yLeft)->setMinBorderDist(halfLabel, halfLabel);
+    updateLayout();
+    replot();
+  });
   // The zoomer asks for keyboard focus; a Tab stop on a canvas shows nothing.
   canvas()->setFocusPolicy(Qt::ClickFocus);
   canvas()->setMouseTracking(true);

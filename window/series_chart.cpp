@@ -11,6 +11,7 @@
 #include <qwt_text.h>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPen>
 
@@ -63,6 +64,17 @@ SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, boo
   panner_->setMouseButton(Qt::MiddleButton);
   connect(panner_, &QwtPanner::panned, this, &SeriesChart::KeepPannedView);
 
+  // A new range brings new tick labels at the axes' ends: the layout must make room
+  // for them, or the label at the bottom of a zoomed logarithmic axis is cut in half.
+  // Qwt makes room beyond the canvas only for a label at the scale's very end; a
+  // zoom leaves one a few pixels inside it, half cut off. A zoomed chart gets half
+  // a label's height of room at both ends; the whole data keep Qwt's layout.
+  connect(zoomer_, &QwtPlotZoomer::zoomed, this, [this] {
+    const int halfLabel = zoomer_->zoomRectIndex() == 0 ? 0 : QFontMetrics(axisFont(yLeft)).height() / 2 + 1;
+    axisWidget(yLeft)->setMinBorderDist(halfLabel, halfLabel);
+    updateLayout();
+    replot();
+  });
   // The zoomer asks for keyboard focus; a Tab stop on a canvas shows nothing.
   canvas()->setFocusPolicy(Qt::ClickFocus);
   canvas()->setMouseTracking(true);

@@ -13,10 +13,12 @@
 #include <qwt_scale_div.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,7 +39,6 @@
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 #include "tests/window/window_fakes.h"
-#include "window/chart_export.h"
 #include "window/form1.h"
 #include "window/result_views.h"
 #include "window/series_chart.h"
@@ -351,7 +352,22 @@ void ChartToolsTest::zoomedAxisLabelsReadApart() {
   QStringList zoomed = labels();
   QVERIFY(zoomed.size() >= 3);
   QCOMPARE(zoomed.removeDuplicates(), 0);
-  QVERIFY2(zoomed.contains(QStringLiteral("1.1322")), qPrintable(zoomed.join(' ')));
+  // A zoomed logarithmic axis whose lowest label sits just inside its lower end:
+  // the label fits in the axis, not cut in half at its bottom.
+  form_->PageControl1->setCurrentIndex(1);
+  carrier::SeriesChart& n = *form_->Chart2;
+  n.Zoomer()->zoom(QRectF(QPointF(100, 0.97e10), QPointF(300, 3e16)));
+  QApplication::processEvents();
+  const QwtScaleDiv& y = n.axisScaleDiv(QwtPlot::yLeft);
+  double lowest = y.upperBound();
+  for (double tick : y.ticks(QwtScaleDiv::MajorTick))
+    if (tick >= y.lowerBound()) lowest = std::min(lowest, tick);
+  QVERIFY2(std::fabs(lowest / 1e10 - 1) < 1e-9, qPrintable(QString::number(lowest)));
+  const int labelBottom = n.canvas()->geometry().top() + qRound(n.canvasMap(QwtPlot::yLeft).transform(lowest)) +
+                          QFontMetrics(n.axisFont(QwtPlot::yLeft)).height() / 2;
+  QVERIFY2(
+      n.axisWidget(QwtPlot::yLeft)->geometry().bottom() >= labelBottom,
+      qPrintable(QStringLiteral("%1 < %2").arg(n.axisWidget(QwtPlot::yLeft)->geometry().bottom()).arg(labelBottom)));
 }
 
 QTEST_MAIN(ChartToolsTest)
