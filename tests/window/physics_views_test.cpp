@@ -211,7 +211,7 @@ void PhysicsViewsTest::referenceSurvivesRunAndClear() {
   QStringList titles;
   for (const QwtPlotCurve* curve : views.IonisationChart->Curves()) titles << curve->title().text();
   QCOMPARE(titles, (QStringList{"Nd1+/Nd1", first + ": Nd1+/Nd1", second + ": Nd1+/Nd1"}));
-  QCOMPARE(views.EnergyLevelChart->Curves().size(), std::size_t{3 * 5});
+  QCOMPARE(views.EnergyLevelChart->Curves().size(), std::size_t{15});  // Ec, Ec-Ed1, EF, Ei, Ev for each of three runs
 
   // Removed by name from the menu: gone everywhere, the other stays.
   const QList<QAction*> entries = views.RemoveOneReference->actions();
