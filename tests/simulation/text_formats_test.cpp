@@ -34,6 +34,10 @@ TEST(FormatGeneral, WritesFifteenSignificantDigits) {
       {700.0000000000906, "700.000000000091"},
       {4.9406564584124654e-324, "4.94065645841247E-324"},
       {1.7976931348623157e308, "1.79769313486232E308"},
+      // Never stored, but the formatter must not read past its digits for them.
+      {std::numeric_limits<double>::infinity(), "INF"},
+      {-std::numeric_limits<double>::infinity(), "-INF"},
+      {std::numeric_limits<double>::quiet_NaN(), "NAN"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value), c.text) << c.value;
   EXPECT_EQ(FormatGeneral(0.875, ','), "0,875");
