@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include <qwt_plot.h>
+#include <qwt_plot_panner.h>
+#include <qwt_scale_div.h>
 #include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
+#include <QFontMetrics>
 
 namespace carrier {
 
@@ -33,6 +37,34 @@ bool ChartZoomer::end(bool ok) {
   }
   zoom(area);
   return true;
+}
+
+ChartZoomer* InstallChartNavigation(QwtPlot& chart, bool logarithmicLeftAxis) {
+  auto* zoomer = new ChartZoomer(chart.canvas(), logarithmicLeftAxis);
+  zoomer->setTrackerMode(QwtPicker::AlwaysOff);  // the chart's read-out names the values instead
+  zoomer->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
+  zoomer->setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton);
+  auto* panner = new QwtPlotPanner(chart.canvas());
+  panner->setMouseButton(Qt::MiddleButton);
+  QObject::connect(panner, &QwtPanner::panned, zoomer, [&chart, zoomer] {
+    const QwtScaleDiv& x = chart.axisScaleDiv(QwtPlot::xBottom);
+    const QwtScaleDiv& y = chart.axisScaleDiv(QwtPlot::yLeft);
+    zoomer->zoom(QRectF(QPointF(x.lowerBound(), y.lowerBound()), QPointF(x.upperBound(), y.upperBound())));
+  });
+  // Qwt makes room beyond the canvas only for a label at the scale's very end; a
+  // zoom leaves one a few pixels inside it, half cut off. A zoomed chart gets half
+  // a label's height of room at both ends; the whole data keep Qwt's layout.
+  QObject::connect(zoomer, &QwtPlotZoomer::zoomed, &chart, [&chart, zoomer] {
+    const int halfLabel =
+        zoomer->zoomRectIndex() == 0 ? 0 : QFontMetrics(chart.axisFont(QwtPlot::yLeft)).height() / 2 + 1;
+    chart.axisWidget(QwtPlot::yLeft)->setMinBorderDist(halfLabel, halfLabel);
+    chart.updateLayout();
+    chart.replot();
+  });
+  // The zoomer asks for keyboard focus; a Tab stop on a canvas shows nothing.
+  chart.canvas()->setFocusPolicy(Qt::ClickFocus);
+  chart.canvas()->setMouseTracking(true);
+  return zoomer;
 }
 
 }  // namespace carrier

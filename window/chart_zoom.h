@@ -2,6 +2,8 @@
 // How a chart zooms: a dragged rectangle, kept exact on logarithmic axes.
 #include <qwt_plot_zoomer.h>
 
+class QwtPlot;
+
 namespace carrier {
 
 // The zoomer of a chart. Qwt 6.1 turns the dragged rectangle into a QRectF with
@@ -20,5 +22,12 @@ class ChartZoomer : public QwtPlotZoomer {
  private:
   bool logarithmicLeftAxis_;
 };
+
+// The same navigation on every chart: a left drag zooms, a right click steps back,
+// Ctrl and a right click return to the zoom base, a middle drag pans (and a panned
+// view goes on the zoom stack, so that a right click steps back to the view before
+// it). The canvas tracks the mouse for a read-out and takes focus by a click only;
+// a zoomed chart leaves room for the labels at its axis ends.
+ChartZoomer* InstallChartNavigation(QwtPlot& chart, bool logarithmicLeftAxis);
 
 }  // namespace carrier

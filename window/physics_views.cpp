@@ -114,23 +114,7 @@ PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, c
   legend->setFont(ChartAxisFont());
   insertLegend(legend, BottomLegend);
 
-  zoomer_ = new ChartZoomer(canvas(), false);
-  zoomer_->setTrackerMode(QwtPicker::AlwaysOff);  // the read-out names the values instead
-  zoomer_->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
-  zoomer_->setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton);
-  panner_ = new QwtPlotPanner(canvas());
-  panner_->setMouseButton(Qt::MiddleButton);
-  connect(panner_, &QwtPanner::panned, this, &PhysicsChart::KeepPannedView);
-  // As on the result charts: room for the end labels of a zoomed axis.
-  connect(zoomer_, &QwtPlotZoomer::zoomed, this, [this] {
-    const int halfLabel = zoomer_->zoomRectIndex() == 0 ? 0 : QFontMetrics(axisFont(yLeft)).height() / 2 + 1;
-    axisWidget(yLeft)->setMinBorderDist(halfLabel, halfLabel);
-    updateLayout();
-    replot();
-  });
-  // The zoomer asks for keyboard focus; a Tab stop on a canvas shows nothing.
-  canvas()->setFocusPolicy(Qt::ClickFocus);
-  canvas()->setMouseTracking(true);
+  zoomer_ = InstallChartNavigation(*this, false);
   canvas()->installEventFilter(this);
 }
 
@@ -144,12 +128,6 @@ void PhysicsChart::FollowData() {
     setAxisAutoScale(yLeft, true);
   replot();
   zoomer_->setZoomBase(false);
-}
-
-void PhysicsChart::KeepPannedView() {
-  const QwtScaleDiv& x = axisScaleDiv(xBottom);
-  const QwtScaleDiv& y = axisScaleDiv(yLeft);
-  zoomer_->zoom(QRectF(QPointF(x.lowerBound(), y.lowerBound()), QPointF(x.upperBound(), y.upperBound())));
 }
 
 void PhysicsChart::SetFixedLeftScale(double low, double high, double step) {

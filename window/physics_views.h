@@ -16,7 +16,6 @@
 #include "simulation/state.h"
 
 class QwtPlotCurve;
-class QwtPlotPanner;
 class QwtPlotTextLabel;
 class QwtPlotZoneItem;
 class QwtPlotZoomer;
@@ -74,12 +73,10 @@ class PhysicsChart : public QwtPlot {
 
  private:
   void FollowData();
-  void KeepPannedView();
 
   std::vector<QwtPlotCurve*> curves_;
   std::vector<std::vector<ChartPoint>> points_;  // per curve, for the read-out
   QwtPlotZoomer* zoomer_;
-  QwtPlotPanner* panner_;
   double fixedLow_ = 0, fixedHigh_ = 0, fixedStep_ = 0;
   bool logarithmic_ = false;
   bool readOutEnabled_ = true;

@@ -56,28 +56,7 @@ SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, boo
   quantity_ = leftAxisTitle.left(bracket).toStdString();
   if (bracket >= 0) unit_ = leftAxisTitle.mid(bracket + 1).remove(QLatin1Char(']')).toStdString();
 
-  zoomer_ = new ChartZoomer(canvas(), logarithmicLeftAxis);
-  zoomer_->setTrackerMode(QwtPicker::AlwaysOff);  // the read-out names the point instead
-  zoomer_->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
-  zoomer_->setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton);
-  panner_ = new QwtPlotPanner(canvas());
-  panner_->setMouseButton(Qt::MiddleButton);
-  connect(panner_, &QwtPanner::panned, this, &SeriesChart::KeepPannedView);
-
-  // A new range brings new tick labels at the axes' ends: the layout must make room
-  // for them, or the label at the bottom of a zoomed logarithmic axis is cut in half.
-  // Qwt makes room beyond the canvas only for a label at the scale's very end; a
-  // zoom leaves one a few pixels inside it, half cut off. A zoomed chart gets half
-  // a label's height of room at both ends; the whole data keep Qwt's layout.
-  connect(zoomer_, &QwtPlotZoomer::zoomed, this, [this] {
-    const int halfLabel = zoomer_->zoomRectIndex() == 0 ? 0 : QFontMetrics(axisFont(yLeft)).height() / 2 + 1;
-    axisWidget(yLeft)->setMinBorderDist(halfLabel, halfLabel);
-    updateLayout();
-    replot();
-  });
-  // The zoomer asks for keyboard focus; a Tab stop on a canvas shows nothing.
-  canvas()->setFocusPolicy(Qt::ClickFocus);
-  canvas()->setMouseTracking(true);
+  zoomer_ = InstallChartNavigation(*this, logarithmicLeftAxis);
   canvas()->installEventFilter(this);
 }
 
@@ -88,14 +67,6 @@ void SeriesChart::FollowData() {
   setAxisAutoScale(yLeft, true);
   replot();
   zoomer_->setZoomBase(false);
-}
-
-// A panned view goes on the zoom stack, so that a right click steps back to the
-// view before the pan and Ctrl with a right click to the whole data.
-void SeriesChart::KeepPannedView() {
-  const QwtScaleDiv& x = axisScaleDiv(xBottom);
-  const QwtScaleDiv& y = axisScaleDiv(yLeft);
-  zoomer_->zoom(QRectF(QPointF(x.lowerBound(), y.lowerBound()), QPointF(x.upperBound(), y.upperBound())));
 }
 
 QString SeriesChart::ReadOutAt(const QPoint& canvasPosition) const {

@@ -37,7 +37,6 @@ class SeriesChart : public QwtPlot {
   // drag pans. New points always bring back the whole data.
   void ResetZoom();
   QwtPlotZoomer* Zoomer() const { return zoomer_; }
-  QwtPlotPanner* Panner() const { return panner_; }
 
   // The read-out for the cursor at a position on the canvas: the stored point
   // nearest in temperature; empty when the chart has no points.
@@ -66,13 +65,11 @@ class SeriesChart : public QwtPlot {
 
   // Autoscaling on both axes, and the zoom stack rebuilt on the new range.
   void FollowData();
-  void KeepPannedView();
 
   SeriesPointsData* data_;  // owned by the curve
   Series series_;
   bool replotPending_ = false;
   QwtPlotZoomer* zoomer_;        // owned by the canvas
-  QwtPlotPanner* panner_;        // owned by the canvas
   std::string quantity_, unit_;  // "EF" and "eV", from the left axis title
   char decimalSeparator_;
 };

@@ -141,6 +141,20 @@ SweepOutcome SolverSweep(SimulationState& s, std::size_t stepLimit, bool* onCall
 
 // ---- Comparison -----------------------------------------------------------
 
+::testing::AssertionResult SameOutcome(const SweepOutcome& actual, const SweepOutcome& expected);
+
+// The whole sweep gives the expected outcome on every thread count, each step handed
+// to the step action on the calling thread.
+void ExpectOnAnyThreadCount(SimulationState& s, const SweepOutcome& expected) {
+  for (const int threads : {kAllCores, 1, 3}) {
+    SCOPED_TRACE(threads);
+    bool onCallingThread = false;
+    const SweepOutcome actual = SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread, threads);
+    EXPECT_TRUE(onCallingThread);
+    EXPECT_TRUE(SameOutcome(actual, expected));
+  }
+}
+
 std::uint64_t Bits(double v) {
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);
@@ -242,13 +256,7 @@ TEST_P(ReferenceSweep, AllRecordsMidpointsAndWorkingValuesAreBitIdentical) {
   SimulationState s = StateFor(GetParam().edit);
   const SweepOutcome expected = PlainSweep(s, std::numeric_limits<std::size_t>::max());
   ASSERT_EQ(expected.records.size(), 6901u);
-  for (const int threads : {kAllCores, 1, 3}) {
-    SCOPED_TRACE(threads);
-    bool onCallingThread = false;
-    const SweepOutcome actual = SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread, threads);
-    EXPECT_TRUE(onCallingThread);
-    EXPECT_TRUE(SameOutcome(actual, expected));
-  }
+  ExpectOnAnyThreadCount(s, expected);
 }
 
 // The midpoints the plain bisection visits at every seventh temperature.
@@ -388,13 +396,7 @@ TEST(ReferenceSweepEnds, AtAnErrorWithTheRecordsBeforeIt) {
   ASSERT_GT(expected.records.size(), 1000u);
   ASSERT_LT(expected.records.size(), 6000u);
   EXPECT_THROW(std::rethrow_exception(expected.error), FloatOverflowError);
-  for (const int threads : {kAllCores, 1, 3}) {
-    SCOPED_TRACE(threads);
-    bool onCallingThread = false;
-    const SweepOutcome actual = SolverSweep(s, std::numeric_limits<std::size_t>::max(), &onCallingThread, threads);
-    EXPECT_TRUE(onCallingThread);
-    EXPECT_TRUE(SameOutcome(actual, expected));
-  }
+  ExpectOnAnyThreadCount(s, expected);
 }
 
 TEST(ReferenceSweepEnds, AtAnErrorInTheFirstStep) {
