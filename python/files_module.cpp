@@ -45,19 +45,6 @@ class CollectedCharts : public ChartSet {
   std::map<int, CollectedPoints> series;
 };
 
-class GivenFileToSave : public FileChooser {
- public:
-  explicit GivenFileToSave(std::string path) : path_(std::move(path)) {}
-  bool ChooseFileToOpen(std::string&) override { return false; }
-  bool ChooseFileToSave(std::string& path) override {
-    path = path_;
-    return true;
-  }
-
- private:
-  std::string path_;
-};
-
 // (parameters, model, T, EF_eV, n_cm3, p_cm3) of the records Open draws; To and
 // Te are the first and last of them, as the file does not hold them.
 py::tuple ReadResult(const std::string& path) {

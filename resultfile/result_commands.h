@@ -24,6 +24,20 @@ class GivenFileToOpen : public FileChooser {
   std::string path_;
 };
 
+// Save's dialog answered with a file named elsewhere: a program's argument.
+class GivenFileToSave : public FileChooser {
+ public:
+  explicit GivenFileToSave(std::string path) : path_(std::move(path)) {}
+  bool ChooseFileToOpen(std::string&) override { return false; }
+  bool ChooseFileToSave(std::string& path) override {
+    path = path_;
+    return true;
+  }
+
+ private:
+  std::string path_;
+};
+
 // "sentence\nファイル: path\n原因: cause" for a write that failed.
 std::string WriteFailureText(const std::string& sentence, const std::string& path, const FileFault& fault);
 

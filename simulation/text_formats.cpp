@@ -17,6 +17,15 @@ std::string FormatGeneral(double value, char decimalSeparator) {
   return FormatSignificant(value, 15, decimalSeparator);
 }
 
+std::string FormatKelvin(double T, char decimalSeparator) {
+  char text[400] = {};  // room for any double in fixed notation
+  std::to_chars(text, text + sizeof text - 1, T, std::chars_format::fixed, 1);
+  std::string out = text;
+  for (char& c : out)
+    if (c == '.') c = decimalSeparator;
+  return out;
+}
+
 std::string FormatSignificant(double value, int significant, char decimalSeparator) {
   if (value == 0.0) return "0";
   if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF";

@@ -1,7 +1,6 @@
 #include "window/band_diagram.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include <qwt_scale_div.h>
@@ -24,14 +23,7 @@ namespace {
 
 constexpr double kMarginEV = 0.05;
 
-// To 0.1 K, as every temperature shown for reading; free of the process locale.
-QString Kelvin(double T, char separator) {
-  char text[400] = {};
-  std::to_chars(text, text + sizeof text - 1, T, std::chars_format::fixed, 1);
-  QString out = QString::fromLatin1(text);
-  out.replace(QLatin1Char('.'), QLatin1Char(separator));
-  return out;
-}
+QString Kelvin(double T, char separator) { return QString::fromStdString(FormatKelvin(T, separator)); }
 
 }  // namespace
 

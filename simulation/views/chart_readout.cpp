@@ -1,7 +1,6 @@
 #include "simulation/views/chart_readout.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 
@@ -25,11 +24,7 @@ std::size_t NearestPointIndex(const std::vector<ChartPoint>& points, double x) {
 
 std::string ReadOutText(const ChartPoint& point, const std::string& quantity, const std::string& unit,
                         char decimalSeparator, bool reciprocalTemperature) {
-  char T[400] = {};                                                          // room for any double in fixed notation
-  std::to_chars(T, T + sizeof T - 1, point.x, std::chars_format::fixed, 1);  // free of the process locale
-  std::string text = "T = " + std::string(T);
-  for (char& c : text)
-    if (c == '.') c = decimalSeparator;
+  std::string text = "T = " + FormatKelvin(point.x, decimalSeparator);
   text += " K";
   if (reciprocalTemperature) text += " (1000/T = " + FormatSignificant(1000 / point.x, 4, decimalSeparator) + ")";
   return text + "   " + quantity + " = " + FormatSignificant(point.y, 6, decimalSeparator) + " " + unit;
