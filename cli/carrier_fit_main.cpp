@@ -18,6 +18,7 @@
 #include "simulation/measured_data.h"
 #include "simulation/model_choice.h"
 #include "simulation/text_formats.h"
+#include "simulation/user_text.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ int Main(int argc, char** argv) {
 
   FitResult result;
   try {
-    const MeasuredData measured =
-        ParseMeasuredData(ReadSmallFile(data, "測定データを開けませんでした。", kMaxDataBytes), data, options);
+    const MeasuredData measured = ParseMeasuredData(
+        ReadSmallFile(data, UserText("carrier", "測定データを開けませんでした。"), kMaxDataBytes), data, options);
     result = FitDopants(measured, request);
   } catch (const CommandError& e) {
     return Usage(OneLineMessage(e));

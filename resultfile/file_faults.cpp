@@ -1,4 +1,5 @@
 #include "resultfile/file_faults.h"
+#include "simulation/user_text.h"
 
 #include <sys/stat.h>
 
@@ -8,12 +9,12 @@
 namespace carrier {
 
 std::string KindOfFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "フォルダ";
-  if (S_ISFIFO(mode)) return "名前付きパイプ (FIFO)";
-  if (S_ISCHR(mode)) return "キャラクタデバイス";
-  if (S_ISBLK(mode)) return "ブロックデバイス";
-  if (S_ISSOCK(mode)) return "ソケット";
-  return "通常のファイルでないもの";
+  if (S_ISDIR(mode)) return UserText("carrier", "フォルダ");
+  if (S_ISFIFO(mode)) return UserText("carrier", "名前付きパイプ (FIFO)");
+  if (S_ISCHR(mode)) return UserText("carrier", "キャラクタデバイス");
+  if (S_ISBLK(mode)) return UserText("carrier", "ブロックデバイス");
+  if (S_ISSOCK(mode)) return UserText("carrier", "ソケット");
+  return UserText("carrier", "通常のファイルでないもの");
 }
 
 std::string CauseOfErrno(int errnum, FileAccess access) {
@@ -21,33 +22,35 @@ std::string CauseOfErrno(int errnum, FileAccess access) {
   switch (errnum) {
     case EACCES:
     case EPERM:
-      return reading ? "読み取る権限がありません。" : "書き込む権限がありません。";
+      return reading ? UserText("carrier", "読み取る権限がありません。")
+                     : UserText("carrier", "書き込む権限がありません。");
     case ENOENT:
-      return reading ? "ファイルがありません。" : "保存先のフォルダがありません。";
+      return reading ? UserText("carrier", "ファイルがありません。")
+                     : UserText("carrier", "保存先のフォルダがありません。");
     case ENOTDIR:
-      return reading ? "ファイルがありません（途中にフォルダでない名前があります）。"
-                     : "保存先のフォルダがありません。";
+      return reading ? UserText("carrier", "ファイルがありません（途中にフォルダでない名前があります）。")
+                     : UserText("carrier", "保存先のフォルダがありません。");
     case EISDIR:
-      return "同じ名前のフォルダがあります。";
+      return UserText("carrier", "同じ名前のフォルダがあります。");
     case ENOSPC:
     case EDQUOT:
-      return "ディスクの空きが足りません。";
+      return UserText("carrier", "ディスクの空きが足りません。");
     case EFBIG:
-      return "ファイルの大きさの上限を超えました。";
+      return UserText("carrier", "ファイルの大きさの上限を超えました。");
     case EROFS:
-      return "読み取り専用の場所です。";
+      return UserText("carrier", "読み取り専用の場所です。");
     case ENAMETOOLONG:
-      return "ファイル名が長すぎます。";
+      return UserText("carrier", "ファイル名が長すぎます。");
     case ELOOP:
-      return "シンボリックリンクが多すぎます（循環しているかもしれません）。";
+      return UserText("carrier", "シンボリックリンクが多すぎます（循環しているかもしれません）。");
     case EIO:
-      return "装置の読み書きでエラーが起きました。";
+      return UserText("carrier", "装置の読み書きでエラーが起きました。");
     case EMFILE:
     case ENFILE:
-      return "開いているファイルが多すぎます。";
+      return UserText("carrier", "開いているファイルが多すぎます。");
     case ETXTBSY:
     case EBUSY:
-      return "ファイルが使用中です。";
+      return UserText("carrier", "ファイルが使用中です。");
     default:
       return std::string("(") + std::strerror(errnum) + ")";
   }
@@ -58,16 +61,16 @@ std::string CauseOf(const FileFault& fault, FileAccess access) {
     case FileFault::Kind::Errno:
       return CauseOfErrno(fault.errnum, access);
     case FileFault::Kind::NotRegular:
-      return KindOfFile(fault.mode) + "です。通常のファイルだけを扱えます。";
+      return Filled(UserText("carrier", "%1です。通常のファイルだけを扱えます。"), {KindOfFile(fault.mode)});
     case FileFault::Kind::TooLarge:
-      return "ファイルが大きすぎます（" + std::to_string(fault.size) + " バイト。" + fault.limitOf + "は " +
-             (fault.limit % (1u << 20) == 0 ? std::to_string(fault.limit >> 20) + " MiB"
-                                            : std::to_string(fault.limit >> 10) + " KiB") +
-             " までです）。";
+      return Filled(UserText("carrier", "ファイルが大きすぎます（%1 バイト。%2は %3 までです）。"),
+                    {std::to_string(fault.size), UserText("carrier", fault.limitOf),
+                     fault.limit % (1u << 20) == 0 ? std::to_string(fault.limit >> 20) + " MiB"
+                                                   : std::to_string(fault.limit >> 10) + " KiB"});
     case FileFault::Kind::WriteProtected:
-      return "ファイルが書き込み禁止になっています。";
+      return UserText("carrier", "ファイルが書き込み禁止になっています。");
     case FileFault::Kind::FolderNotWritable:
-      return "保存先のフォルダに書き込めません。";
+      return UserText("carrier", "保存先のフォルダに書き込めません。");
   }
   return std::string();
 }

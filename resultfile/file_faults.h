@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "simulation/user_text.h"
+
 namespace carrier {
 
 // The largest file Open reads. A full result file is about 0.3 MB; anything far
@@ -28,7 +30,7 @@ struct FileFault {
   std::uint64_t size = 0;
   // For TooLarge: the limit, and what kind of file it is the limit of.
   std::uint64_t limit = kMaxResultFileBytes;
-  const char* limitOf = "結果ファイル";
+  const char* limitOf = UserTextSource("carrier", "結果ファイル");
 };
 
 // One sentence that ends with "。".
@@ -43,24 +45,29 @@ std::string KindOfFile(mode_t mode);
 // Why a write failed, in words for the user, from errno.
 inline std::string WriteFailureReason(int errnum) { return CauseOfErrno(errnum, FileAccess::Write); }
 
-// What the result-file reader found wrong with the content.
+// What the result-file reader found wrong with the content (sources of UserText).
 namespace content_causes {
-inline constexpr const char* kEmpty = "ファイルが空です。";
-inline constexpr const char* kOnlyLineEnds = "ファイルには改行 (CR) のほかに何もありません。";
+inline constexpr const char* kEmpty = UserTextSource("carrier", "ファイルが空です。");
+inline constexpr const char* kOnlyLineEnds =
+    UserTextSource("carrier", "ファイルには改行 (CR) のほかに何もありません。");
 inline constexpr const char* kEndsInHeader =
-    "9 行の見出し（件数と 8 つのパラメータ）がそろう前にファイルが終わっています。";
-inline constexpr const char* kEndByte = "バイト 26（EOF 記号）で読み込みが終わっています。";
-inline constexpr const char* kLoneCr =
-    "改行が CR だけで書かれているため、行に分かれていません（CR LF か LF の改行が必要です）。";
-inline constexpr const char* kNotANumber = "数値として読めない行です。";
+    UserTextSource("carrier", "9 行の見出し（件数と 8 つのパラメータ）がそろう前にファイルが終わっています。");
+inline constexpr const char* kEndByte = UserTextSource("carrier", "バイト 26（EOF 記号）で読み込みが終わっています。");
+inline constexpr const char* kLoneCr = UserTextSource(
+    "carrier", "改行が CR だけで書かれているため、行に分かれていません（CR LF か LF の改行が必要です）。");
+inline constexpr const char* kNotANumber = UserTextSource("carrier", "数値として読めない行です。");
 inline constexpr const char* kControlBytes =
-    "文字以外のバイト（制御文字）を含んでいます。結果ファイルではないようです。";
-inline constexpr const char* kLineTooLong = "行が長すぎます。結果ファイルではないようです。";
-inline constexpr const char* kTooLargeForDouble = "値が倍精度の浮動小数点数で表せる範囲を超えています。";
-inline constexpr const char* kCountTooLarge = "結果ファイルの記録は 7000 件（件数 6999）までです。";
-inline constexpr const char* kCountUnusable = "件数として扱えない大きさの負の値です。";
-inline constexpr const char* kRecordsEndEarly = "件数の行が示す数の記録がそろう前にファイルが終わっています。";
-inline constexpr const char* kRecordNotANumber = "記録には数値（例: 300  0.875  1E16  2.5E-5）だけが書けます。";
+    UserTextSource("carrier", "文字以外のバイト（制御文字）を含んでいます。結果ファイルではないようです。");
+inline constexpr const char* kLineTooLong = UserTextSource("carrier", "行が長すぎます。結果ファイルではないようです。");
+inline constexpr const char* kTooLargeForDouble =
+    UserTextSource("carrier", "値が倍精度の浮動小数点数で表せる範囲を超えています。");
+inline constexpr const char* kCountTooLarge =
+    UserTextSource("carrier", "結果ファイルの記録は 7000 件（件数 6999）までです。");
+inline constexpr const char* kCountUnusable = UserTextSource("carrier", "件数として扱えない大きさの負の値です。");
+inline constexpr const char* kRecordsEndEarly =
+    UserTextSource("carrier", "件数の行が示す数の記録がそろう前にファイルが終わっています。");
+inline constexpr const char* kRecordNotANumber =
+    UserTextSource("carrier", "記録には数値（例: 300  0.875  1E16  2.5E-5）だけが書けます。");
 }  // namespace content_causes
 
 }  // namespace carrier

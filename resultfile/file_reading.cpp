@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "resultfile/file_faults.h"
+#include "simulation/user_text.h"
 
 namespace carrier {
 
@@ -47,7 +48,7 @@ int OpenFileToRead(const std::string& path, const std::string& sentence, std::ui
     FileFault fault{FileFault::Kind::TooLarge};
     fault.size = static_cast<std::uint64_t>(st.st_size);
     fault.limit = maxBytes;
-    if (maxBytes != kMaxResultFileBytes) fault.limitOf = "このファイル";
+    if (maxBytes != kMaxResultFileBytes) fault.limitOf = UserTextSource("carrier", "このファイル");
     cause = CauseOf(fault, FileAccess::Read);
   }
   if (!cause.empty()) {
@@ -78,7 +79,7 @@ std::string ReadSmallFile(const std::string& path, const std::string& sentence, 
       FileFault fault{FileFault::Kind::TooLarge};
       fault.size = bytes.size();
       fault.limit = maxBytes;
-      fault.limitOf = "このファイル";
+      fault.limitOf = UserTextSource("carrier", "このファイル");
       RefuseToRead(sentence, path, CauseOf(fault, FileAccess::Read));
     }
   }

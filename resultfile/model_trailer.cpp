@@ -9,6 +9,7 @@
 #include "simulation/errors.h"
 #include "simulation/material_json.h"
 #include "simulation/text_formats.h"
+#include "simulation/user_text.h"
 
 namespace carrier {
 
@@ -27,7 +28,8 @@ std::string Number(double v) {
 }
 
 [[noreturn]] void Refuse(const std::string& path, int line, const std::string& cause) {
-  ThrowAt<ResultFileError>("'" + Excerpt(path) + "' の計算条件を読み込めませんでした", path, line, cause);
+  ThrowAt<ResultFileError>(Filled(UserText("carrier", "'%1' の計算条件を読み込めませんでした"), {Excerpt(path)}), path,
+                           line, cause);
 }
 
 bool ParsePositive(const std::string& text, double& out) {
@@ -74,11 +76,12 @@ ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::
       continue;
     }
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) Refuse(path, lineNumber, "\"名前=値\" の形ではない行です");
+    if (eq == std::string::npos) Refuse(path, lineNumber, UserText("carrier", "\"名前=値\" の形ではない行です"));
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
     if (key == "material") {
       const MaterialDefinition* m = FindBuiltInMaterial(value);
-      if (m == nullptr) Refuse(path, lineNumber, "知らない材料 \"" + Excerpt(value) + "\" です");
+      if (m == nullptr)
+        Refuse(path, lineNumber, Filled(UserText("carrier", "知らない材料 \"%1\" です"), {Excerpt(value)}));
       choice.material = *m;
     } else if (key == "material-json") {
       try {
@@ -90,10 +93,11 @@ ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::
       }
     } else if (key == "statistics") {
       if (!ParseStatistics(value, choice.statistics))
-        Refuse(path, lineNumber, "知らない統計 \"" + Excerpt(value) + "\" です");
+        Refuse(path, lineNumber, Filled(UserText("carrier", "知らない統計 \"%1\" です"), {Excerpt(value)}));
     } else if (key == "gD" || key == "gA" || key == "step") {
       double v = 0;
-      if (!ParsePositive(value, v)) Refuse(path, lineNumber, key + " は正の数にしてください");
+      if (!ParsePositive(value, v))
+        Refuse(path, lineNumber, Filled(UserText("carrier", "%1 は正の数にしてください"), {key}));
       (key == "gD" ? choice.gD : key == "gA" ? choice.gA : choice.stepK) = v;
     } else if (key == "ionisation") {
       IonisationModel* const slots[4] = {&choice.donorModel[0], &choice.donorModel[1], &choice.acceptorModel[0],
@@ -103,12 +107,14 @@ ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::
       int i = 0;
       while (std::getline(parts, part, ',')) {
         if (i >= 4 || !ParseIonisationModel(part, *slots[i]))
-          Refuse(path, lineNumber, "電離モデルの指定 \"" + Excerpt(value) + "\" が読めません");
+          Refuse(path, lineNumber,
+                 Filled(UserText("carrier", "電離モデルの指定 \"%1\" が読めません"), {Excerpt(value)}));
         ++i;
       }
-      if (i != 4) Refuse(path, lineNumber, "電離モデルは Nd1, Nd2, Na1, Na2 の 4 つを書いてください");
+      if (i != 4)
+        Refuse(path, lineNumber, UserText("carrier", "電離モデルは Nd1, Nd2, Na1, Na2 の 4 つを書いてください"));
     } else {
-      Refuse(path, lineNumber, "知らない項目 \"" + Excerpt(key) + "\" です");
+      Refuse(path, lineNumber, Filled(UserText("carrier", "知らない項目 \"%1\" です"), {Excerpt(key)}));
     }
   }
   // gD and gA equal to the material's are the material's.

@@ -11,13 +11,14 @@
 #include "simulation/result_points.h"
 #include "simulation/run_command.h"
 #include "simulation/text_formats.h"
+#include "simulation/user_text.h"
 #include "simulation/value_readout.h"
 
 namespace carrier {
 
 std::string WriteFailureText(const std::string& sentence, const std::string& path, const FileFault& fault) {
-  return sentence + "\n" + detail_labels::kFile + ": " + path + "\n" + detail_labels::kCause + ": " +
-         CauseOf(fault, FileAccess::Write);
+  return sentence + "\n" + UserText("carrier", detail_labels::kFile) + ": " + path + "\n" +
+         UserText("carrier", detail_labels::kCause) + ": " + CauseOf(fault, FileAccess::Write);
 }
 
 void SaveCommand(const SimulationState& s, FileChooser& chooser) {
@@ -25,7 +26,8 @@ void SaveCommand(const SimulationState& s, FileChooser& chooser) {
   if (!chooser.ChooseFileToSave(path)) return;
   FileFault fault;
   if (!WriteFileAtomically(path, ResultFileText(s), &fault))
-    throw NoticeError(WriteFailureText(messages::kSaveErrorText, path, fault), messages::kSaveErrorCaption);
+    throw NoticeError(WriteFailureText(messages::Shown(messages::kSaveErrorText), path, fault),
+                      messages::Shown(messages::kSaveErrorCaption));
 }
 
 void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, ParameterFields& fields,

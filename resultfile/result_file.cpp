@@ -17,6 +17,7 @@
 #include "resultfile/file_reading.h"
 #include "resultfile/model_trailer.h"
 #include "simulation/text_formats.h"
+#include "simulation/user_text.h"
 
 namespace carrier {
 
@@ -33,29 +34,36 @@ std::string Quoted(const std::string& path) { return "'" + Excerpt(path) + "'"; 
 
 bool IsControlByte(int c) { return (c < 0x20 && c != '\t') || c == 0x7f; }
 
-std::string CannotOpenMessage(const std::string& path) { return Quoted(path) + " を開けませんでした"; }
-std::string CannotReadMessage(const std::string& path) { return Quoted(path) + " を読み込めませんでした"; }
+std::string CannotOpenMessage(const std::string& path) {
+  return Filled(UserText("carrier", "%1 を開けませんでした"), {Quoted(path)});
+}
+std::string CannotReadMessage(const std::string& path) {
+  return Filled(UserText("carrier", "%1 を読み込めませんでした"), {Quoted(path)});
+}
 std::string CountTooLargeMessage(const std::string& path, double count) {
-  return Quoted(path) + " は件数が " + FormatGeneral(count) + " で、" + FormatInt(kMaxRecordCount) +
-         " を超えているため開けません";
+  return Filled(UserText("carrier", "%1 は件数が %2 で、%3 を超えているため開けません"),
+                {Quoted(path), FormatGeneral(count), FormatInt(kMaxRecordCount)});
 }
 std::string CountUnusableMessage(const std::string& path, double count) {
-  return Quoted(path) + " の件数 " + FormatGeneral(count) + " は扱えない値です";
+  return Filled(UserText("carrier", "%1 の件数 %2 は扱えない値です"), {Quoted(path), FormatGeneral(count)});
 }
 std::string LineTooLongMessage(const std::string& path, int lineNumber) {
-  return Quoted(path) + " の " + std::to_string(lineNumber) + " 行目は長すぎて数値として読めません";
+  return Filled(UserText("carrier", "%1 の %2 行目は長すぎて数値として読めません"),
+                {Quoted(path), std::to_string(lineNumber)});
 }
 std::string LineNotANumberMessage(const std::string& path, int lineNumber) {
-  return Quoted(path) + " の " + std::to_string(lineNumber) + " 行目は数値ではありません";
+  return Filled(UserText("carrier", "%1 の %2 行目は数値ではありません"), {Quoted(path), std::to_string(lineNumber)});
 }
 std::string RecordsEndEarlyMessage(const std::string& path, long record) {
-  return Quoted(path) + " は記録 " + std::to_string(record) + " の途中で終わっています";
+  return Filled(UserText("carrier", "%1 は記録 %2 の途中で終わっています"), {Quoted(path), std::to_string(record)});
 }
 std::string NotANumberMessage(const std::string& path, long record, const std::string& token) {
-  return Quoted(path) + " の記録 " + std::to_string(record) + " に数値でない '" + Excerpt(token) + "' があります";
+  return Filled(UserText("carrier", "%1 の記録 %2 に数値でない '%3' があります"),
+                {Quoted(path), std::to_string(record), Excerpt(token)});
 }
 std::string ValueTooLargeMessage(const std::string& path, long record, const std::string& token) {
-  return Quoted(path) + " の記録 " + std::to_string(record) + " の値 '" + Excerpt(token) + "' は大きすぎます";
+  return Filled(UserText("carrier", "%1 の記録 %2 の値 '%3' は大きすぎます"),
+                {Quoted(path), std::to_string(record), Excerpt(token)});
 }
 
 // A refusal of the file as a whole, before any of it is read.
@@ -111,11 +119,12 @@ class InputBytes {
   bool LoneCrInLine() const { return loneCrInLine_ || afterCr_; }
 
   // Adds the file, the line (the one being read unless given) and the cause
-  // under the error's sentence.
+  // under the error's sentence. The causes are content_causes, shown in the
+  // user's language.
   void AddWhere(CommandError& error, const std::string& cause, int line = 0) const {
     error.AddDetail(detail_labels::kFile, path_);
     error.AddDetail(detail_labels::kLine, std::to_string(line > 0 ? line : line_));
-    error.AddDetail(detail_labels::kCause, cause);
+    error.AddDetail(detail_labels::kCause, UserText("carrier", cause.c_str()));
   }
   template <typename Error>
   [[noreturn]] void Fail(Error error, const std::string& cause, int line = 0) const {

@@ -15,6 +15,7 @@
 #include "simulation/material.h"
 #include "simulation/run_command.h"
 #include "simulation/units.h"
+#include "simulation/user_text.h"
 
 namespace carrier {
 
@@ -141,20 +142,23 @@ bool FitResult::AllDetermined() const {
 
 FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
   const std::size_t count = request.fitted.size(), n = data.points.size();
-  const char* const kCannot = "フィットできません。";
-  if (count == 0) Refuse(kCannot, "フィットするパラメータが選ばれていません");
-  if (n <= count) Refuse(kCannot, "測定点の数がフィットするパラメータの数より多くなければなりません");
+  const std::string kCannot = UserText("carrier", "フィットできません。");
+  if (count == 0) Refuse(kCannot, UserText("carrier", "フィットするパラメータが選ばれていません"));
+  if (n <= count)
+    Refuse(kCannot, UserText("carrier", "測定点の数がフィットするパラメータの数より多くなければなりません"));
   for (std::size_t k = 0; k < count; ++k) {
     const int i = request.fitted[k];
-    if (i < 0 || i >= kFitParameterCount) Refuse(kCannot, "知らないパラメータです");
+    if (i < 0 || i >= kFitParameterCount) Refuse(kCannot, UserText("carrier", "知らないパラメータです"));
     for (std::size_t j = 0; j < k; ++j)
-      if (request.fitted[j] == i) Refuse(kCannot, std::string(kNames[i]) + " が二度選ばれています");
+      if (request.fitted[j] == i) Refuse(kCannot, Filled(UserText("carrier", "%1 が二度選ばれています"), {kNames[i]}));
     const double v = EnteredValue(request.start, i);
     const bool inside = IsEnergy(i) ? v > 0 && v < 2 * kEnergyHalfRangeMeV : v > 1e8 && v < 1e22;
     if (!inside)
-      Refuse(kCannot, std::string(kNames[i]) + " の初期値は " +
-                          (IsEnergy(i) ? "0 から 1000 meV" : "1E8 から 1E22 cm^-3") +
-                          " の間 (両端を除く) にしてください");
+      Refuse(kCannot,
+             Filled(IsEnergy(i)
+                        ? UserText("carrier", "%1 の初期値は 0 から 1000 meV の間 (両端を除く) にしてください")
+                        : UserText("carrier", "%1 の初期値は 1E8 から 1E22 cm^-3 の間 (両端を除く) にしてください"),
+                    {kNames[i]}));
   }
   Problem problem{&data, &request, ChosenConstants(request.choice)};
 
@@ -210,10 +214,10 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
     const double slope = Slope(i, u);
     if (!(variance > 0) || !std::isfinite(variance)) {
       v.determined = false;
-      v.note = "測定データから決まりません (他のパラメータと区別できません)";
+      v.note = UserText("carrier", "測定データから決まりません (他のパラメータと区別できません)");
     } else if (!(std::fabs(slope) > 1e-12 * std::fabs(v.value) + 1e-300)) {
       v.determined = false;
-      v.note = "範囲の端に張り付いています";
+      v.note = UserText("carrier", "範囲の端に張り付いています");
     } else {
       v.standardError = std::sqrt(variance * result.chi2Reduced) * std::fabs(slope);
     }
@@ -233,8 +237,8 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
         if (!v.determined) continue;
         v.determined = false;
         v.standardError = 0;
-        v.note = std::string("測定データから決まりません (") + kNames[request.fitted[a == k ? b : a]] +
-                 " との相関が 0.999 を超えます)";
+        v.note = Filled(UserText("carrier", "測定データから決まりません (%1 との相関が 0.999 を超えます)"),
+                        {kNames[request.fitted[a == k ? b : a]]});
       }
     }
   }

@@ -1,19 +1,20 @@
 #include "simulation/errors.h"
 
 #include "simulation/interfaces.h"
+#include "simulation/user_text.h"
 
 #include <cmath>
 
 namespace carrier {
 
 ConversionError::ConversionError(const std::string& text)
-    : CommandError("'" + Excerpt(text) + "' は浮動小数点数ではありません"), text_(text) {}
+    : CommandError(Filled(UserText("carrier", "'%1' は浮動小数点数ではありません"), {Excerpt(text)})), text_(text) {}
 
-FloatInvalidError::FloatInvalidError() : CommandError("不正な浮動小数点数演算命令") {}
+FloatInvalidError::FloatInvalidError() : CommandError(UserText("carrier", "不正な浮動小数点数演算命令")) {}
 
-FloatDivideByZeroError::FloatDivideByZeroError() : CommandError("0 による浮動小数点数除算") {}
+FloatDivideByZeroError::FloatDivideByZeroError() : CommandError(UserText("carrier", "0 による浮動小数点数除算")) {}
 
-FloatOverflowError::FloatOverflowError() : CommandError("浮動小数点数のオーバーフロー") {}
+FloatOverflowError::FloatOverflowError() : CommandError(UserText("carrier", "浮動小数点数のオーバーフロー")) {}
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "simulation/user_text.h"
+
 namespace carrier {
 
 class CommandError : public std::runtime_error {
@@ -14,9 +16,12 @@ class CommandError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 
   // Lines shown under the sentence, each "label: value": which file, which line,
-  // which field, and why. what() stays the sentence alone.
+  // which field, and why. what() stays the sentence alone. `label` is one of
+  // detail_labels, shown in the user's language.
   const std::vector<std::string>& details() const { return details_; }
-  void AddDetail(const std::string& label, const std::string& value) { details_.push_back(label + ": " + value); }
+  void AddDetail(const char* label, const std::string& value) {
+    details_.push_back(UserText("carrier", label) + ": " + value);
+  }
 
   // The parameter field (Edit number) the error is about; 0 when none.
   int field() const { return field_; }
@@ -29,10 +34,10 @@ class CommandError : public std::runtime_error {
 
 // The labels of the detail lines.
 namespace detail_labels {
-inline constexpr const char* kFile = "ファイル";
-inline constexpr const char* kLine = "行";
-inline constexpr const char* kCause = "原因";
-inline constexpr const char* kField = "入力欄";
+inline constexpr const char* kFile = UserTextSource("carrier", "ファイル");
+inline constexpr const char* kLine = UserTextSource("carrier", "行");
+inline constexpr const char* kCause = UserTextSource("carrier", "原因");
+inline constexpr const char* kField = UserTextSource("carrier", "入力欄");
 }  // namespace detail_labels
 
 // Ends a command with `sentence` and the detail lines of a place in a file: which

@@ -8,15 +8,16 @@
 
 #include "simulation/errors.h"
 #include "simulation/units.h"
+#include "simulation/user_text.h"
 
 namespace carrier {
 
 namespace {
 
-constexpr const char* kRefused = "測定データを読み込めませんでした。";
+constexpr const char* kRefused = UserTextSource("carrier", "測定データを読み込めませんでした。");
 
 [[noreturn]] void Refuse(const std::string& source, int line, const std::string& cause) {
-  ThrowAt(kRefused, source, line, cause);
+  ThrowAt(UserText("carrier", kRefused), source, line, cause);
 }
 
 std::string Trim(const std::string& s) {
@@ -70,7 +71,7 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
     const std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
     if (std::any_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\t'; }))
-      Refuse(source, lineNumber, "制御文字を含んでいます。テキストの測定データではないようです");
+      Refuse(source, lineNumber, UserText("carrier", "制御文字を含んでいます。テキストの測定データではないようです"));
     const std::vector<std::string> fields = Fields(trimmed);
     if (!haveLayout) {
       haveLayout = true;
@@ -78,7 +79,8 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
       if (Number(fields[0], probe)) {
         // No header: T, density[, sigma].
         if (fields.size() < 2 || fields.size() > 3)
-          Refuse(source, lineNumber, "見出しのない行は T, 密度[, sigma] の 2 列か 3 列にしてください");
+          Refuse(source, lineNumber,
+                 UserText("carrier", "見出しのない行は T, 密度[, sigma] の 2 列か 3 列にしてください"));
         tCol = 0;
         densityCol = 1;
         sigmaCol = fields.size() == 3 ? 2 : -1;
@@ -92,16 +94,19 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
                       : name == "RH"                 ? &hallCol
                                                      : nullptr;
           if (slot == nullptr)
-            Refuse(source, lineNumber, "知らない列 \"" + Excerpt(fields[i]) + "\" があります (T, n, p, RH, sigma)");
+            Refuse(
+                source, lineNumber,
+                Filled(UserText("carrier", "知らない列 \"%1\" があります (T, n, p, RH, sigma)"), {Excerpt(fields[i])}));
           if (*slot >= 0 || (slot == &densityCol && hallCol >= 0) || (slot == &hallCol && densityCol >= 0))
-            Refuse(source, lineNumber, "列 \"" + Excerpt(fields[i]) + "\" が重なっています");
+            Refuse(source, lineNumber, Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(fields[i])}));
           *slot = static_cast<int>(i);
           if (name == "p") data.electrons = false;
         }
-        if (tCol < 0) Refuse(source, lineNumber, "列 T がありません");
-        if (densityCol < 0 && hallCol < 0) Refuse(source, lineNumber, "列 n, p か RH がありません");
+        if (tCol < 0) Refuse(source, lineNumber, UserText("carrier", "列 T がありません"));
+        if (densityCol < 0 && hallCol < 0)
+          Refuse(source, lineNumber, UserText("carrier", "列 n, p か RH がありません"));
         if (hallCol >= 0 && sigmaCol >= 0)
-          Refuse(source, lineNumber, "RH の列には sigma を付けられません (密度の標準偏差のため)");
+          Refuse(source, lineNumber, UserText("carrier", "RH の列には sigma を付けられません (密度の標準偏差のため)"));
         columns = fields.size();
         continue;
       }
@@ -109,38 +114,46 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
     }
     if (fields.size() != columns)
       Refuse(source, lineNumber,
-             std::to_string(columns) + " 列のはずが " + std::to_string(fields.size()) + " 列あります");
+             Filled(UserText("carrier", "%1 列のはずが %2 列あります"),
+                    {std::to_string(columns), std::to_string(fields.size())}));
     MeasuredPoint p;
     double value = 0;
     if (!Number(fields[static_cast<std::size_t>(tCol)], p.T))
-      Refuse(source, lineNumber, "T が数ではありません: \"" + Excerpt(fields[static_cast<std::size_t>(tCol)]) + "\"");
+      Refuse(source, lineNumber,
+             Filled(UserText("carrier", "T が数ではありません: \"%1\""),
+                    {Excerpt(fields[static_cast<std::size_t>(tCol)])}));
     if (!(p.T >= options.lowestT && p.T <= options.highestT)) {
-      char range[64];
-      std::snprintf(range, sizeof range, "%g K から %g K", options.lowestT, options.highestT);
-      Refuse(source, lineNumber, "T はモデルが扱える " + std::string(range) + " の間にしてください");
+      char lowest[32], highest[32];
+      std::snprintf(lowest, sizeof lowest, "%g", options.lowestT);
+      std::snprintf(highest, sizeof highest, "%g", options.highestT);
+      Refuse(source, lineNumber,
+             Filled(UserText("carrier", "T はモデルが扱える %1 K から %2 K の間にしてください"), {lowest, highest}));
     }
     const int col = hallCol >= 0 ? hallCol : densityCol;
     if (!Number(fields[static_cast<std::size_t>(col)], value))
-      Refuse(source, lineNumber, "値が数ではありません: \"" + Excerpt(fields[static_cast<std::size_t>(col)]) + "\"");
+      Refuse(source, lineNumber,
+             Filled(UserText("carrier", "値が数ではありません: \"%1\""),
+                    {Excerpt(fields[static_cast<std::size_t>(col)])}));
     if (hallCol >= 0) {
-      if (value == 0) Refuse(source, lineNumber, "RH が 0 です");
+      if (value == 0) Refuse(source, lineNumber, UserText("carrier", "RH が 0 です"));
       const int sign = value < 0 ? -1 : 1;
       if (hallSign != 0 && sign != hallSign)
-        Refuse(source, lineNumber, "RH の符号が前の行と違います (一種類のキャリアとして読むため)");
+        Refuse(source, lineNumber, UserText("carrier", "RH の符号が前の行と違います (一種類のキャリアとして読むため)"));
       hallSign = sign;
       data.electrons = sign < 0;
       p.density = options.hallFactor / (units::codata::kElementaryChargeC * std::fabs(value));
     } else {
       p.density = value;
     }
-    if (!(p.density > 0) || !std::isfinite(p.density)) Refuse(source, lineNumber, "密度は正の数にしてください");
+    if (!(p.density > 0) || !std::isfinite(p.density))
+      Refuse(source, lineNumber, UserText("carrier", "密度は正の数にしてください"));
     if (sigmaCol >= 0) {
       if (!Number(fields[static_cast<std::size_t>(sigmaCol)], p.sigma) || !(p.sigma > 0))
-        Refuse(source, lineNumber, "sigma は正の数にしてください");
+        Refuse(source, lineNumber, UserText("carrier", "sigma は正の数にしてください"));
     }
     data.points.push_back(p);
   }
-  if (data.points.empty()) Refuse(source, std::max(lineNumber, 1), "測定点が一つもありません");
+  if (data.points.empty()) Refuse(source, std::max(lineNumber, 1), UserText("carrier", "測定点が一つもありません"));
   return data;
 }
 

@@ -1,4 +1,5 @@
 #include "simulation/mott_warning.h"
+#include "simulation/user_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,14 +32,15 @@ std::vector<MottExcess> MottExcesses(const EnteredParameters& e, const ModelChoi
 
 std::string MottWarningText(const std::vector<MottExcess>& excesses) {
   if (excesses.empty()) return "";
-  std::string text = "注意: ";
+  std::string species;
   for (std::size_t i = 0; i < excesses.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += std::string(excesses[i].species) + " = " + Density(excesses[i].densityCm3);
+    if (i > 0) species += ", ";
+    species += std::string(excesses[i].species) + " = " + Density(excesses[i].densityCm3);
   }
-  text += " cm^-3 が Mott 密度 (約 " + Density(excesses.front().mottCm3) +
-          " cm^-3) を超えています。孤立準位の電離モデルはこの濃度では当てはまりません (縮退し、ほぼ全て電離します)。";
-  return text;
+  return Filled(UserText("carrier",
+                         "注意: %1 cm^-3 が Mott 密度 (約 %2 cm^-3) を超えています。"
+                         "孤立準位の電離モデルはこの濃度では当てはまりません (縮退し、ほぼ全て電離します)。"),
+                {species, Density(excesses.front().mottCm3)});
 }
 
 std::string MottWarningTextEnglish(const std::vector<MottExcess>& excesses) {

@@ -7,6 +7,7 @@
 #include "simulation/temperature_sweep.h"
 #include "simulation/text_formats.h"
 #include "simulation/units.h"
+#include "simulation/user_text.h"
 
 namespace carrier {
 
@@ -20,7 +21,8 @@ void ClearResults(SimulationState& s, ChartSet& charts) {
 
 bool AskOverwrite(SimulationState& s, UserPrompt& prompt) {
   if (s.resultsPresent != 1) return true;
-  const int answer = prompt.AskYesNo(messages::kOverwriteQuestion, messages::kCaption);
+  const int answer =
+      prompt.AskYesNo(messages::Shown(messages::kOverwriteQuestion), messages::Shown(messages::kCaption));
   s.overwriteAnswer = answer;
   return answer == kAnswerYes;
 }
@@ -34,7 +36,7 @@ bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts) 
 
 const char* FieldName(int editNumber) {
   static const char* const kNames[12] = {"",    "Ed1", "Ed2", "Ea1", "Ea2", "Nd1",
-                                         "Nd2", "Na1", "Na2", "To",  "Te",  "値の読み出し"};
+                                         "Nd2", "Na1", "Na2", "To",  "Te",  UserTextSource("carrier", "値の読み出し")};
   return editNumber >= 1 && editNumber <= 11 ? kNames[editNumber] : "";
 }
 
@@ -88,7 +90,7 @@ void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& f
   if (!ConfirmOverwrite(s, prompt, charts)) return;
   // Remains of a run that failed part-way: start over rather than draw on top of them.
   if (s.resultsPresent == 0 && s.recordCount != 0) ClearResults(s, charts);
-  prompt.ShowMessage(messages::kRunStart, messages::kCaption);
+  prompt.ShowMessage(messages::Shown(messages::kRunStart), messages::Shown(messages::kCaption));
   SetMaterialConstants(s.constants, s.choice);
   s.origin = ResultsOrigin::kRun;
   s.resultsChoice = s.choice;
@@ -111,7 +113,7 @@ void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& f
     throw;
   }
   ShowResults(s, charts);
-  prompt.ShowMessage(messages::kRunDone, messages::kCaption);
+  prompt.ShowMessage(messages::Shown(messages::kRunDone), messages::Shown(messages::kCaption));
   s.resultsPresent = 1;
 }
 

@@ -54,7 +54,7 @@ void WithFieldNamed(int editNumber, Step step) {
   try {
     step();
   } catch (CommandError& e) {
-    e.AddDetail(detail_labels::kField, FieldName(editNumber));
+    e.AddDetail(detail_labels::kField, UserText("carrier", FieldName(editNumber)));
     e.SetField(editNumber);
     throw;
   }

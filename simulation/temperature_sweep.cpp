@@ -15,6 +15,7 @@
 
 #include "simulation/errors.h"
 #include "simulation/fermi_solver.h"
+#include "simulation/user_text.h"
 
 namespace carrier {
 
@@ -238,12 +239,14 @@ long SweepLength(double To, double Te, double step, long limit) {
 void RefuseSweepBeyondTable(const SimulationState& s) {
   const long count = SweepLength(s, kTableCapacity + 1L);
   if (count <= kTableCapacity) return;
-  CommandError e("温度の点が多すぎます。結果の表とファイルには " + std::to_string(kTableCapacity) +
-                 " 点まで入ります。");
-  e.AddDetail(detail_labels::kCause, "To から Te まで刻み " + FormatStep(s.choice.stepK) + " K で " +
-                                         std::to_string(kTableCapacity) +
-                                         " 点を超えます。範囲か刻みを変えるか、carrier-sweep --format csv "
-                                         "で書き出してください");
+  const std::string capacity = std::to_string(kTableCapacity);
+  CommandError e(
+      Filled(UserText("carrier", "温度の点が多すぎます。結果の表とファイルには %1 点まで入ります。"), {capacity}));
+  e.AddDetail(detail_labels::kCause,
+              Filled(UserText("carrier",
+                              "To から Te まで刻み %1 K で %2 点を超えます。範囲か刻みを変えるか、"
+                              "carrier-sweep --format csv で書き出してください"),
+                     {FormatStep(s.choice.stepK), capacity}));
   throw e;
 }
 
