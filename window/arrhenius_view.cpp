@@ -65,7 +65,7 @@ ArrheniusView::ArrheniusView(SeriesChart& chart, QString densityName)
     : QObject(&chart),
       chart_(chart),
       densityName_(std::move(densityName)),
-      fitLine_(new QwtPlotCurve(QStringLiteral("近似直線"))),
+      fitLine_(new QwtPlotCurve(tr("近似直線"))),
       label_(new QwtPlotTextLabel()),
       picker_(new RangePicker(chart.canvas())) {
   QPen linePen(QColor(0, 0, 200), 2);
@@ -127,27 +127,27 @@ void ArrheniusView::ResultsChanged() {
 
 QString ArrheniusView::LabelText() const {
   if (!enabled_ && !range_) return QString();
-  if (!range_) return QStringLiteral("Shift+ドラッグで近似する温度範囲を選びます");
-  const QString span = QStringLiteral("%1～%2 K").arg(Kelvin(range_->first), Kelvin(range_->second));
+  if (!range_) return tr("Shift+ドラッグで近似する温度範囲を選びます");
+  const QString span = tr("%1～%2 K").arg(Kelvin(range_->first), Kelvin(range_->second));
   switch (fit_.status) {
     case ArrheniusFitStatus::kFitted: {
       const QLocale locale;
       const QString error =
           std::isfinite(fit_.activationEnergyStandardErrorMeV)
-              ? QStringLiteral("標準誤差 %1 meV").arg(locale.toString(fit_.activationEnergyStandardErrorMeV, 'g', 2))
-              : QStringLiteral("標準誤差なし: 2 点");
+              ? tr("標準誤差 %1 meV").arg(locale.toString(fit_.activationEnergyStandardErrorMeV, 'g', 2))
+              : tr("標準誤差なし: 2 点");
       const QString used =
-          QStringLiteral("%1～%2 K (1000/T = %3～%4), %5 点")
+          tr("%1～%2 K (1000/T = %3～%4), %5 点")
               .arg(Kelvin(fit_.lowestT), Kelvin(fit_.highestT), locale.toString(1000 / fit_.highestT, 'f', 3),
                    locale.toString(1000 / fit_.lowestT, 'f', 3))
               .arg(fit_.pointCount);
-      return QStringLiteral("活性化エネルギー %1 meV (%2)\n%3 の 1/T に対する傾き × k/q\n%4\n%5")
+      return tr("活性化エネルギー %1 meV (%2)\n%3 の 1/T に対する傾き × k/q\n%4\n%5")
           .arg(locale.toString(fit_.activationEnergyMeV, 'f', 1), error, FittedQuantity(), used, Meaning());
     }
     case ArrheniusFitStatus::kTooFewPoints:
-      return QStringLiteral("%1: 近似できる点が足りません").arg(span);
+      return tr("%1: 近似できる点が足りません").arg(span);
     case ArrheniusFitStatus::kNoTemperatureSpread:
-      return QStringLiteral("%1: 温度が一つしかありません").arg(span);
+      return tr("%1: 温度が一つしかありません").arg(span);
   }
   return QString();
 }
@@ -159,9 +159,9 @@ QString ArrheniusView::FittedQuantity() const {
 
 QString ArrheniusView::Meaning() const {
   // What the reading is in the regions where a straight line is expected.
-  if (power_ == 1.5) return QStringLiteral("真性域: Eg/2");
-  if (power_ == 0.75) return QStringLiteral("補償のない凍結域: Ed/2 (補償ありなら Ed)");
-  return QStringLiteral("状態密度の T 依存を含みます (真性域 Eg/2 + 3kT/2 など)");
+  if (power_ == 1.5) return tr("真性域: Eg/2");
+  if (power_ == 0.75) return tr("補償のない凍結域: Ed/2 (補償ありなら Ed)");
+  return tr("状態密度の T 依存を含みます (真性域 Eg/2 + 3kT/2 など)");
 }
 
 void ArrheniusView::ShowFit() {

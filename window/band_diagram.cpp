@@ -29,7 +29,7 @@ QString Kelvin(double T, char separator) { return QString::fromStdString(FormatK
 
 BandDiagramView::BandDiagramView(const QLocale& locale, QWidget* parent)
     : QWidget(parent),
-      chart_(new PhysicsChart(QStringLiteral("バンド図"), QStringLiteral("E[eV]"), locale)),
+      chart_(new PhysicsChart(tr("バンド図"), QStringLiteral("E[eV]"), locale)),
       slider_(new QSlider(Qt::Horizontal)),
       field_(new QLineEdit()),
       caption_(new QLabel()),
@@ -41,7 +41,7 @@ BandDiagramView::BandDiagramView(const QLocale& locale, QWidget* parent)
   slider_->setEnabled(false);
   field_->setObjectName(QStringLiteral("BandDiagramT"));
   field_->setMaximumWidth(90);
-  field_->setToolTip(QStringLiteral("温度 [K] を入れて Enter: いちばん近い記録を表示します"));
+  field_->setToolTip(tr("温度 [K] を入れて Enter: いちばん近い記録を表示します"));
   caption_->setObjectName(QStringLiteral("BandDiagramCaption"));
 
   auto* controls = new QHBoxLayout();
@@ -80,7 +80,7 @@ void BandDiagramView::ResultsChanged(const SimulationState& s) {
   if (!ShowTemperature(wantedT_)) {
     shown_ = BandDiagram();
     chart_->ShowCurves({});
-    caption_->setText(QStringLiteral("記録がありません"));
+    caption_->setText(tr("記録がありません"));
   }
 }
 
@@ -118,10 +118,10 @@ void BandDiagramView::FieldEntered() {
   try {
     T = ParseNumber(field_->text().toStdString(), decimalSeparator_);
   } catch (const CommandError&) {
-    caption_->setText(QStringLiteral("温度は数で入れてください"));
+    caption_->setText(tr("温度は数で入れてください"));
     return;
   }
-  if (!ShowTemperature(T)) caption_->setText(QStringLiteral("記録がありません"));
+  if (!ShowTemperature(T)) caption_->setText(tr("記録がありません"));
 }
 
 }  // namespace carrier

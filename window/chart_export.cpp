@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QSvgGenerator>
 
+#include "window/program_settings.h"
+
 namespace carrier {
 
 namespace {
@@ -30,9 +32,9 @@ const struct {
   const char* suffix;
   const char* filter;
 } kImageFormats[] = {
-    {ImageFormat::Png, "png", "PNG 画像 (*.png)"},
-    {ImageFormat::Svg, "svg", "SVG 画像 (*.svg)"},
-    {ImageFormat::Pdf, "pdf", "PDF 文書 (*.pdf)"},
+    {ImageFormat::Png, "png", QT_TRANSLATE_NOOP("carrier::DialogExportChooser", "PNG 画像 (*.png)")},
+    {ImageFormat::Svg, "svg", QT_TRANSLATE_NOOP("carrier::DialogExportChooser", "SVG 画像 (*.svg)")},
+    {ImageFormat::Pdf, "pdf", QT_TRANSLATE_NOOP("carrier::DialogExportChooser", "PDF 文書 (*.pdf)")},
 };
 
 // The screen's 96 dpi: the chart's fonts are sized in pixels.
@@ -156,12 +158,13 @@ QByteArray RenderChart(QwtPlot& chart, ImageFormat format, const PrintSize& prin
 }
 
 bool DialogExportChooser::ChooseImageFile(const QString& suggestedName, std::string& path) {
-  QFileDialog dialog(owner_, QStringLiteral("グラフを画像で保存"));
+  QFileDialog dialog(owner_, tr("グラフを画像で保存"));
   QStringList filters;
-  for (const auto& f : kImageFormats) filters << QString::fromUtf8(f.filter);
+  for (const auto& f : kImageFormats) filters << tr(f.filter);
   dialog.setNameFilters(filters);
   if (!lastImageFilter_.isEmpty()) dialog.selectNameFilter(lastImageFilter_);
   if (lastImage_.isEmpty()) {
+    OpenInRememberedFolder(dialog, settings_, QStringLiteral("image"));
     dialog.selectFile(suggestedName + QLatin1Char('.') + SuffixOfFilter(dialog.selectedNameFilter()));
   } else {
     // The folder of the last picture, the name of this chart.
@@ -170,14 +173,15 @@ bool DialogExportChooser::ChooseImageFile(const QString& suggestedName, std::str
   }
   if (!ExecSaveDialog(dialog, lastImage_, path)) return false;
   lastImageFilter_ = dialog.selectedNameFilter();
+  RememberFolder(settings_, QStringLiteral("image"), lastImage_);
   return true;
 }
 
 bool DialogExportChooser::ChooseImageSize(ImageFormat format, const QSizeF& screenMm, PrintSize& size) {
   QDialog dialog(owner_);
-  dialog.setWindowTitle(QStringLiteral("画像の大きさ"));
+  dialog.setWindowTitle(tr("画像の大きさ"));
   auto* form = new QFormLayout(&dialog);
-  auto* asShown = new QCheckBox(QStringLiteral("画面のとおり"));
+  auto* asShown = new QCheckBox(tr("画面のとおり"));
   auto makeBox = [](double value, double low, double high, int decimals, const QString& suffix) {
     auto* box = new QDoubleSpinBox();
     box->setRange(low, high);
@@ -192,9 +196,9 @@ bool DialogExportChooser::ChooseImageSize(ImageFormat format, const QSizeF& scre
   QDoubleSpinBox* dpi = makeBox(last.dotsPerInch, 50, 2400, 0, QStringLiteral(" dpi"));
   asShown->setChecked(lastSize_.AsOnScreen());
   form->addRow(asShown);
-  form->addRow(QStringLiteral("幅"), width);
-  form->addRow(QStringLiteral("高さ"), height);
-  form->addRow(QStringLiteral("解像度 (PNG)"), dpi);
+  form->addRow(tr("幅"), width);
+  form->addRow(tr("高さ"), height);
+  form->addRow(tr("解像度 (PNG)"), dpi);
   dpi->setEnabled(format == ImageFormat::Png);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   form->addRow(buttons);
@@ -214,10 +218,13 @@ bool DialogExportChooser::ChooseImageSize(ImageFormat format, const QSizeF& scre
 }
 
 bool DialogExportChooser::ChooseCsvFile(std::string& path) {
-  QFileDialog dialog(owner_, QStringLiteral("CSVで書き出し"));
+  QFileDialog dialog(owner_, tr("CSVで書き出し"));
   dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
+  if (lastCsv_.isEmpty()) OpenInRememberedFolder(dialog, settings_, QStringLiteral("csv"));
   dialog.selectFile(lastCsv_.isEmpty() ? QStringLiteral("kekka01.csv") : lastCsv_);
-  return ExecSaveDialog(dialog, lastCsv_, path);
+  if (!ExecSaveDialog(dialog, lastCsv_, path)) return false;
+  RememberFolder(settings_, QStringLiteral("csv"), lastCsv_);
+  return true;
 }
 
 }  // namespace carrier

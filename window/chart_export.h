@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QSizeF>
 #include <QString>
 
@@ -39,6 +40,8 @@ QByteArray RenderChart(QwtPlot& chart, ImageFormat format, const PrintSize& prin
 
 // Tests answer these instead of the dialogs. Each returns false when the user
 // cancels; the path is in the file system's encoding.
+class ProgramSettings;
+
 class ExportFileChooser {
  public:
   virtual ~ExportFileChooser() = default;
@@ -58,14 +61,19 @@ class ExportFileChooser {
 // format to a name typed without one, asks before replacing a file, and reopens
 // where the last file was saved.
 class DialogExportChooser : public ExportFileChooser {
+  Q_DECLARE_TR_FUNCTIONS(carrier::DialogExportChooser)
+
  public:
   explicit DialogExportChooser(QWidget* owner) : owner_(owner) {}
   bool ChooseImageFile(const QString& suggestedName, std::string& path) override;
   bool ChooseCsvFile(std::string& path) override;
   // A small dialog: width and height in mm, and dpi for PNG; the last answer is proposed again.
   bool ChooseImageSize(ImageFormat format, const QSizeF& screenMm, PrintSize& size) override;
+  // Where the dialogs first open, and what they remember; null remembers nothing.
+  void SetSettings(ProgramSettings* settings) { settings_ = settings; }
 
  private:
+  ProgramSettings* settings_ = nullptr;
   PrintSize lastSize_;
   QWidget* owner_;
   QString lastImage_;

@@ -25,11 +25,10 @@ QString Value(double v) { return QLocale().toString(v, 'g', 5); }
 
 FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FitDialog"));
-  setWindowTitle(QStringLiteral("測定データへのフィット"));
+  setWindowTitle(tr("測定データへのフィット"));
   auto* layout = new QVBoxLayout(this);
   auto* checks = new QGridLayout();
-  layout->addWidget(
-      new QLabel(QStringLiteral("フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):"), this));
+  layout->addWidget(new QLabel(tr("フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):"), this));
   for (int i = 0; i < kFitParameterCount; ++i) {
     ParameterChecks[i] = new QCheckBox(QString::fromLatin1(FitParameterName(i)), this);
     ParameterChecks[i]->setObjectName(QStringLiteral("Fit") + QString::fromLatin1(FitParameterName(i)));
@@ -37,9 +36,9 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   }
   layout->addLayout(checks);
   auto* buttons = new QHBoxLayout();
-  FitButton = new QPushButton(QStringLiteral("フィット"), this);
+  FitButton = new QPushButton(tr("フィット"), this);
   FitButton->setObjectName(QStringLiteral("FitButton"));
-  ApplyButton = new QPushButton(QStringLiteral("値を入力欄に入れて実行"), this);
+  ApplyButton = new QPushButton(tr("値を入力欄に入れて実行"), this);
   ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
   ApplyButton->setEnabled(false);
   buttons->addWidget(FitButton);
@@ -52,13 +51,12 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Summary);
   ResultTable = new QTableWidget(0, 4, this);
   ResultTable->setObjectName(QStringLiteral("ResultTable"));
-  ResultTable->setHorizontalHeaderLabels(
-      {QStringLiteral("パラメータ"), QStringLiteral("値"), QStringLiteral("標準誤差"), QStringLiteral("備考")});
+  ResultTable->setHorizontalHeaderLabels({tr("パラメータ"), tr("値"), tr("標準誤差"), tr("備考")});
   ResultTable->horizontalHeader()->setStretchLastSection(true);
   ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ResultTable->setMinimumHeight(130);
   layout->addWidget(ResultTable);
-  layout->addWidget(new QLabel(QStringLiteral("相関行列:"), this));
+  layout->addWidget(new QLabel(tr("相関行列:"), this));
   CorrelationTable = new QTableWidget(0, 0, this);
   CorrelationTable->setObjectName(QStringLiteral("CorrelationTable"));
   CorrelationTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -68,9 +66,9 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   ResidualPlot = new QwtPlot(this);
   ResidualPlot->setObjectName(QStringLiteral("ResidualPlot"));
   ResidualPlot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("T [K]"));
-  ResidualPlot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("重み付き残差"));
+  ResidualPlot->setAxisTitle(QwtPlot::yLeft, tr("重み付き残差"));
   ResidualPlot->setMinimumHeight(160);
-  residuals_ = new QwtPlotCurve(QStringLiteral("残差"));
+  residuals_ = new QwtPlotCurve(tr("残差"));
   residuals_->setStyle(QwtPlotCurve::NoCurve);
   residuals_->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(QColor(0, 90, 200)), QPen(Qt::NoPen), QSize(5, 5)));
   residuals_->attach(ResidualPlot);
@@ -121,10 +119,10 @@ void FitDialog::ShowResult(const FitResult& result, const std::vector<double>& t
   }
   ResultTable->resizeColumnsToContents();
   CorrelationTable->resizeColumnsToContents();
-  Summary->setText(QStringLiteral("換算 χ² = %1, 反復 %2 回, %3")
+  Summary->setText(tr("換算 χ² = %1, 反復 %2 回, %3")
                        .arg(Value(result.chi2Reduced))
                        .arg(result.iterations)
-                       .arg(result.converged ? QStringLiteral("収束しました") : QStringLiteral("収束しませんでした")));
+                       .arg(result.converged ? tr("収束しました") : tr("収束しませんでした")));
   QVector<QPointF> points;
   for (std::size_t i = 0; i < result.residuals.size() && i < temperatures.size(); ++i)
     points.append(QPointF(temperatures[i], result.residuals[i]));

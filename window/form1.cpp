@@ -98,7 +98,7 @@ TForm1::TForm1(QWidget* parent)
       exportDialogs_(this) {
   SubstituteJapaneseFonts();
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("温度変化によるキャリア変化のシュミレーション"));
+  setWindowTitle(tr("温度変化によるキャリア変化のシュミレーション"));
   QFont font(kGothic);
   font.setPixelSize(12);
   setFont(font);
@@ -176,11 +176,11 @@ void TForm1::BuildParameterColumn(QWidget* client) {
     QPalette look = fixed->palette();
     look.setColor(QPalette::Base, look.color(QPalette::Window));
     fixed->setPalette(look);
-    fixed->setToolTip(QStringLiteral("掃引の範囲は固定です (読み取り専用)"));
+    fixed->setToolTip(tr("掃引の範囲は固定です (読み取り専用)"));
   }
 
-  Button1 = MakeButton(client, "Button1", QStringLiteral("実行"), 8, 400);
-  Button3 = MakeButton(client, "Button3", QStringLiteral("クリア"), 96, 400);
+  Button1 = MakeButton(client, "Button1", tr("実行"), 8, 400);
+  Button3 = MakeButton(client, "Button3", tr("クリア"), 96, 400);
   Route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
   Route(Button3, &QPushButton::clicked, &TForm1::Button3Click);
 }
@@ -229,10 +229,10 @@ void TForm1::BuildPages(QWidget* client) {
   TabSheet2 = sheets[1];
   TabSheet3 = sheets[2];
 
-  MakeLabel(TabSheet4, "Label21", QStringLiteral("値の読み出し"), 16, 120);
+  MakeLabel(TabSheet4, "Label21", tr("値の読み出し"), 16, 120);
   edits_[11] = Edit11 = MakeEdit(TabSheet4, QStringLiteral("Edit11"), QStringLiteral("10"), QRect(16, 136, 121, 20));
-  MakeLabel(TabSheet4, "Label22", QStringLiteral("入力値＋１[K]まで表示します"), 16, 160);
-  Button2 = MakeButton(TabSheet4, "Button2", QStringLiteral("読み出し"), 40, 176);
+  MakeLabel(TabSheet4, "Label22", tr("入力値＋１[K]まで表示します"), 16, 160);
+  Button2 = MakeButton(TabSheet4, "Button2", tr("読み出し"), 40, 176);
   Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
   Memo2 = new QPlainTextEdit(TabSheet4);
   Memo2->setObjectName(QStringLiteral("Memo2"));
@@ -268,12 +268,15 @@ void TForm1::BuildMenus() {
     return action;
   };
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-  File1 = addMenu("File1", QStringLiteral("ファイル"));
-  Open1 = addItem(File1, "Open1", QStringLiteral("開く"), &TForm1::Open1Click);
-  Save1 = addItem(File1, "Save1", QStringLiteral("保存"), &TForm1::Save1Click);
+  File1 = addMenu("File1", tr("ファイル"));
+  Open1 = addItem(File1, "Open1", tr("開く"), &TForm1::Open1Click);
+  Save1 = addItem(File1, "Save1", tr("保存"), &TForm1::Save1Click);
+  RecentFiles1 = File1->addMenu(tr("最近使ったファイル"));
+  RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
+  RecentFiles1->setEnabled(false);
   File1->addSeparator();
-  ImageExport1 = addItem(File1, "ImageExport1", QStringLiteral("グラフを画像で保存..."), &TForm1::ImageExport1Click);
-  CsvExport1 = addItem(File1, "CsvExport1", QStringLiteral("CSVで書き出し..."), &TForm1::CsvExport1Click);
+  ImageExport1 = addItem(File1, "ImageExport1", tr("グラフを画像で保存..."), &TForm1::ImageExport1Click);
+  CsvExport1 = addItem(File1, "CsvExport1", tr("CSVで書き出し..."), &TForm1::CsvExport1Click);
   // Off by default: scripts that read the plain table keep working.
   auto addCsvOption = [this](const char* name, const QString& text) {
     QAction* action = File1->addAction(text);
@@ -281,23 +284,24 @@ void TForm1::BuildMenus() {
     action->setCheckable(true);
     return action;
   };
-  CsvWithParameters1 = addCsvOption("CsvWithParameters1", QStringLiteral("CSV の先頭にパラメータを # で書く"));
-  CsvWithDerived1 = addCsvOption("CsvWithDerived1", QStringLiteral("CSV に電離率・Ei・Ec の列を加える"));
-  N1 = addMenu("N1", QStringLiteral("パラメータ"));
-  N2 = addItem(N1, "N2", QStringLiteral("デフォルト１"), &TForm1::N2Click);
-  N3 = addItem(N1, "N3", QStringLiteral("デフォルト２"), &TForm1::N3Click);
-  N4 = addItem(N1, "N4", QStringLiteral("デフォルト３"), &TForm1::N4Click);
-  N5 = addItem(N1, "N5", QStringLiteral("デフォルト４"), &TForm1::N5Click);
-  Measured1 = addMenu("Measured1", QStringLiteral("測定データ"));
-  ImportMeasured1 = addItem(Measured1, "ImportMeasured1", QStringLiteral("読み込む..."), &TForm1::ImportMeasured1Click);
-  FitMeasured1 = addItem(Measured1, "FitMeasured1", QStringLiteral("フィット..."), &TForm1::FitMeasured1Click);
-  RemoveMeasured1 = addItem(Measured1, "RemoveMeasured1", QStringLiteral("消去"), &TForm1::RemoveMeasured1Click);
+  CsvWithParameters1 = addCsvOption("CsvWithParameters1", tr("CSV の先頭にパラメータを # で書く"));
+  CsvWithDerived1 = addCsvOption("CsvWithDerived1", tr("CSV に電離率・Ei・Ec の列を加える"));
+  N1 = addMenu("N1", tr("パラメータ"));
+  N2 = addItem(N1, "N2", tr("デフォルト１"), &TForm1::N2Click);
+  N3 = addItem(N1, "N3", tr("デフォルト２"), &TForm1::N3Click);
+  N4 = addItem(N1, "N4", tr("デフォルト３"), &TForm1::N4Click);
+  N5 = addItem(N1, "N5", tr("デフォルト４"), &TForm1::N5Click);
+  Measured1 = addMenu("Measured1", tr("測定データ"));
+  ImportMeasured1 = addItem(Measured1, "ImportMeasured1", tr("読み込む..."), &TForm1::ImportMeasured1Click);
+  FitMeasured1 = addItem(Measured1, "FitMeasured1", tr("フィット..."), &TForm1::FitMeasured1Click);
+  RemoveMeasured1 = addItem(Measured1, "RemoveMeasured1", tr("消去"), &TForm1::RemoveMeasured1Click);
   Measured1->addSeparator();
-  HallFactor1 = addItem(Measured1, "HallFactor1", QStringLiteral("Hall 因子 r..."), &TForm1::HallFactor1Click);
-  View1 = addMenu("View1", QStringLiteral("表示"));
-  ZoomReset1 = addItem(View1, "ZoomReset1", QStringLiteral("全体を表示"), &TForm1::ZoomReset1Click);
-  Help1 = addMenu("Help1", QStringLiteral("ヘルプ"));
-  About1 = addItem(Help1, "About1", QStringLiteral("バージョン情報"), &TForm1::About1Click);
+  HallFactor1 = addItem(Measured1, "HallFactor1", tr("Hall 因子 r..."), &TForm1::HallFactor1Click);
+  View1 = addMenu("View1", tr("表示"));
+  ZoomReset1 = addItem(View1, "ZoomReset1", tr("全体を表示"), &TForm1::ZoomReset1Click);
+  BuildLanguageMenu();
+  Help1 = addMenu("Help1", tr("ヘルプ"));
+  About1 = addItem(Help1, "About1", tr("バージョン情報"), &TForm1::About1Click);
 }
 
 void TForm1::SetTabOrder() {

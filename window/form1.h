@@ -18,6 +18,7 @@
 #include "simulation/state.h"
 #include "window/chart_export.h"
 #include "window/error_display.h"
+#include "window/language.h"
 #include "window/qt_dialogs.h"
 
 class QAction;
@@ -32,6 +33,7 @@ class QTabWidget;
 
 namespace carrier {
 class FitDialog;
+class ProgramSettings;
 class MeasuredOverlay;
 class ModelOptionsPanel;
 class ResultViews;
@@ -44,6 +46,12 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
  public:
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
+
+  // Remembers folders, recent files, size and place, and the model choice in
+  // `settings`, and takes them from it now. Without it nothing is remembered.
+  void UseSettings(carrier::ProgramSettings* settings);
+  // Opens a result file as Open does, with `path` as the dialog's answer.
+  void OpenFile(const std::string& path);
 
   // The command handlers. Each is started by its button or menu item through
   // RunHandler, which shows any error that ends it.
@@ -67,6 +75,8 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void HallFactor1Click();   // the Hall factor r for files with an RH column
   void RunFitClick();        // the dialog's "フィット"
   void ApplyFitClick();      // the fitted values into the fields, then Run
+  // Takes effect at the next start: the window's texts are made once.
+  void ChooseLanguage(carrier::InterfaceLanguage language);
 
   // Stand-ins for the message boxes and file dialogs; null restores the real ones.
   void SetUserPrompt(carrier::UserPrompt* prompt);
@@ -103,6 +113,9 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QAction *CsvWithParameters1, *CsvWithDerived1;  // the CSV export's options
   QMenu* Measured1;
   QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1, *HallFactor1;
+  QMenu* RecentFiles1;  // the result files last opened or saved
+  QMenu* Language1;     // in View: Japanese or English
+  QAction *LanguageJapanese1, *LanguageEnglish1;
   QProgressBar* ProgressBar1;                // in the status bar, during a long Run
   carrier::ModelOptionsPanel* ModelOptions;  // on the option tab: material, statistics, ...
   QLabel* ModelWarning;                      // in the status bar: a dopant above its Mott density
@@ -112,6 +125,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // carrier::ParameterFields
@@ -139,14 +153,18 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void BuildStatusBar();
   void AcceptFileDrops();
   static std::string DroppedResultFile(const QMimeData* data);
-  void OpenDroppedFile();
+  void OpenGivenFile();
+  void BuildLanguageMenu();
+  void ShowRecentFiles();
+  void NoteRecentFile(const std::string& path);
   // After every command: the caption names a non-default choice of the results
   // shown, the status bar warns of densities the ionisation model cannot take,
   // and after an Open the option tab shows the file's choice.
   void ShowModelChoice(unsigned long long revisionBefore);
   // A path from the stand-in when one is set, else from an open-file dialog.
-  bool ChooseFile(const std::function<bool(std::string&)>& standIn, const QString& title, const QString& filter,
-                  std::string& path);
+  // `dialog` names the folder remembered for it.
+  bool ChooseFile(const std::function<bool(std::string&)>& standIn, const QString& dialog, const QString& title,
+                  const QString& filter, std::string& path);
 
   // The simulation state is large (the 7000-record table): kept on the heap.
   std::unique_ptr<carrier::SimulationState> state_;
@@ -160,7 +178,8 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   carrier::FileChooser* chooser_ = nullptr;
   carrier::DialogExportChooser exportDialogs_;
   carrier::ExportFileChooser* exportChooser_ = nullptr;
-  std::string droppedPath_;
+  std::string givenPath_;  // dropped, recent or named at start
+  carrier::ProgramSettings* settings_ = nullptr;
   std::chrono::milliseconds progressThreshold_{200};
   std::unique_ptr<carrier::ResultViews> views_;
   std::function<bool(std::string&)> materialFileChooser_;

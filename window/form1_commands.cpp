@@ -27,6 +27,7 @@
 #include "window/model_options.h"
 #include "window/number_locale.h"
 #include "window/physics_views.h"
+#include "window/program_settings.h"
 #include "window/result_views.h"
 #include "window/run_progress.h"
 #include "window/series_chart.h"
@@ -51,7 +52,7 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
 void TForm1::ShowModelChoice(unsigned long long revisionBefore) {
   const bool anyResults = state_->recordCount != 0;
   const std::string summary = anyResults ? state_->resultsChoice.Summary() : std::string();
-  const QString base = QStringLiteral("温度変化によるキャリア変化のシュミレーション");
+  const QString base = tr("温度変化によるキャリア変化のシュミレーション");
   setWindowTitle(summary.empty() ? base : base + QStringLiteral(" [") + QString::fromStdString(summary) + "]");
   const std::string warning =
       anyResults ? carrier::MottWarningText(carrier::MottExcesses(state_->entered, state_->resultsChoice)) : "";
@@ -62,18 +63,20 @@ void TForm1::ShowModelChoice(unsigned long long revisionBefore) {
     ModelOptions->Show(state_->choice);
 }
 
-bool TForm1::ChooseFile(const std::function<bool(std::string&)>& standIn, const QString& title, const QString& filter,
-                        std::string& path) {
+bool TForm1::ChooseFile(const std::function<bool(std::string&)>& standIn, const QString& dialog, const QString& title,
+                        const QString& filter, std::string& path) {
   if (standIn) return standIn(path);
-  const QString name = QFileDialog::getOpenFileName(this, title, QString(), filter);
-  path = name.toStdString();
+  const QString folder = settings_ != nullptr ? settings_->LastFolder(dialog) : QString();
+  const QString name = QFileDialog::getOpenFileName(this, title, folder, filter);
+  path = QFile::encodeName(name).toStdString();
+  carrier::RememberFolder(settings_, dialog, name);
   return !name.isEmpty();
 }
 
 void TForm1::MaterialFileClick() {
   std::string path;
-  if (!ChooseFile(materialFileChooser_, QStringLiteral("材料ファイルを開く"), QStringLiteral("材料ファイル (*.json)"),
-                  path))
+  if (!ChooseFile(materialFileChooser_, QStringLiteral("material"), tr("材料ファイルを開く"),
+                  tr("材料ファイル (*.json)"), path))
     return;
   ModelOptions->AddMaterial(carrier::ReadMaterialFile(path));
 }
@@ -107,7 +110,7 @@ void TForm1::Button2Click() {
     Memo2->appendPlainText(lastReadOutLine_);
   }
   // A header and nothing under it says nothing: say why.
-  if (lines.size() <= 1) Memo2->appendPlainText(QStringLiteral("(この温度からの記録は表にありません)"));
+  if (lines.size() <= 1) Memo2->appendPlainText(tr("(この温度からの記録は表にありません)"));
 }
 
 void TForm1::Button3Click() { carrier::ClearResults(*state_, Charts()); }
@@ -117,12 +120,54 @@ void TForm1::N3Click() { carrier::ApplyPreset(2, Fields()); }
 void TForm1::N4Click() { carrier::ApplyPreset(3, Fields()); }
 void TForm1::N5Click() { carrier::ApplyPreset(4, Fields()); }
 
-void TForm1::About1Click() { Prompt().ShowMessage(carrier::messages::kAboutText, carrier::messages::kAboutCaption); }
+void TForm1::About1Click() {
+  Prompt().ShowMessage(carrier::messages::Shown(carrier::messages::kAboutText), carrier::messages::kAboutCaption);
+}
 
-void TForm1::Save1Click() { carrier::SaveCommand(*state_, Chooser()); }
+namespace {
+
+// Notes the path the user chose, for the recent files.
+class NotingChooser : public carrier::FileChooser {
+ public:
+  explicit NotingChooser(carrier::FileChooser& chooser) : chooser_(chooser) {}
+  bool ChooseFileToOpen(std::string& path) override { return Noted(chooser_.ChooseFileToOpen(path), path); }
+  bool ChooseFileToSave(std::string& path) override { return Noted(chooser_.ChooseFileToSave(path), path); }
+  const std::string& chosen() const { return chosen_; }
+
+ private:
+  bool Noted(bool chose, const std::string& path) {
+    if (chose) chosen_ = path;
+    return chose;
+  }
+  carrier::FileChooser& chooser_;
+  std::string chosen_;
+};
+
+}  // namespace
+
+void TForm1::Save1Click() {
+  NotingChooser chooser(Chooser());
+  carrier::SaveCommand(*state_, chooser);
+  NoteRecentFile(chooser.chosen());
+}
 
 void TForm1::Open1Click() {
-  carrier::OpenCommand(*state_, Prompt(), Chooser(), Fields(), Charts(), DecimalSeparator());
+  const unsigned long long revision = state_->resultsRevision;
+  NotingChooser chooser(Chooser());
+  carrier::OpenCommand(*state_, Prompt(), chooser, Fields(), Charts(), DecimalSeparator());
+  if (state_->resultsRevision != revision) NoteRecentFile(chooser.chosen());
+}
+
+void TForm1::OpenFile(const std::string& path) {
+  givenPath_ = path;
+  RunHandler(&TForm1::OpenGivenFile);
+}
+
+void TForm1::OpenGivenFile() {
+  const unsigned long long revision = state_->resultsRevision;
+  carrier::GivenFileToOpen chooser(givenPath_);
+  carrier::OpenCommand(*state_, Prompt(), chooser, Fields(), Charts(), DecimalSeparator());
+  if (state_->resultsRevision != revision) NoteRecentFile(givenPath_);
 }
 
 void TForm1::ZoomReset1Click() {

@@ -40,16 +40,10 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  droppedPath_ = DroppedResultFile(event->mimeData());
-  if (droppedPath_.empty()) return;
+  const std::string path = DroppedResultFile(event->mimeData());
+  if (path.empty()) return;
   event->acceptProposedAction();
   // Once the drag has ended: the overwrite question is a modal box.
   QMetaObject::invokeMethod(
-      this, [this] { RunHandler(&TForm1::OpenDroppedFile); }, Qt::QueuedConnection);
-}
-
-void TForm1::OpenDroppedFile() {
-  // Open itself, with the dropped file as the dialog's answer.
-  carrier::GivenFileToOpen chooser(droppedPath_);
-  carrier::OpenCommand(*state_, Prompt(), chooser, Fields(), Charts(), DecimalSeparator());
+      this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
 }

@@ -22,26 +22,26 @@ void TForm1::ImageExport1Click() {
   QWidget* page = PageControl1->currentWidget();
   auto* chart = page != nullptr ? page->findChild<QwtPlot*>() : nullptr;
   if (chart == nullptr) {
-    throw carrier::NoticeError("画像で保存するグラフのタブを選んでから、もう一度実行してください。",
-                               carrier::messages::kCaption);
+    throw carrier::NoticeError(tr("画像で保存するグラフのタブを選んでから、もう一度実行してください。").toStdString(),
+                               carrier::messages::Shown(carrier::messages::kCaption));
   }
   std::string path;
   if (!ExportChooser().ChooseImageFile(chart->title().text(), path)) return;
   carrier::ImageFormat format;
   if (!carrier::ImageFormatOfPath(QFile::decodeName(path.c_str()), format)) {
     throw carrier::NoticeError(
-        "画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。",
-        carrier::messages::kCaption);
+        tr("画像の形式はファイル名の拡張子で選びます。\n.png、.svg、.pdf のいずれかを付けてください。").toStdString(),
+        carrier::messages::Shown(carrier::messages::kCaption));
   }
   carrier::PrintSize size;
   if (!ExportChooser().ChooseImageSize(format, carrier::ScreenSizeMm(*chart), size)) return;
   const QByteArray bytes = carrier::RenderChart(*chart, format, size);
   carrier::FileFault fault;
   if (!bytes.isEmpty() && carrier::WriteFileAtomically(path, bytes.toStdString(), &fault)) return;
-  const std::string reason =
-      bytes.isEmpty() ? std::string("画像を作れませんでした。") : carrier::CauseOf(fault, carrier::FileAccess::Write);
-  throw carrier::NoticeError("グラフを画像で保存できませんでした。\n" + path + "\n" + reason,
-                             carrier::messages::kCaption);
+  const std::string reason = bytes.isEmpty() ? tr("画像を作れませんでした。").toStdString()
+                                             : carrier::CauseOf(fault, carrier::FileAccess::Write);
+  throw carrier::NoticeError(tr("グラフを画像で保存できませんでした。").toStdString() + "\n" + path + "\n" + reason,
+                             carrier::messages::Shown(carrier::messages::kCaption));
 }
 
 void TForm1::CsvExport1Click() {
@@ -51,6 +51,6 @@ void TForm1::CsvExport1Click() {
   const carrier::CsvOptions options{CsvWithParameters1->isChecked(), CsvWithDerived1->isChecked()};
   if (carrier::WriteResultTableCsv(*state_, path, &fault, options)) return;
   const std::string reason = carrier::CauseOf(fault, carrier::FileAccess::Write);
-  throw carrier::NoticeError("CSVファイルを書き出せませんでした。\n" + path + "\n" + reason,
-                             carrier::messages::kCaption);
+  throw carrier::NoticeError(tr("CSVファイルを書き出せませんでした。").toStdString() + "\n" + path + "\n" + reason,
+                             carrier::messages::Shown(carrier::messages::kCaption));
 }

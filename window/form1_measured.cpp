@@ -26,14 +26,15 @@ constexpr std::uint64_t kMaxMeasuredFileBytes = 8u << 20;
 
 void TForm1::ImportMeasured1Click() {
   std::string path;
-  if (!ChooseFile(measuredFileChooser_, QStringLiteral("測定データを開く"),
-                  QStringLiteral("測定データ (*.csv *.txt *.dat);;すべて (*)"), path))
+  if (!ChooseFile(measuredFileChooser_, QStringLiteral("measured"), tr("測定データを開く"),
+                  tr("測定データ (*.csv *.txt *.dat);;すべて (*)"), path))
     return;
   // Read and checked whole before anything shown is replaced.
   carrier::MeasuredDataOptions options;
   options.hallFactor = hallFactor_;
   auto data = std::make_unique<carrier::MeasuredData>(carrier::ParseMeasuredData(
-      carrier::ReadSmallFile(path, "測定データを開けませんでした。", kMaxMeasuredFileBytes), path, options));
+      carrier::ReadSmallFile(path, tr("測定データを開けませんでした。").toStdString(), kMaxMeasuredFileBytes), path,
+      options));
   measuredData_ = std::move(data);
   lastFit_.reset();
   measured_->Show(*measuredData_);
@@ -49,8 +50,9 @@ void TForm1::RemoveMeasured1Click() {
 
 void TForm1::FitMeasured1Click() {
   if (measuredData_ == nullptr) {
-    carrier::CommandError e("フィットする測定データがありません。");
-    e.AddDetail(carrier::detail_labels::kCause, "「測定データ」→「読み込む...」で先に読み込んでください");
+    carrier::CommandError e(tr("フィットする測定データがありません。").toStdString());
+    e.AddDetail(carrier::detail_labels::kCause,
+                tr("「測定データ」→「読み込む...」で先に読み込んでください").toStdString());
     throw e;
   }
   if (fitDialog_ == nullptr) {
@@ -93,15 +95,14 @@ void TForm1::HallFactor1Click() {
   double r = hallFactor_;
   const bool given = hallFactorInput_ ? hallFactorInput_(r) : [&] {
     bool ok = false;
-    r = QInputDialog::getDouble(this, QStringLiteral("Hall 因子"),
-                                QStringLiteral("RH の列を密度 r/(q|RH|) として読むときの Hall 因子 r:"), hallFactor_,
-                                0.01, 100, 3, &ok);
+    r = QInputDialog::getDouble(this, tr("Hall 因子"), tr("RH の列を密度 r/(q|RH|) として読むときの Hall 因子 r:"),
+                                hallFactor_, 0.01, 100, 3, &ok);
     return ok;
   }();
   if (!given) return;
   if (!(r > 0) || !std::isfinite(r)) {
-    carrier::CommandError e("Hall 因子は正の数にしてください。");
-    e.AddDetail(carrier::detail_labels::kField, "Hall 因子");
+    carrier::CommandError e(tr("Hall 因子は正の数にしてください。").toStdString());
+    e.AddDetail(carrier::detail_labels::kField, tr("Hall 因子").toStdString());
     throw e;
   }
   // Applies to the files read from now on.

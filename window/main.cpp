@@ -6,11 +6,16 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCommandLineParser>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include "window/error_display.h"
 #include "window/form1.h"
+#include "window/language.h"
+#include "window/program_settings.h"
 
 namespace {
 
@@ -57,6 +62,36 @@ int main(int argc, char* argv[]) {
   qInstallMessageHandler(nullptr);
   heldMessages = nullptr;
   for (const QByteArray& message : held) std::fprintf(stderr, "%s\n", message.constData());
+  QCoreApplication::setApplicationName(QStringLiteral("carriersim"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(CARRIERSIM_VERSION));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Carrier statistics of a doped semiconductor versus temperature."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption languageOption(QStringLiteral("lang"),
+                                          QStringLiteral("Interface language: ja (default) or en; remembered."),
+                                          QStringLiteral("ja|en"));
+  parser.addOption(languageOption);
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A result file (.dat) to open at start."),
+                               QStringLiteral("[FILE]"));
+  parser.process(app);
+  if (parser.positionalArguments().size() > 1) {
+    std::fputs("carriersim: give at most one file to open\n", stderr);
+    return 2;
+  }
+
+  carrier::ProgramSettings settings(carrier::ProgramSettings::DefaultPath());
+  carrier::InterfaceLanguage language = settings.Language();
+  if (parser.isSet(languageOption)) {
+    if (!carrier::LanguageFromCode(parser.value(languageOption), language)) {
+      std::fprintf(stderr, "carriersim: --lang takes ja or en, not '%s'\n",
+                   parser.value(languageOption).toLocal8Bit().constData());
+      return 2;
+    }
+    settings.SetLanguage(language);
+  }
+  carrier::InstallLanguage(language);
 
   std::unique_ptr<TForm1> form;
   try {
@@ -65,6 +100,12 @@ int main(int argc, char* argv[]) {
     carrier::ShowErrorBox(nullptr, carrier::FullMessage(error));
     return EXIT_FAILURE;
   }
+  form->UseSettings(&settings);
   form->show();
+  if (!parser.positionalArguments().isEmpty()) {
+    const std::string path = QFile::encodeName(parser.positionalArguments().first()).toStdString();
+    // Once the window is up: an error is shown over it.
+    QTimer::singleShot(0, form.get(), [&form, path] { form->OpenFile(path); });
+  }
   return app.exec();
 }

@@ -24,7 +24,7 @@ void MeasuredOverlay::Show(const MeasuredData& data) {
   if (shownOn_.isNull()) return;
   QVector<QPointF> points;
   for (const MeasuredPoint& p : data.points) points.append(QPointF(p.T, p.density));
-  markers_ = new QwtPlotCurve(QStringLiteral("測定値"));
+  markers_ = new QwtPlotCurve(tr("測定値"));
   markers_->setStyle(QwtPlotCurve::NoCurve);
   markers_->setSymbol(
       new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::NoBrush), QPen(QColor(0, 90, 200), 1.2), QSize(6, 6)));
@@ -39,7 +39,7 @@ void MeasuredOverlay::ShowFit(const std::vector<ChartPoint>& curve) {
   if (!Present() || shownOn_.isNull()) return;
   QVector<QPointF> points;
   for (const ChartPoint& p : curve) points.append(QPointF(p.x, p.y));
-  fit_ = new QwtPlotCurve(QStringLiteral("フィット"));
+  fit_ = new QwtPlotCurve(tr("フィット"));
   fit_->setPen(QPen(QColor(0, 90, 200), 1.5, Qt::DashLine));
   fit_->setSamples(points);
   fit_->setZ(fit_->z() + 1);

@@ -3,6 +3,7 @@
 // too), and the fitted model through them. They stay through Runs until removed.
 #include <vector>
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "simulation/measured_data.h"
@@ -14,6 +15,8 @@ class QwtPlotCurve;
 namespace carrier {
 
 class MeasuredOverlay {
+  Q_DECLARE_TR_FUNCTIONS(carrier::MeasuredOverlay)
+
  public:
   MeasuredOverlay(SeriesChart& electronChart, SeriesChart& holeChart);
   ~MeasuredOverlay();

@@ -1,6 +1,7 @@
 #include "window/model_options.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,8 +36,8 @@ int IndexOf(IonisationModel m) {
   return kIsolated;
 }
 
-// A positive number typed in `edit`; empty gives `empty`.
-double PositiveNumber(const QLineEdit* edit, const char* name, double empty, char separator) {
+// A positive number typed in `edit`; empty gives `empty`. `name` as shown beside it.
+double PositiveNumber(const QLineEdit* edit, const std::string& name, double empty, char separator) {
   const std::string text = edit->text().trimmed().toStdString();
   if (text.empty()) return empty;
   double value = 0;
@@ -47,7 +48,9 @@ double PositiveNumber(const QLineEdit* edit, const char* name, double empty, cha
     throw;
   }
   if (!(value > 0)) {
-    CommandError e(std::string(name) + " は正の数にしてください。");
+    CommandError e(QCoreApplication::translate("carrier::ModelOptionsPanel", "%1 は正の数にしてください。")
+                       .arg(QString::fromStdString(name))
+                       .toStdString());
     e.AddDetail(detail_labels::kField, name);
     throw e;
   }
@@ -59,31 +62,31 @@ QString Short(double v, char separator) { return QString::fromStdString(FormatGe
 }  // namespace
 
 ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
-    : QGroupBox(QStringLiteral("計算条件"), parent), separator_(decimalSeparator) {
+    : QGroupBox(tr("計算条件"), parent), separator_(decimalSeparator) {
   setObjectName(QStringLiteral("ModelOptions"));
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(6, 4, 6, 4);
   grid->setVerticalSpacing(3);
-  auto label = [&](const char* text, int row) { grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, 0); };
+  auto label = [&](const QString& text, int row) { grid->addWidget(new QLabel(text, this), row, 0); };
 
-  label("材料", 0);
+  label(tr("材料"), 0);
   MaterialBox = new QComboBox(this);
   MaterialBox->setObjectName(QStringLiteral("MaterialBox"));
   for (const MaterialDefinition& m : BuiltInMaterials()) MaterialBox->addItem(QString::fromStdString(m.name));
-  MaterialBox->setToolTip(QStringLiteral("Si はこのモデル本来のシリコン、Si-lit は最新の定数によるシリコン"));
+  MaterialBox->setToolTip(tr("Si はこのモデル本来のシリコン、Si-lit は最新の定数によるシリコン"));
   grid->addWidget(MaterialBox, 0, 1, 1, 2);
-  MaterialFileButton = new QPushButton(QStringLiteral("ファイル..."), this);
+  MaterialFileButton = new QPushButton(tr("ファイル..."), this);
   MaterialFileButton->setObjectName(QStringLiteral("MaterialFileButton"));
   grid->addWidget(MaterialFileButton, 0, 3, 1, 2);
 
-  label("統計", 1);
+  label(tr("統計"), 1);
   StatisticsBox = new QComboBox(this);
   StatisticsBox->setObjectName(QStringLiteral("StatisticsBox"));
   StatisticsBox->addItem(QStringLiteral("Boltzmann"));
   StatisticsBox->addItem(QStringLiteral("Fermi-Dirac"));
   grid->addWidget(StatisticsBox, 1, 1, 1, 2);
 
-  label("縮退度 gD, gA", 2);
+  label(tr("縮退度 gD, gA"), 2);
   DonorDegeneracyEdit = new QLineEdit(this);
   DonorDegeneracyEdit->setObjectName(QStringLiteral("DonorDegeneracyEdit"));
   AcceptorDegeneracyEdit = new QLineEdit(this);
@@ -91,27 +94,26 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   grid->addWidget(DonorDegeneracyEdit, 2, 1, 1, 2);
   grid->addWidget(AcceptorDegeneracyEdit, 2, 3, 1, 2);
 
-  label("刻み [K]", 3);
+  label(tr("刻み [K]"), 3);
   StepEdit = new QLineEdit(Short(0.1, separator_), this);
   StepEdit->setObjectName(QStringLiteral("StepEdit"));
   grid->addWidget(StepEdit, 3, 1, 1, 2);
 
-  label("電離モデル", 4);
+  label(tr("電離モデル"), 4);
   static const char* const kNames[4] = {"IonisationNd1", "IonisationNd2", "IonisationNa1", "IonisationNa2"};
   static const char* const kSpecies[4] = {"Nd1", "Nd2", "Na1", "Na2"};
   for (int i = 0; i < 4; ++i) {
     auto* box = new QComboBox(this);
     box->setObjectName(QString::fromLatin1(kNames[i]));
-    box->addItem(QStringLiteral("準位"));
+    box->addItem(tr("準位"));
     if (i < 2) {
       box->addItem(QStringLiteral("P"));
       box->addItem(QStringLiteral("As"));
     } else {
       box->addItem(QStringLiteral("B"));
     }
-    box->setToolTip(
-        QString::fromLatin1(kSpecies[i]) +
-        QStringLiteral(": 準位 = 孤立した準位。P, As, B = Altermatt ら (2006) のドーピング依存モデル (シリコンのみ)"));
+    box->setToolTip(QString::fromLatin1(kSpecies[i]) +
+                    tr(": 準位 = 孤立した準位。P, As, B = Altermatt ら (2006) のドーピング依存モデル (シリコンのみ)"));
     IonisationBoxes[i] = box;
     grid->addWidget(box, 4, 1 + i);
   }
@@ -147,7 +149,7 @@ ModelChoice ModelOptionsPanel::Choice() const {
   choice.gA = PositiveNumber(AcceptorDegeneracyEdit, "gA", 0, separator_);
   if (choice.gD == choice.material.gD) choice.gD = 0;
   if (choice.gA == choice.material.gA) choice.gA = 0;
-  choice.stepK = PositiveNumber(StepEdit, "刻み", 0.1, separator_);
+  choice.stepK = PositiveNumber(StepEdit, tr("刻み").toStdString(), 0.1, separator_);
   for (int i = 0; i < 4; ++i) {
     const IonisationModel m = ModelAt(i < 2, IonisationBoxes[i]->currentIndex());
     (i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]) = m;

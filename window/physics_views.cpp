@@ -219,7 +219,7 @@ void PhysicsChart::ShowCurves(const std::vector<StyledCurve>& curves) {
 ValidityZones::ValidityZones(QwtPlot& efChart) : chart_(efChart), note_(new QwtPlotTextLabel()) {
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(11);
-  QwtText text(QStringLiteral("網掛け: EF がバンド端から 3kT 以内 (ボルツマン近似が不正確)"));
+  QwtText text(tr("網掛け: EF がバンド端から 3kT 以内 (ボルツマン近似が不正確)"));
   text.setFont(font);
   text.setColor(QColor(60, 60, 60));
   text.setRenderFlags(Qt::AlignBottom | Qt::AlignRight);
@@ -237,8 +237,7 @@ void ValidityZones::Show(const SimulationState& s) {
   zones_.clear();
   for (const TemperatureRange& r : BoltzmannInvalidRanges(s)) {
     auto* zone = new ShadedTemperatures();
-    zone->setTitle(r.edge == NearBandEdge::kConduction ? QStringLiteral("Ec から 3kT 以内")
-                                                       : QStringLiteral("Ev から 3kT 以内"));
+    zone->setTitle(r.edge == NearBandEdge::kConduction ? tr("Ec から 3kT 以内") : tr("Ev から 3kT 以内"));
     zone->setOrientation(Qt::Vertical);
     // A run of a single record still gets a visible sliver: half a step either side.
     zone->setInterval(r.Tstart - 0.05, r.Tend + 0.05);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <qwt_plot.h>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPen>
 #include <QString>
@@ -85,6 +86,8 @@ class PhysicsChart : public QwtPlot {
 };
 
 class ValidityZones {
+  Q_DECLARE_TR_FUNCTIONS(carrier::ValidityZones)
+
  public:
   explicit ValidityZones(QwtPlot& efChart);
   ValidityZones(const ValidityZones&) = delete;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "window/error_display.h"
+#include "window/program_settings.h"
 
 namespace carrier {
 
@@ -44,8 +45,13 @@ bool DialogFileChooser::ChooseFileToOpen(std::string& path) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file is accepted
   dialog.setNameFilter(QStringLiteral(".dat (*.dat)"));
-  if (!lastOpened_.isEmpty()) dialog.selectFile(lastOpened_);
-  return ExecFileDialog(dialog, lastOpened_, path);
+  if (!lastOpened_.isEmpty())
+    dialog.selectFile(lastOpened_);
+  else
+    OpenInRememberedFolder(dialog, settings_, QStringLiteral("open"));
+  if (!ExecFileDialog(dialog, lastOpened_, path)) return false;
+  RememberFolder(settings_, QStringLiteral("open"), lastOpened_);
+  return true;
 }
 
 bool DialogFileChooser::ChooseFileToSave(std::string& path) {
@@ -54,8 +60,11 @@ bool DialogFileChooser::ChooseFileToSave(std::string& path) {
   dialog.setFileMode(QFileDialog::AnyFile);
   // Lists the result files already there, and asks before one is replaced.
   dialog.setNameFilter(QStringLiteral("dat (*.dat)"));
+  OpenInRememberedFolder(dialog, settings_, QStringLiteral("save"));
   dialog.selectFile(lastSaved_);
-  return ExecFileDialog(dialog, lastSaved_, path);
+  if (!ExecFileDialog(dialog, lastSaved_, path)) return false;
+  RememberFolder(settings_, QStringLiteral("save"), lastSaved_);
+  return true;
 }
 
 }  // namespace carrier

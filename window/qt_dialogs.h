@@ -10,6 +10,8 @@ class QWidget;
 
 namespace carrier {
 
+class ProgramSettings;
+
 // Modal message boxes without icon, owned by the window.
 class MessageBoxPrompt : public UserPrompt {
  public:
@@ -29,9 +31,12 @@ class DialogFileChooser : public FileChooser {
   explicit DialogFileChooser(QWidget* owner);
   bool ChooseFileToOpen(std::string& path) override;
   bool ChooseFileToSave(std::string& path) override;
+  // Where the dialogs first open, and what they remember; null remembers nothing.
+  void SetSettings(ProgramSettings* settings) { settings_ = settings; }
 
  private:
   QWidget* owner_;
+  ProgramSettings* settings_ = nullptr;
   QString lastOpened_;
   QString lastSaved_;
 };

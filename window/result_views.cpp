@@ -41,22 +41,22 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
       reference_(std::make_unique<ReferenceCurves>(std::vector<SeriesChart*>{&chart1, &chart2, &chart3})),
       zones_(std::make_unique<ValidityZones>(chart1)) {
   const QLocale locale;
-  IonisationChart = new PhysicsChart(QStringLiteral("電離率-T"), QStringLiteral("電離率"), locale);
+  IonisationChart = new PhysicsChart(tr("電離率-T"), tr("電離率"), locale);
   IonisationChart->setObjectName(QStringLiteral("IonisationChart"));
   // A fraction: the axis stays at 0 to 1 whatever the curves do.
   IonisationChart->SetFixedLeftScale(0, 1.05, 0.2);
-  EnergyLevelChart = new PhysicsChart(QStringLiteral("エネルギー準位-T"), QStringLiteral("E[eV]"), locale);
+  EnergyLevelChart = new PhysicsChart(tr("エネルギー準位-T"), QStringLiteral("E[eV]"), locale);
   EnergyLevelChart->setObjectName(QStringLiteral("EnergyLevelChart"));
-  IonisationSheet = AddChartTab(pages, "IonisationSheet", QStringLiteral("電離率"), IonisationChart);
-  EnergyLevelSheet = AddChartTab(pages, "EnergyLevelSheet", QStringLiteral("エネルギー準位"), EnergyLevelChart);
+  IonisationSheet = AddChartTab(pages, "IonisationSheet", tr("電離率"), IonisationChart);
+  EnergyLevelSheet = AddChartTab(pages, "EnergyLevelSheet", tr("エネルギー準位"), EnergyLevelChart);
   BandDiagram = new BandDiagramView(locale);
   BandDiagram->setObjectName(QStringLiteral("BandDiagram"));
-  BandDiagramSheet = AddChartTab(pages, "BandDiagramSheet", QStringLiteral("バンド図"), BandDiagram);
+  BandDiagramSheet = AddChartTab(pages, "BandDiagramSheet", tr("バンド図"), BandDiagram);
 
   NtArrhenius = new ArrheniusView(chart2, QStringLiteral("n"));
   PtArrhenius = new ArrheniusView(chart3, QStringLiteral("p"));
 
-  AnalysisMenu = new QMenu(QStringLiteral("解析"), &menuBar);
+  AnalysisMenu = new QMenu(tr("解析"), &menuBar);
   AnalysisMenu->setObjectName(QStringLiteral("AnalysisMenu"));
   if (beforeMenu != nullptr)
     menuBar.insertMenu(beforeMenu, AnalysisMenu);
@@ -69,11 +69,11 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
     connect(action, &QAction::toggled, view, &ArrheniusView::SetEnabled);
     return action;
   };
-  ArrheniusNt = addCheck("ArrheniusNt", QStringLiteral("nT-T を 1000/T で表示 (アレニウスプロット)"), NtArrhenius);
-  ArrheniusPt = addCheck("ArrheniusPt", QStringLiteral("pT-T を 1000/T で表示 (アレニウスプロット)"), PtArrhenius);
+  ArrheniusNt = addCheck("ArrheniusNt", tr("nT-T を 1000/T で表示 (アレニウスプロット)"), NtArrhenius);
+  ArrheniusPt = addCheck("ArrheniusPt", tr("pT-T を 1000/T で表示 (アレニウスプロット)"), PtArrhenius);
   // What the line is fitted to: the plain density, or the density over the
   // T-power of the densities of states, on both charts at once.
-  QMenu* power = AnalysisMenu->addMenu(QStringLiteral("アレニウスの近似"));
+  QMenu* power = AnalysisMenu->addMenu(tr("アレニウスの近似"));
   power->setObjectName(QStringLiteral("ArrheniusPowerMenu"));
   auto* powers = new QActionGroup(power);
   const struct {
@@ -81,12 +81,12 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
     const char* text;
     double power;
   } kPowers[] = {
-      {"ArrheniusPlain", "ln(n) 対 1/T", 0},
-      {"ArrheniusT32", "ln(n/T^3/2) 対 1/T (真性域: Eg/2)", 1.5},
-      {"ArrheniusT34", "ln(n/T^3/4) 対 1/T (凍結域: Ed/2)", 0.75},
+      {"ArrheniusPlain", QT_TR_NOOP("ln(n) 対 1/T"), 0},
+      {"ArrheniusT32", QT_TR_NOOP("ln(n/T^3/2) 対 1/T (真性域: Eg/2)"), 1.5},
+      {"ArrheniusT34", QT_TR_NOOP("ln(n/T^3/4) 対 1/T (凍結域: Ed/2)"), 0.75},
   };
   for (const auto& p : kPowers) {
-    QAction* action = power->addAction(QString::fromUtf8(p.text));
+    QAction* action = power->addAction(tr(p.text));
     action->setObjectName(QString::fromLatin1(p.name));
     action->setCheckable(true);
     action->setChecked(p.power == 0);
@@ -97,12 +97,12 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
       PtArrhenius->SetTemperaturePower(value);
     });
   }
-  NeutralShareLog = AnalysisMenu->addAction(QStringLiteral("電離率のタブ: 中性の割合 1 − 電離率 を対数で表示"));
+  NeutralShareLog = AnalysisMenu->addAction(tr("電離率のタブ: 中性の割合 1 − 電離率 を対数で表示"));
   NeutralShareLog->setObjectName(QStringLiteral("NeutralShareLog"));
   NeutralShareLog->setCheckable(true);
   connect(NeutralShareLog, &QAction::toggled, this, [this](bool on) {
     // Fractions crowding near 1 come apart as their neutral shares, decades apart.
-    IonisationChart->SetLogarithmicLeftAxis(on, on ? QStringLiteral("1-電離率") : QStringLiteral("電離率"));
+    IonisationChart->SetLogarithmicLeftAxis(on, on ? tr("1-電離率") : tr("電離率"));
     if (on)
       IonisationChart->SetFixedLeftScale(0, 0, 0);
     else
@@ -110,15 +110,15 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
     DrawPhysicsTabs();
   });
   AnalysisMenu->addSeparator();
-  KeepReference = AnalysisMenu->addAction(QStringLiteral("比較用に保持"));
+  KeepReference = AnalysisMenu->addAction(tr("比較用に保持"));
   KeepReference->setObjectName(QStringLiteral("KeepReference"));
   connect(KeepReference, &QAction::triggered, this, [this] {
     if (shown_ != nullptr) reference_->Keep(*shown_);
     ReferencesChanged();
   });
-  RemoveOneReference = AnalysisMenu->addMenu(QStringLiteral("比較用を一つ消去"));
+  RemoveOneReference = AnalysisMenu->addMenu(tr("比較用を一つ消去"));
   RemoveOneReference->setObjectName(QStringLiteral("RemoveOneReference"));
-  RemoveReference = AnalysisMenu->addAction(QStringLiteral("比較用をすべて消去"));
+  RemoveReference = AnalysisMenu->addAction(tr("比較用をすべて消去"));
   RemoveReference->setObjectName(QStringLiteral("RemoveReference"));
   connect(RemoveReference, &QAction::triggered, this, [this] {
     reference_->RemoveAll();

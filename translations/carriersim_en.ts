@@ -1,0 +1,1016 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>温度変化によるキャリア変化のシュミレーション</source>
+        <translation>Simulation of carrier changes with temperature</translation>
+    </message>
+    <message>
+        <source>掃引の範囲は固定です (読み取り専用)</source>
+        <translation>The sweep range is fixed (read-only)</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>値の読み出し</source>
+        <translation>Read-out</translation>
+    </message>
+    <message>
+        <source>入力値＋１[K]まで表示します</source>
+        <translation>Shows up to the value + 1 [K]</translation>
+    </message>
+    <message>
+        <source>読み出し</source>
+        <translation>Read out</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>グラフを画像で保存...</source>
+        <translation>Save chart as image...</translation>
+    </message>
+    <message>
+        <source>CSVで書き出し...</source>
+        <translation>Export as CSV...</translation>
+    </message>
+    <message>
+        <source>CSV の先頭にパラメータを # で書く</source>
+        <translation>Write the parameters at the top of the CSV after #</translation>
+    </message>
+    <message>
+        <source>CSV に電離率・Ei・Ec の列を加える</source>
+        <translation>Add ionised fraction, Ei and Ec columns to the CSV</translation>
+    </message>
+    <message>
+        <source>パラメータ</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>デフォルト１</source>
+        <translation>Default 1</translation>
+    </message>
+    <message>
+        <source>デフォルト２</source>
+        <translation>Default 2</translation>
+    </message>
+    <message>
+        <source>デフォルト３</source>
+        <translation>Default 3</translation>
+    </message>
+    <message>
+        <source>デフォルト４</source>
+        <translation>Default 4</translation>
+    </message>
+    <message>
+        <source>測定データ</source>
+        <translation>Measured data</translation>
+    </message>
+    <message>
+        <source>読み込む...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>フィット...</source>
+        <translation>Fit...</translation>
+    </message>
+    <message>
+        <source>消去</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Hall 因子 r...</source>
+        <translation>Hall factor r...</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>全体を表示</source>
+        <translation>Show all data</translation>
+    </message>
+    <message>
+        <source>ヘルプ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>バージョン情報</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>材料ファイルを開く</source>
+        <translation>Open material file</translation>
+    </message>
+    <message>
+        <source>材料ファイル (*.json)</source>
+        <translation>Material files (*.json)</translation>
+    </message>
+    <message>
+        <source>(この温度からの記録は表にありません)</source>
+        <translation>(the table holds no record from this temperature)</translation>
+    </message>
+    <message>
+        <source>画像で保存するグラフのタブを選んでから、もう一度実行してください。</source>
+        <translation>Choose the tab of the chart to save as an image, then try again.</translation>
+    </message>
+    <message>
+        <source>画像の形式はファイル名の拡張子で選びます。
+.png、.svg、.pdf のいずれかを付けてください。</source>
+        <translation>The image format follows the file name extension.
+End the name with .png, .svg or .pdf.</translation>
+    </message>
+    <message>
+        <source>画像を作れませんでした。</source>
+        <translation>The image could not be made.</translation>
+    </message>
+    <message>
+        <source>グラフを画像で保存できませんでした。</source>
+        <translation>The chart could not be saved as an image.</translation>
+    </message>
+    <message>
+        <source>CSVファイルを書き出せませんでした。</source>
+        <translation>The CSV file could not be written.</translation>
+    </message>
+    <message>
+        <source>測定データを開く</source>
+        <translation>Open measured data</translation>
+    </message>
+    <message>
+        <source>測定データ (*.csv *.txt *.dat);;すべて (*)</source>
+        <translation>Measured data (*.csv *.txt *.dat);;All files (*)</translation>
+    </message>
+    <message>
+        <source>測定データを開けませんでした。</source>
+        <translation>The measured data could not be opened.</translation>
+    </message>
+    <message>
+        <source>フィットする測定データがありません。</source>
+        <translation>There are no measured data to fit.</translation>
+    </message>
+    <message>
+        <source>「測定データ」→「読み込む...」で先に読み込んでください</source>
+        <translation>Import them first with "Measured data" → "Import..."</translation>
+    </message>
+    <message>
+        <source>Hall 因子</source>
+        <translation>Hall factor</translation>
+    </message>
+    <message>
+        <source>RH の列を密度 r/(q|RH|) として読むときの Hall 因子 r:</source>
+        <translation>Hall factor r for reading an RH column as the density r/(q|RH|):</translation>
+    </message>
+    <message>
+        <source>Hall 因子は正の数にしてください。</source>
+        <translation>The Hall factor must be a positive number.</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>言語</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>日本語</source>
+        <translation>Japanese</translation>
+    </message>
+</context>
+<context>
+    <name>carrier</name>
+    <message>
+        <source>フィットできません。</source>
+        <translation>Cannot fit.</translation>
+    </message>
+    <message>
+        <source>フィットするパラメータが選ばれていません</source>
+        <translation>No parameter is chosen to fit</translation>
+    </message>
+    <message>
+        <source>測定点の数がフィットするパラメータの数より多くなければなりません</source>
+        <translation>There must be more measured points than fitted parameters</translation>
+    </message>
+    <message>
+        <source>知らないパラメータです</source>
+        <translation>Unknown parameter</translation>
+    </message>
+    <message>
+        <source>%1 が二度選ばれています</source>
+        <translation>%1 is chosen twice</translation>
+    </message>
+    <message>
+        <source>%1 の初期値は 0 から 1000 meV の間 (両端を除く) にしてください</source>
+        <translation>The start value of %1 must lie between 0 and 1000 meV (both excluded)</translation>
+    </message>
+    <message>
+        <source>%1 の初期値は 1E8 から 1E22 cm^-3 の間 (両端を除く) にしてください</source>
+        <translation>The start value of %1 must lie between 1E8 and 1E22 cm^-3 (both excluded)</translation>
+    </message>
+    <message>
+        <source>測定データから決まりません (他のパラメータと区別できません)</source>
+        <translation>Not determined by the measured data (cannot be told apart from the other parameters)</translation>
+    </message>
+    <message>
+        <source>範囲の端に張り付いています</source>
+        <translation>Stuck at the end of its range</translation>
+    </message>
+    <message>
+        <source>測定データから決まりません (%1 との相関が 0.999 を超えます)</source>
+        <translation>Not determined by the measured data (correlation with %1 above 0.999)</translation>
+    </message>
+    <message>
+        <source>'%1' は浮動小数点数ではありません</source>
+        <translation>'%1' is not a valid floating point value</translation>
+    </message>
+    <message>
+        <source>不正な浮動小数点数演算命令</source>
+        <translation>Invalid floating point operation</translation>
+    </message>
+    <message>
+        <source>0 による浮動小数点数除算</source>
+        <translation>Floating point division by zero</translation>
+    </message>
+    <message>
+        <source>浮動小数点数のオーバーフロー</source>
+        <translation>Floating point overflow</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>Cause</translation>
+    </message>
+    <message>
+        <source>入力欄</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>材料ファイルを読み込めませんでした。</source>
+        <translation>The material file could not be read.</translation>
+    </message>
+    <message>
+        <source>正の値</source>
+        <translation>a positive value</translation>
+    </message>
+    <message>
+        <source>1 から 16 の整数</source>
+        <translation>a whole number from 1 to 16</translation>
+    </message>
+    <message>
+        <source>0 以上の値</source>
+        <translation>a value of 0 or more</translation>
+    </message>
+    <message>
+        <source>JSON として読めません (%1 バイト目)</source>
+        <translation>Not readable as JSON (at byte %1)</translation>
+    </message>
+    <message>
+        <source>JSON の値を読めません (double で表せない数など)</source>
+        <translation>A JSON value cannot be read (a number beyond a double, or the like)</translation>
+    </message>
+    <message>
+        <source>JSON のオブジェクト { ... } ではありません</source>
+        <translation>Not a JSON object { ... }</translation>
+    </message>
+    <message>
+        <source>知らない欄 "%1" があります</source>
+        <translation>Unknown field "%1"</translation>
+    </message>
+    <message>
+        <source>欄 "name" がありません</source>
+        <translation>The field "name" is missing</translation>
+    </message>
+    <message>
+        <source>欄 "name" が文字列ではありません</source>
+        <translation>The field "name" is not a string</translation>
+    </message>
+    <message>
+        <source>欄 "name" は 1 から 40 バイトの表示できる文字にしてください</source>
+        <translation>The field "name" must be 1 to 40 bytes of printable characters</translation>
+    </message>
+    <message>
+        <source>"%1" は組み込みの材料の名前です。別の名前にしてください</source>
+        <translation>"%1" is the name of a built-in material. Choose another name</translation>
+    </message>
+    <message>
+        <source>欄 "%1" がありません</source>
+        <translation>The field "%1" is missing</translation>
+    </message>
+    <message>
+        <source>欄 "%1" が数ではありません</source>
+        <translation>The field "%1" is not a number</translation>
+    </message>
+    <message>
+        <source>欄 "%1" は%2にしてください</source>
+        <translation>The field "%1" must be %2</translation>
+    </message>
+    <message>
+        <source>Eg(T) が 1000 K までに 0 以下になります</source>
+        <translation>Eg(T) falls to 0 or below before 1000 K</translation>
+    </message>
+    <message>
+        <source>測定データを読み込めませんでした。</source>
+        <translation>The measured data could not be read.</translation>
+    </message>
+    <message>
+        <source>制御文字を含んでいます。テキストの測定データではないようです</source>
+        <translation>It contains control characters: it does not look like measured data in text</translation>
+    </message>
+    <message>
+        <source>見出しのない行は T, 密度[, sigma] の 2 列か 3 列にしてください</source>
+        <translation>A table without a header needs 2 or 3 columns: T, density[, sigma]</translation>
+    </message>
+    <message>
+        <source>知らない列 "%1" があります (T, n, p, RH, sigma)</source>
+        <translation>Unknown column "%1" (T, n, p, RH, sigma)</translation>
+    </message>
+    <message>
+        <source>列 "%1" が重なっています</source>
+        <translation>The column "%1" appears twice</translation>
+    </message>
+    <message>
+        <source>列 T がありません</source>
+        <translation>There is no column T</translation>
+    </message>
+    <message>
+        <source>列 n, p か RH がありません</source>
+        <translation>There is no column n, p or RH</translation>
+    </message>
+    <message>
+        <source>RH の列には sigma を付けられません (密度の標準偏差のため)</source>
+        <translation>An RH column cannot have sigma (it is the standard deviation of a density)</translation>
+    </message>
+    <message>
+        <source>%1 列のはずが %2 列あります</source>
+        <translation>%2 columns where %1 are expected</translation>
+    </message>
+    <message>
+        <source>T が数ではありません: "%1"</source>
+        <translation>T is not a number: "%1"</translation>
+    </message>
+    <message>
+        <source>T はモデルが扱える %1 K から %2 K の間にしてください</source>
+        <translation>T must lie within the model's range, %1 K to %2 K</translation>
+    </message>
+    <message>
+        <source>値が数ではありません: "%1"</source>
+        <translation>The value is not a number: "%1"</translation>
+    </message>
+    <message>
+        <source>RH が 0 です</source>
+        <translation>RH is 0</translation>
+    </message>
+    <message>
+        <source>RH の符号が前の行と違います (一種類のキャリアとして読むため)</source>
+        <translation>The sign of RH differs from the line before (the data are read as one kind of carrier)</translation>
+    </message>
+    <message>
+        <source>密度は正の数にしてください</source>
+        <translation>The density must be a positive number</translation>
+    </message>
+    <message>
+        <source>sigma は正の数にしてください</source>
+        <translation>sigma must be a positive number</translation>
+    </message>
+    <message>
+        <source>測定点が一つもありません</source>
+        <translation>There is not a single measured point</translation>
+    </message>
+    <message>
+        <source>メッセージ</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>先程のデータが消えますがよろしいですか？</source>
+        <translation>The data shown now will be lost. Continue?</translation>
+    </message>
+    <message>
+        <source>計算を開始します。
+OKをクリックして下さい。
+
+ここにはプログレスバーがつく予定です。</source>
+        <translation>The calculation starts now.
+Click OK.
+
+A progress bar is planned here.</translation>
+    </message>
+    <message>
+        <source>お待たせいたしました。
+計算終了です。</source>
+        <translation>Thank you for waiting.
+The calculation is finished.</translation>
+    </message>
+    <message>
+        <source>仮ヴァージョンです。
+不具合が多々あるかも知れません。
+ザルネ研究室
+ペクノ作成</source>
+        <translation>This is a provisional version.
+It may still have many faults.
+Zarune Laboratory
+Written by Pekuno</translation>
+    </message>
+    <message>
+        <source>いや～ん</source>
+        <translation>Oops</translation>
+    </message>
+    <message>
+        <source>ファイルが開けませんでした。</source>
+        <translation>The file could not be opened.</translation>
+    </message>
+    <message>
+        <source>注意: %1 cm^-3 が Mott 密度 (約 %2 cm^-3) を超えています。孤立準位の電離モデルはこの濃度では当てはまりません (縮退し、ほぼ全て電離します)。</source>
+        <translation>Note: %1 cm^-3 is above the Mott density (about %2 cm^-3). The isolated-level ionisation model does not hold at this density (the crystal is degenerate and its dopants almost fully ionised).</translation>
+    </message>
+    <message>
+        <source>値の読み出し</source>
+        <translation>Read-out</translation>
+    </message>
+    <message>
+        <source>温度の点が多すぎます。結果の表とファイルには %1 点まで入ります。</source>
+        <translation>Too many temperatures. The result table and file hold up to %1 points.</translation>
+    </message>
+    <message>
+        <source>To から Te まで刻み %1 K で %2 点を超えます。範囲か刻みを変えるか、carrier-sweep --format csv で書き出してください</source>
+        <translation>From To to Te in steps of %1 K there are more than %2 points. Change the range or the step, or write them with carrier-sweep --format csv</translation>
+    </message>
+    <message>
+        <source>フォルダ</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>名前付きパイプ (FIFO)</source>
+        <translation>a named pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>キャラクタデバイス</source>
+        <translation>a character device</translation>
+    </message>
+    <message>
+        <source>ブロックデバイス</source>
+        <translation>a block device</translation>
+    </message>
+    <message>
+        <source>ソケット</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>通常のファイルでないもの</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>読み取る権限がありません。</source>
+        <translation>No permission to read it.</translation>
+    </message>
+    <message>
+        <source>書き込む権限がありません。</source>
+        <translation>No permission to write it.</translation>
+    </message>
+    <message>
+        <source>ファイルがありません。</source>
+        <translation>The file does not exist.</translation>
+    </message>
+    <message>
+        <source>保存先のフォルダがありません。</source>
+        <translation>The folder to save in does not exist.</translation>
+    </message>
+    <message>
+        <source>ファイルがありません（途中にフォルダでない名前があります）。</source>
+        <translation>The file does not exist (a name on its path is not a folder).</translation>
+    </message>
+    <message>
+        <source>同じ名前のフォルダがあります。</source>
+        <translation>A folder of the same name is there.</translation>
+    </message>
+    <message>
+        <source>ディスクの空きが足りません。</source>
+        <translation>Not enough free disk space.</translation>
+    </message>
+    <message>
+        <source>ファイルの大きさの上限を超えました。</source>
+        <translation>The file size limit was exceeded.</translation>
+    </message>
+    <message>
+        <source>読み取り専用の場所です。</source>
+        <translation>The location is read-only.</translation>
+    </message>
+    <message>
+        <source>ファイル名が長すぎます。</source>
+        <translation>The file name is too long.</translation>
+    </message>
+    <message>
+        <source>シンボリックリンクが多すぎます（循環しているかもしれません）。</source>
+        <translation>Too many symbolic links (they may form a loop).</translation>
+    </message>
+    <message>
+        <source>装置の読み書きでエラーが起きました。</source>
+        <translation>An input/output error occurred on the device.</translation>
+    </message>
+    <message>
+        <source>開いているファイルが多すぎます。</source>
+        <translation>Too many files are open.</translation>
+    </message>
+    <message>
+        <source>ファイルが使用中です。</source>
+        <translation>The file is busy.</translation>
+    </message>
+    <message>
+        <source>%1です。通常のファイルだけを扱えます。</source>
+        <translation>It is %1. Only regular files can be used.</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます（%1 バイト。%2は %3 までです）。</source>
+        <translation>The file is too large (%1 bytes; %2 may hold up to %3).</translation>
+    </message>
+    <message>
+        <source>ファイルが書き込み禁止になっています。</source>
+        <translation>The file is write-protected.</translation>
+    </message>
+    <message>
+        <source>保存先のフォルダに書き込めません。</source>
+        <translation>The folder to save in is not writable.</translation>
+    </message>
+    <message>
+        <source>結果ファイル</source>
+        <translation>a result file</translation>
+    </message>
+    <message>
+        <source>ファイルが空です。</source>
+        <translation>The file is empty.</translation>
+    </message>
+    <message>
+        <source>ファイルには改行 (CR) のほかに何もありません。</source>
+        <translation>The file holds nothing but line ends (CR).</translation>
+    </message>
+    <message>
+        <source>9 行の見出し（件数と 8 つのパラメータ）がそろう前にファイルが終わっています。</source>
+        <translation>The file ends before its 9 header lines (the count and 8 parameters) are complete.</translation>
+    </message>
+    <message>
+        <source>バイト 26（EOF 記号）で読み込みが終わっています。</source>
+        <translation>Reading ended at byte 26 (the EOF mark).</translation>
+    </message>
+    <message>
+        <source>改行が CR だけで書かれているため、行に分かれていません（CR LF か LF の改行が必要です）。</source>
+        <translation>The lines end with CR alone, so the file is not split into lines (CR LF or LF line ends are needed).</translation>
+    </message>
+    <message>
+        <source>数値として読めない行です。</source>
+        <translation>The line cannot be read as a number.</translation>
+    </message>
+    <message>
+        <source>文字以外のバイト（制御文字）を含んでいます。結果ファイルではないようです。</source>
+        <translation>It contains bytes that are not characters (control characters). It does not look like a result file.</translation>
+    </message>
+    <message>
+        <source>行が長すぎます。結果ファイルではないようです。</source>
+        <translation>A line is too long. It does not look like a result file.</translation>
+    </message>
+    <message>
+        <source>値が倍精度の浮動小数点数で表せる範囲を超えています。</source>
+        <translation>The value is beyond the range of a double-precision number.</translation>
+    </message>
+    <message>
+        <source>結果ファイルの記録は 7000 件（件数 6999）までです。</source>
+        <translation>A result file holds up to 7000 records (count 6999).</translation>
+    </message>
+    <message>
+        <source>件数として扱えない大きさの負の値です。</source>
+        <translation>A negative value too large to be a count.</translation>
+    </message>
+    <message>
+        <source>件数の行が示す数の記録がそろう前にファイルが終わっています。</source>
+        <translation>The file ends before the number of records its count line gives.</translation>
+    </message>
+    <message>
+        <source>記録には数値（例: 300  0.875  1E16  2.5E-5）だけが書けます。</source>
+        <translation>Records hold numbers only (for example 300  0.875  1E16  2.5E-5).</translation>
+    </message>
+    <message>
+        <source>このファイル</source>
+        <translation>this file</translation>
+    </message>
+    <message>
+        <source>材料ファイルを開けませんでした。</source>
+        <translation>The material file could not be opened.</translation>
+    </message>
+    <message>
+        <source>'%1' の計算条件を読み込めませんでした</source>
+        <translation>The model settings of '%1' could not be read</translation>
+    </message>
+    <message>
+        <source>"名前=値" の形ではない行です</source>
+        <translation>The line is not of the form "name=value"</translation>
+    </message>
+    <message>
+        <source>知らない材料 "%1" です</source>
+        <translation>Unknown material "%1"</translation>
+    </message>
+    <message>
+        <source>知らない統計 "%1" です</source>
+        <translation>Unknown statistics "%1"</translation>
+    </message>
+    <message>
+        <source>%1 は正の数にしてください</source>
+        <translation>%1 must be a positive number</translation>
+    </message>
+    <message>
+        <source>電離モデルの指定 "%1" が読めません</source>
+        <translation>The ionisation models "%1" cannot be read</translation>
+    </message>
+    <message>
+        <source>電離モデルは Nd1, Nd2, Na1, Na2 の 4 つを書いてください</source>
+        <translation>Give the ionisation models of all four: Nd1, Nd2, Na1, Na2</translation>
+    </message>
+    <message>
+        <source>知らない項目 "%1" です</source>
+        <translation>Unknown item "%1"</translation>
+    </message>
+    <message>
+        <source>%1 を開けませんでした</source>
+        <translation>%1 could not be opened</translation>
+    </message>
+    <message>
+        <source>%1 を読み込めませんでした</source>
+        <translation>%1 could not be read</translation>
+    </message>
+    <message>
+        <source>%1 は件数が %2 で、%3 を超えているため開けません</source>
+        <translation>%1 cannot be opened: its count %2 is above %3</translation>
+    </message>
+    <message>
+        <source>%1 の件数 %2 は扱えない値です</source>
+        <translation>The count %2 of %1 cannot be used</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目は長すぎて数値として読めません</source>
+        <translation>Line %2 of %1 is too long to be read as a number</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目は数値ではありません</source>
+        <translation>Line %2 of %1 is not a number</translation>
+    </message>
+    <message>
+        <source>%1 は記録 %2 の途中で終わっています</source>
+        <translation>%1 ends inside record %2</translation>
+    </message>
+    <message>
+        <source>%1 の記録 %2 に数値でない '%3' があります</source>
+        <translation>Record %2 of %1 holds '%3', which is not a number</translation>
+    </message>
+    <message>
+        <source>%1 の記録 %2 の値 '%3' は大きすぎます</source>
+        <translation>The value '%3' in record %2 of %1 is too large</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::ArrheniusView</name>
+    <message>
+        <source>近似直線</source>
+        <translation>Fitted line</translation>
+    </message>
+    <message>
+        <source>Shift+ドラッグで近似する温度範囲を選びます</source>
+        <translation>Shift+drag to choose the temperature range to fit</translation>
+    </message>
+    <message>
+        <source>%1～%2 K</source>
+        <translation>%1–%2 K</translation>
+    </message>
+    <message>
+        <source>標準誤差 %1 meV</source>
+        <translation>standard error %1 meV</translation>
+    </message>
+    <message>
+        <source>標準誤差なし: 2 点</source>
+        <translation>no standard error: 2 points</translation>
+    </message>
+    <message>
+        <source>%1～%2 K (1000/T = %3～%4), %5 点</source>
+        <translation>%1–%2 K (1000/T = %3–%4), %5 points</translation>
+    </message>
+    <message>
+        <source>活性化エネルギー %1 meV (%2)
+%3 の 1/T に対する傾き × k/q
+%4
+%5</source>
+        <translation>Activation energy %1 meV (%2)
+slope of %3 against 1/T × k/q
+%4
+%5</translation>
+    </message>
+    <message>
+        <source>%1: 近似できる点が足りません</source>
+        <translation>%1: not enough points to fit</translation>
+    </message>
+    <message>
+        <source>%1: 温度が一つしかありません</source>
+        <translation>%1: only one temperature</translation>
+    </message>
+    <message>
+        <source>真性域: Eg/2</source>
+        <translation>intrinsic region: Eg/2</translation>
+    </message>
+    <message>
+        <source>補償のない凍結域: Ed/2 (補償ありなら Ed)</source>
+        <translation>uncompensated freeze-out: Ed/2 (Ed when compensated)</translation>
+    </message>
+    <message>
+        <source>状態密度の T 依存を含みます (真性域 Eg/2 + 3kT/2 など)</source>
+        <translation>includes the T dependence of the densities of states (intrinsic region Eg/2 + 3kT/2, and so on)</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::BandDiagramView</name>
+    <message>
+        <source>バンド図</source>
+        <translation>Band diagram</translation>
+    </message>
+    <message>
+        <source>温度 [K] を入れて Enter: いちばん近い記録を表示します</source>
+        <translation>Type a temperature [K] and press Enter: the nearest record is shown</translation>
+    </message>
+    <message>
+        <source>記録がありません</source>
+        <translation>No records</translation>
+    </message>
+    <message>
+        <source>温度は数で入れてください</source>
+        <translation>Enter the temperature as a number</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::DialogExportChooser</name>
+    <message>
+        <source>PNG 画像 (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG 画像 (*.svg)</source>
+        <translation>SVG image (*.svg)</translation>
+    </message>
+    <message>
+        <source>PDF 文書 (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>グラフを画像で保存</source>
+        <translation>Save chart as image</translation>
+    </message>
+    <message>
+        <source>画像の大きさ</source>
+        <translation>Image size</translation>
+    </message>
+    <message>
+        <source>画面のとおり</source>
+        <translation>As shown on screen</translation>
+    </message>
+    <message>
+        <source>幅</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>高さ</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>解像度 (PNG)</source>
+        <translation>Resolution (PNG)</translation>
+    </message>
+    <message>
+        <source>CSVで書き出し</source>
+        <translation>Export as CSV</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::FitDialog</name>
+    <message>
+        <source>測定データへのフィット</source>
+        <translation>Fit to measured data</translation>
+    </message>
+    <message>
+        <source>フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):</source>
+        <translation>Parameters to fit (the others keep their field values; start values come from the fields too):</translation>
+    </message>
+    <message>
+        <source>フィット</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>値を入力欄に入れて実行</source>
+        <translation>Put values in the fields and run</translation>
+    </message>
+    <message>
+        <source>パラメータ</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>値</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>標準誤差</source>
+        <translation>Standard error</translation>
+    </message>
+    <message>
+        <source>備考</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>相関行列:</source>
+        <translation>Correlation matrix:</translation>
+    </message>
+    <message>
+        <source>重み付き残差</source>
+        <translation>Weighted residual</translation>
+    </message>
+    <message>
+        <source>残差</source>
+        <translation>Residuals</translation>
+    </message>
+    <message>
+        <source>換算 χ² = %1, 反復 %2 回, %3</source>
+        <translation>reduced χ² = %1, %2 iterations, %3</translation>
+    </message>
+    <message>
+        <source>収束しました</source>
+        <translation>converged</translation>
+    </message>
+    <message>
+        <source>収束しませんでした</source>
+        <translation>did not converge</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::MeasuredOverlay</name>
+    <message>
+        <source>測定値</source>
+        <translation>Measured</translation>
+    </message>
+    <message>
+        <source>フィット</source>
+        <translation>Fit</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::ModelOptionsPanel</name>
+    <message>
+        <source>%1 は正の数にしてください。</source>
+        <translation>%1 must be a positive number.</translation>
+    </message>
+    <message>
+        <source>計算条件</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>材料</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Si はこのモデル本来のシリコン、Si-lit は最新の定数によるシリコン</source>
+        <translation>Si is this model's own silicon, Si-lit silicon with current literature constants</translation>
+    </message>
+    <message>
+        <source>ファイル...</source>
+        <translation>File...</translation>
+    </message>
+    <message>
+        <source>統計</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>縮退度 gD, gA</source>
+        <translation>Degeneracy gD, gA</translation>
+    </message>
+    <message>
+        <source>刻み [K]</source>
+        <translation>Step [K]</translation>
+    </message>
+    <message>
+        <source>電離モデル</source>
+        <translation>Ionisation</translation>
+    </message>
+    <message>
+        <source>準位</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>: 準位 = 孤立した準位。P, As, B = Altermatt ら (2006) のドーピング依存モデル (シリコンのみ)</source>
+        <translation>: Level = an isolated level. P, As, B = the doping-dependent model of Altermatt et al. (2006) (silicon only)</translation>
+    </message>
+    <message>
+        <source>刻み</source>
+        <translation>Step</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::ResultViews</name>
+    <message>
+        <source>電離率-T</source>
+        <translation>Ionised fraction-T</translation>
+    </message>
+    <message>
+        <source>電離率</source>
+        <translation>Ionised fraction</translation>
+    </message>
+    <message>
+        <source>エネルギー準位-T</source>
+        <translation>Energy levels-T</translation>
+    </message>
+    <message>
+        <source>エネルギー準位</source>
+        <translation>Energy levels</translation>
+    </message>
+    <message>
+        <source>バンド図</source>
+        <translation>Band diagram</translation>
+    </message>
+    <message>
+        <source>解析</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>nT-T を 1000/T で表示 (アレニウスプロット)</source>
+        <translation>Show nT-T against 1000/T (Arrhenius plot)</translation>
+    </message>
+    <message>
+        <source>pT-T を 1000/T で表示 (アレニウスプロット)</source>
+        <translation>Show pT-T against 1000/T (Arrhenius plot)</translation>
+    </message>
+    <message>
+        <source>アレニウスの近似</source>
+        <translation>Arrhenius fit</translation>
+    </message>
+    <message>
+        <source>ln(n) 対 1/T</source>
+        <translation>ln(n) against 1/T</translation>
+    </message>
+    <message>
+        <source>ln(n/T^3/2) 対 1/T (真性域: Eg/2)</source>
+        <translation>ln(n/T^3/2) against 1/T (intrinsic region: Eg/2)</translation>
+    </message>
+    <message>
+        <source>ln(n/T^3/4) 対 1/T (凍結域: Ed/2)</source>
+        <translation>ln(n/T^3/4) against 1/T (freeze-out: Ed/2)</translation>
+    </message>
+    <message>
+        <source>電離率のタブ: 中性の割合 1 − 電離率 を対数で表示</source>
+        <translation>Ionised fraction tab: show the neutral share 1 − fraction on a log scale</translation>
+    </message>
+    <message>
+        <source>1-電離率</source>
+        <translation>1-ionised fraction</translation>
+    </message>
+    <message>
+        <source>比較用に保持</source>
+        <translation>Keep for comparison</translation>
+    </message>
+    <message>
+        <source>比較用を一つ消去</source>
+        <translation>Remove one comparison</translation>
+    </message>
+    <message>
+        <source>比較用をすべて消去</source>
+        <translation>Remove all comparisons</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::ValidityZones</name>
+    <message>
+        <source>網掛け: EF がバンド端から 3kT 以内 (ボルツマン近似が不正確)</source>
+        <translation>Shaded: EF within 3kT of a band edge (the Boltzmann approximation is inaccurate)</translation>
+    </message>
+    <message>
+        <source>Ec から 3kT 以内</source>
+        <translation>within 3kT of Ec</translation>
+    </message>
+    <message>
+        <source>Ev から 3kT 以内</source>
+        <translation>within 3kT of Ev</translation>
+    </message>
+</context>
+</TS>
