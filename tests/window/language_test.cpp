@@ -1,0 +1,200 @@
+// The English interface: no Japanese left anywhere the user reads, the core's
+// messages in English, and Japanese again (with Qt's own dialogs) when chosen.
+#include <qwt_legend.h>
+#include <qwt_plot.h>
+#include <qwt_plot_item.h>
+#include <qwt_text.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "resultfile/result_file.h"
+#include "simulation/errors.h"
+#include "window/chart_export.h"
+#include "window/fit_dialog.h"
+#include "window/form1.h"
+#include "window/language.h"
+
+namespace {
+
+const QRegularExpression kJapanese(QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+
+// Every text of `root` and its children a user can read, each with where it is.
+void CollectTexts(QWidget* root, QStringList& out) {
+  auto add = [&out](const QObject* where, const QString& what, const QString& text) {
+    if (!text.isEmpty()) out << QStringLiteral("%1 %2: %3").arg(where->objectName(), what, text);
+  };
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    add(w, QStringLiteral("title"), w->windowTitle());
+    add(w, QStringLiteral("tooltip"), w->toolTip());
+    add(w, QStringLiteral("status tip"), w->statusTip());
+    if (auto* label = qobject_cast<QLabel*>(w)) add(w, QStringLiteral("label"), label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) add(w, QStringLiteral("button"), button->text());
+    if (auto* group = qobject_cast<QGroupBox*>(w)) add(w, QStringLiteral("group"), group->title());
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) add(w, QStringLiteral("placeholder"), edit->placeholderText());
+    if (auto* tabs = qobject_cast<QTabWidget*>(w))
+      for (int i = 0; i < tabs->count(); ++i) add(w, QStringLiteral("tab"), tabs->tabText(i));
+    if (auto* box = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < box->count(); ++i) add(w, QStringLiteral("item"), box->itemText(i));
+    if (auto* table = qobject_cast<QTableWidget*>(w))
+      for (int i = 0; i < table->columnCount(); ++i)
+        if (table->horizontalHeaderItem(i) != nullptr)
+          add(w, QStringLiteral("header"), table->horizontalHeaderItem(i)->text());
+    if (auto* menu = qobject_cast<QMenu*>(w)) add(w, QStringLiteral("menu"), menu->title());
+    for (QAction* action : w->actions()) {
+      add(w, QStringLiteral("action"), action->text());
+      if (action->toolTip() != action->text().remove(QLatin1Char('&')))
+        add(w, QStringLiteral("action tooltip"), action->toolTip());
+    }
+    if (auto* plot = qobject_cast<QwtPlot*>(w)) {
+      add(w, QStringLiteral("chart title"), plot->title().text());
+      for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) add(w, QStringLiteral("axis"), plot->axisTitle(axis).text());
+      for (const QwtPlotItem* item : plot->itemList()) add(w, QStringLiteral("item"), item->title().text());
+    }
+  }
+}
+
+// Records and answers each modal window as it comes up: message boxes with Yes
+// or OK, other dialogs cancelled.
+class ModalRecorder : public QObject {
+ public:
+  ModalRecorder() {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) return;
+      CollectTexts(modal, texts);
+      ++seen;
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        (yes != nullptr ? yes : box->button(QMessageBox::Ok))->click();
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      }
+    });
+    timer_.start(10);
+  }
+  QStringList texts;
+  int seen = 0;
+
+ private:
+  QTimer timer_;
+};
+
+QStringList WithJapanese(const QStringList& texts) {
+  QStringList found;
+  for (const QString& text : texts)
+    if (text.contains(kJapanese)) found << text;
+  return found;
+}
+
+}  // namespace
+
+class LanguageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { carrier::InstallLanguage(carrier::InterfaceLanguage::kEnglish); }
+  void cleanupTestCase() { carrier::InstallLanguage(carrier::InterfaceLanguage::kJapanese); }
+
+  void englishWindowShowsNoJapanese() {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("n.csv"));
+    QFile file(data);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("T,n\n100,1e15\n200,5e15\n300,9e15\n400,1e16\n");
+    file.close();
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ModalRecorder boxes;
+    // Run (start and end boxes), a Mott warning in the status bar, the Arrhenius
+    // label, the fit dialog, and again (the overwrite question).
+    form.Edit5->setText(QStringLiteral("1E20"));
+    form.Button1->click();
+    form.findChild<QAction*>(QStringLiteral("ArrheniusNt"))->trigger();
+    form.SetMeasuredFileChooser([&data](std::string& path) {
+      path = data.toStdString();
+      return true;
+    });
+    form.ImportMeasured1->trigger();
+    form.FitMeasured1->trigger();
+    QVERIFY(form.FitWindow() != nullptr);
+    form.Button1->click();
+    QStringList texts;
+    CollectTexts(&form, texts);
+    QVERIFY2(texts.join('\n').contains(QStringLiteral("Mott density")), qPrintable(form.ModelWarning->text()));
+    // Errors: a field that is not a number, a file that is not there, a Hall
+    // factor dialog, the image size dialog, About.
+    form.Edit1->setText(QStringLiteral("abc"));
+    form.Button1->click();
+    form.OpenFile(dir.filePath(QStringLiteral("missing.dat")).toStdString());
+    form.HallFactor1->trigger();
+    form.PageControl1->setCurrentIndex(0);
+    carrier::DialogExportChooser chooser(&form);
+    carrier::PrintSize size;
+    chooser.ChooseImageSize(carrier::ImageFormat::Png, QSizeF(100, 80), size);
+    form.About1->trigger();
+
+    texts << boxes.texts;
+    QVERIFY2(boxes.seen >= 8, qPrintable(QString::number(boxes.seen)));
+    QVERIFY2(texts.join('\n').contains(QStringLiteral("Cause: The file does not exist.")),
+             qPrintable(texts.join('\n')));
+    CollectTexts(&form, texts);
+    CollectTexts(form.FitWindow(), texts);
+    for (QMenu* menu : form.menuBar()->findChildren<QMenu*>()) CollectTexts(menu, texts);
+    QVERIFY2(WithJapanese(texts).isEmpty(), qPrintable(WithJapanese(texts).join(QLatin1Char('\n'))));
+  }
+
+  void coreMessagesFollowTheLanguage() {
+    auto message = [] {
+      try {
+        carrier::ReadResultFile("/nonexistent/kekka.dat");
+      } catch (const std::exception& e) {
+        return carrier::FullMessage(e);
+      }
+      return std::string();
+    };
+    const std::string english = message();
+    QCOMPARE(QString::fromStdString(english),
+             QStringLiteral("'/nonexistent/kekka.dat' could not be opened.\nFile: /nonexistent/kekka.dat\n"
+                            "Cause: The file does not exist."));
+    carrier::InstallLanguage(carrier::InterfaceLanguage::kJapanese);
+    QCOMPARE(QString::fromStdString(message()),
+             QString::fromUtf8("'/nonexistent/kekka.dat' を開けませんでした.\nファイル: /nonexistent/kekka.dat\n"
+                               "原因: ファイルがありません。"));
+  }
+
+  // Japanese is the source of the window's texts; Qt's buttons follow it.
+  void japaneseWindowAndQtDialogs() {
+    carrier::InstallLanguage(carrier::InterfaceLanguage::kJapanese);
+    TForm1 form;
+    QCOMPARE(form.windowTitle(), QString::fromUtf8("温度変化によるキャリア変化のシュミレーション"));
+    QCOMPARE(form.File1->title(), QString::fromUtf8("ファイル"));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Yes | QMessageBox::No);
+    QVERIFY2(box.button(QMessageBox::Yes)->text().contains(kJapanese),
+             qPrintable(box.button(QMessageBox::Yes)->text()));
+    QVERIFY(box.button(QMessageBox::No)->text().contains(kJapanese));
+  }
+};
+
+QTEST_MAIN(LanguageTest)
+#include "language_test.moc"
