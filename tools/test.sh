@@ -21,6 +21,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_WERROR=
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
+echo "== Debian package, installed files"
+bash tools/package_check.sh build
+
 echo "== lint (clang-format, clang-tidy)"
 LINT_BUILD_DIR=build bash tools/lint.sh
 
