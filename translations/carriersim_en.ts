@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>入力値＋１[K]まで表示します</source>
-        <translation>Shows up to the value + 1 [K]</translation>
+        <translation>Up to value + 1 [K]</translation>
     </message>
     <message>
         <source>読み出し</source>
@@ -904,7 +904,7 @@ slope of %3 against 1/T × k/q
     </message>
     <message>
         <source>縮退度 gD, gA</source>
-        <translation>Degeneracy gD, gA</translation>
+        <translation>gD, gA</translation>
     </message>
     <message>
         <source>刻み [K]</source>

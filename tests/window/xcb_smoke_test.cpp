@@ -1,0 +1,121 @@
+// The real window on a real X server (Xvfb) through the xcb platform, with the
+// real dialogs: a preset run, Save, Open again, a PNG export. What the offscreen
+// platform cannot show: the X connection, fonts, the dialogs' own windows, and
+// what reaches the screen.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "simulation/state.h"
+#include "window/form1.h"
+#include "window/language.h"
+
+namespace {
+
+// Distinct colours in a picture: a blank one has one or two.
+int Colours(const QImage& image) {
+  QSet<QRgb> seen;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));
+  return seen.size();
+}
+
+// Answers every modal window as a user would: Yes or OK in message boxes, the
+// next of `files` in a file dialog, OK in any other dialog.
+class User : public QObject {
+ public:
+  User() {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) return;
+      titles << modal->windowTitle();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        (yes != nullptr ? yes : box->button(QMessageBox::Ok))->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        if (files.isEmpty()) return dialog->reject();
+        dialog->selectFile(files.takeFirst());
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as OK does
+      } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+        other->accept();
+      }
+    });
+    timer_.start(20);
+  }
+  QStringList files;
+  QStringList titles;
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace
+
+class XcbSmokeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    carrier::InstallLanguage(carrier::InterfaceLanguage::kJapanese);
+  }
+
+  void presetSaveOpenExport() {
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("kekka01.dat"));
+    const QString picture = dir.filePath(QStringLiteral("EF-T.png"));
+    User user;
+    {
+      TForm1 form;
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      form.N2->trigger();
+      form.Button1->click();
+      QCOMPARE(form.State().recordCount, 6901);
+      const double nT = form.State().resultTable[2500].nT;
+
+      user.files << saved;
+      form.Save1->trigger();
+      QVERIFY(QFileInfo(saved).size() > 100000);
+      form.Button3->click();
+      QCOMPARE(form.State().recordCount, 0);
+      user.files << saved;
+      form.Open1->trigger();
+      QCOMPARE(form.State().recordCount, 6901);
+      QCOMPARE(form.State().resultTable[2500].nT, nT);
+
+      form.PageControl1->setCurrentIndex(0);
+      user.files << picture;
+      form.ImageExport1->trigger();
+      const QImage exported(picture);
+      QVERIFY2(!exported.isNull(), qPrintable(picture));
+      QVERIFY2(Colours(exported) > 8, qPrintable(QString::number(Colours(exported))));
+
+      // What the X server shows of the window, not what it painted for itself.
+      QTest::qWait(100);
+      const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
+      QVERIFY(shown.width() >= form.width() - 2);
+      QVERIFY2(Colours(shown) > 8, qPrintable(QString::number(Colours(shown))));
+      form.close();
+    }
+    // Every dialog came up with its title: start, end, save, open, image, size.
+    QVERIFY2(user.titles.size() >= 6, qPrintable(user.titles.join(QLatin1String(" | "))));
+    QVERIFY(user.files.isEmpty());
+  }
+};
+
+QTEST_MAIN(XcbSmokeTest)
+#include "xcb_smoke_test.moc"
