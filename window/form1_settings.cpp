@@ -69,7 +69,7 @@ void TForm1::ShowRecentFiles() {
   RecentFiles1->clear();
   const QStringList files = settings_ != nullptr ? settings_->RecentFiles() : QStringList();
   for (int i = 0; i < files.size(); ++i) {
-    const QString file = files[i];
+    const QString& file = files[i];
     QAction* action = RecentFiles1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
     action->setToolTip(file);
     action->setStatusTip(file);
