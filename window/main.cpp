@@ -16,6 +16,7 @@
 #include "window/form1.h"
 #include "window/language.h"
 #include "window/program_settings.h"
+#include "window/termination.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ int main(int argc, char* argv[]) {
     return EXIT_FAILURE;
   }
   form->UseSettings(&settings);
+  carrier::CloseOnTerminationSignals(*form);
   form->show();
   if (!parser.positionalArguments().isEmpty()) {
     const std::string path = QFile::encodeName(parser.positionalArguments().first()).toStdString();

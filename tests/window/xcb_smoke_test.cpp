@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -22,6 +23,7 @@
 #include "simulation/state.h"
 #include "window/form1.h"
 #include "window/language.h"
+#include "window/program_settings.h"
 
 namespace {
 
@@ -74,9 +76,8 @@ class XcbSmokeTest : public QObject {
   }
 
   void presetSaveOpenExport() {
-    QTemporaryDir dir;
-    const QString saved = dir.filePath(QStringLiteral("kekka01.dat"));
-    const QString picture = dir.filePath(QStringLiteral("EF-T.png"));
+    const QString saved = dir_.filePath(QStringLiteral("kekka01.dat"));
+    const QString picture = dir_.filePath(QStringLiteral("EF-T.png"));
     User user;
     {
       TForm1 form;
@@ -115,6 +116,39 @@ class XcbSmokeTest : public QObject {
     QVERIFY2(user.titles.size() >= 6, qPrintable(user.titles.join(QLatin1String(" | "))));
     QVERIFY(user.files.isEmpty());
   }
+
+  // The program itself: it opens the file named at start, and SIGTERM ends it
+  // as its close button would, the settings saved.
+  void programOpensTheFileNamedAndEndsOnTerm() {
+    const QString saved = dir_.filePath(QStringLiteral("kekka01.dat"));
+    QVERIFY(QFileInfo::exists(saved));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    const QString ini = dir_.filePath(QStringLiteral("config/carriersim/carriersim.ini"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(CARRIERSIM_PROGRAM), {QStringLiteral("--lang"), QStringLiteral("en"), saved});
+    QVERIFY(program.waitForStarted());
+    // Listed among the recent files once it is open.
+    QTRY_COMPARE_WITH_TIMEOUT(carrier::ProgramSettings(ini).RecentFiles(), QStringList{saved}, 20000);
+    QCOMPARE(program.state(), QProcess::Running);
+    program.terminate();
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const carrier::ProgramSettings settings(ini);
+    QCOMPARE(settings.Language(), carrier::InterfaceLanguage::kEnglish);
+    QVERIFY(!settings.WindowGeometry().isEmpty());
+
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(CARRIERSIM_PROGRAM), {QStringLiteral("--lang"), QStringLiteral("fr")});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 2);
+    QVERIFY(program.readAll().contains("--lang takes ja or en, not 'fr'"));
+  }
+
+ private:
+  QTemporaryDir dir_;
 };
 
 QTEST_MAIN(XcbSmokeTest)
