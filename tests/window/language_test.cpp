@@ -26,6 +26,7 @@
 
 #include "resultfile/result_file.h"
 #include "simulation/errors.h"
+#include "tests/window/window_fakes.h"
 #include "window/chart_export.h"
 #include "window/fit_dialog.h"
 #include "window/form1.h"
@@ -72,30 +73,19 @@ void CollectTexts(QWidget* root, QStringList& out) {
   }
 }
 
-// Records and answers each modal window as it comes up: message boxes with Yes
-// or OK, other dialogs cancelled.
-class ModalRecorder : public QObject {
- public:
-  ModalRecorder() {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible()) return;
-      CollectTexts(modal, texts);
-      ++seen;
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        QAbstractButton* yes = box->button(QMessageBox::Yes);
-        (yes != nullptr ? yes : box->button(QMessageBox::Ok))->click();
-      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->reject();
-      }
-    });
-    timer_.start(10);
-  }
+// Records the texts of each modal window as it comes up, then answers message
+// boxes with Yes or OK and cancels other dialogs.
+struct ModalRecorder {
   QStringList texts;
   int seen = 0;
-
- private:
-  QTimer timer_;
+  carrier::testing::ModalWatcher watcher{[this](QWidget* modal) {
+    CollectTexts(modal, texts);
+    ++seen;
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+      carrier::testing::AnswerYesOrOk(*box);
+    else if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+  }};
 };
 
 QStringList WithJapanese(const QStringList& texts) {

@@ -2,6 +2,7 @@
 // Stand-ins for the window's export dialogs and message boxes, shared by the
 // window tests.
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,27 @@ class ScriptedExport : public ExportFileChooser {
     return true;
   }
 };
+
+// Hands each real modal window to `answer` as it comes up.
+class ModalWatcher : public QObject {
+ public:
+  explicit ModalWatcher(std::function<void(QWidget*)> answer) {
+    connect(&timer_, &QTimer::timeout, this, [answer = std::move(answer)] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal->isVisible()) answer(modal);
+    });
+    timer_.start(10);
+  }
+
+ private:
+  QTimer timer_;
+};
+
+// Yes where a box asks, OK where it tells.
+inline void AnswerYesOrOk(QMessageBox& box) {
+  QAbstractButton* yes = box.button(QMessageBox::Yes);
+  (yes != nullptr ? yes : box.button(QMessageBox::Ok))->click();
+}
 
 // Answers the real modal message boxes (the error box) as they come up.
 class BoxAnswerer : public QObject {

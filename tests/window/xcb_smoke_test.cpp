@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include "simulation/state.h"
+#include "tests/window/window_fakes.h"
 #include "window/form1.h"
 #include "window/language.h"
 #include "window/program_settings.h"
@@ -37,31 +38,21 @@ int Colours(const QImage& image) {
 
 // Answers every modal window as a user would: Yes or OK in message boxes, the
 // next of `files` in a file dialog, OK in any other dialog.
-class User : public QObject {
- public:
-  User() {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible()) return;
-      titles << modal->windowTitle();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        QAbstractButton* yes = box->button(QMessageBox::Yes);
-        (yes != nullptr ? yes : box->button(QMessageBox::Ok))->click();
-      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        if (files.isEmpty()) return dialog->reject();
-        dialog->selectFile(files.takeFirst());
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as OK does
-      } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-        other->accept();
-      }
-    });
-    timer_.start(20);
-  }
+struct User {
   QStringList files;
   QStringList titles;
-
- private:
-  QTimer timer_;
+  carrier::testing::ModalWatcher watcher{[this](QWidget* modal) {
+    titles << modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      carrier::testing::AnswerYesOrOk(*box);
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (files.isEmpty()) return dialog->reject();
+      dialog->selectFile(files.takeFirst());
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as OK does
+    } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+      other->accept();
+    }
+  }};
 };
 
 }  // namespace
