@@ -31,6 +31,7 @@
 #include "window/fit_dialog.h"
 #include "window/form1.h"
 #include "window/language.h"
+#include "window/model_options.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ class LanguageTest : public QObject {
     form.ImportMeasured1->trigger();
     form.FitMeasured1->trigger();
     QVERIFY(form.FitWindow() != nullptr);
+    form.RunFitClick();
     form.Button1->click();
     QStringList texts;
     CollectTexts(&form, texts);
@@ -142,10 +144,17 @@ class LanguageTest : public QObject {
     carrier::DialogExportChooser chooser(&form);
     carrier::PrintSize size;
     chooser.ChooseImageSize(carrier::ImageFormat::Png, QSizeF(100, 80), size);
+    // The file dialogs, each cancelled.
+    std::string path;
+    chooser.ChooseImageFile(QStringLiteral("EF-T"), path);
+    chooser.ChooseCsvFile(path);
+    form.Open1->trigger();
+    form.Save1->trigger();
+    form.ModelOptions->MaterialFileButton->click();
     form.About1->trigger();
 
     texts << boxes.texts;
-    QVERIFY2(boxes.seen >= 8, qPrintable(QString::number(boxes.seen)));
+    QVERIFY2(boxes.seen >= 13, qPrintable(QString::number(boxes.seen)));
     QVERIFY2(texts.join('\n').contains(QStringLiteral("Cause: The file does not exist.")),
              qPrintable(texts.join('\n')));
     CollectTexts(&form, texts);

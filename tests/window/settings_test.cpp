@@ -78,9 +78,14 @@ class SettingsTest : public QObject {
     QRect shown;
     {
       ProgramSettings settings(path);
-      settings.SetLanguage(InterfaceLanguage::kEnglish);
       TForm1 form;
       form.UseSettings(&settings);
+      carrier::testing::ScriptedPrompt prompt;
+      form.SetUserPrompt(&prompt);
+      form.LanguageEnglish1->trigger();
+      QVERIFY(form.LanguageEnglish1->isChecked() && !form.LanguageJapanese1->isChecked());
+      QCOMPARE(prompt.events.size(), std::size_t{1});
+      QCOMPARE(prompt.events[0].text, std::string("The window will be in English from the next start."));
       form.ModelOptions->MaterialBox->setCurrentText(QStringLiteral("GaAs"));
       form.ModelOptions->StatisticsBox->setCurrentIndex(1);
       form.show();
