@@ -31,7 +31,8 @@ class SettingsTest : public QObject {
   // Whatever the file holds, every value reads as its default.
   void nonsenseReadsAsDefaults_data() {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("binary") << QByteArray("\x00\xff\xfe[[[\x01=\n\x7f", 12);
+    static const char kBinary[] = "\x00\xff\xfe[[[\x01=\n\x7f";
+    QTest::newRow("binary") << QByteArray(kBinary, sizeof kBinary - 1);
     QTest::newRow("wrong values") << QByteArray(
         "language=fr\nlanguage2=en\n[folders]\nopen=/no/such/folder\nsave=@Variant(\\0\\0\\0\\x7f)\n"
         "[window]\ngeometry=not a geometry\n[model]\nmaterial=Unobtainium\nstatistics=@Invalid()\n"
