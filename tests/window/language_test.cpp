@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
 #include "simulation/errors.h"
 #include "tests/window/window_fakes.h"
@@ -180,6 +181,35 @@ class LanguageTest : public QObject {
     QCOMPARE(QString::fromStdString(message()),
              QString::fromUtf8("'/nonexistent/kekka.dat' を開けませんでした.\nファイル: /nonexistent/kekka.dat\n"
                                "原因: ファイルがありません。"));
+  }
+
+  // Save and the CSV export write the same bytes in either language.
+  void filesDoNotChangeWithTheLanguage() {
+    QTemporaryDir dir;
+    auto write = [&dir](carrier::InterfaceLanguage language, const QString& name) {
+      carrier::InstallLanguage(language);
+      TForm1 form;
+      carrier::testing::ScriptedPrompt prompt;
+      form.SetUserPrompt(&prompt);
+      form.N5->trigger();
+      form.Edit5->setText(QStringLiteral("1E19"));  // with the Mott warning
+      form.Button1->click();
+      carrier::GivenFileToSave chooser(dir.filePath(name + QStringLiteral(".dat")).toStdString());
+      form.SetFileChooser(&chooser);
+      form.Save1->trigger();
+      carrier::testing::ScriptedExport csv;
+      csv.path = dir.filePath(name + QStringLiteral(".csv")).toStdString();
+      form.SetExportChooser(&csv);
+      form.CsvWithParameters1->setChecked(true);
+      form.CsvWithDerived1->setChecked(true);
+      form.CsvExport1->trigger();
+      return carrier::testing::ReadAll(dir.filePath(name + QStringLiteral(".dat"))) +
+             carrier::testing::ReadAll(dir.filePath(name + QStringLiteral(".csv")));
+    };
+    const QByteArray english = write(carrier::InterfaceLanguage::kEnglish, QStringLiteral("en"));
+    const QByteArray japanese = write(carrier::InterfaceLanguage::kJapanese, QStringLiteral("ja"));
+    QVERIFY(english.size() > 100000);
+    QVERIFY(english == japanese);
   }
 
   // Japanese is the source of the window's texts; Qt's buttons follow it.
