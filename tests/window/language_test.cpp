@@ -3,6 +3,8 @@
 #include <qwt_legend.h>
 #include <qwt_plot.h>
 #include <qwt_plot_item.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_textlabel.h>
 #include <qwt_text.h>
 #include <QAbstractButton>
 #include <QAction>
@@ -70,7 +72,13 @@ void CollectTexts(QWidget* root, QStringList& out) {
     if (auto* plot = qobject_cast<QwtPlot*>(w)) {
       add(w, QStringLiteral("chart title"), plot->title().text());
       for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) add(w, QStringLiteral("axis"), plot->axisTitle(axis).text());
-      for (const QwtPlotItem* item : plot->itemList()) add(w, QStringLiteral("item"), item->title().text());
+      for (const QwtPlotItem* item : plot->itemList()) {
+        add(w, QStringLiteral("item"), item->title().text());
+        if (const auto* label = dynamic_cast<const QwtPlotTextLabel*>(item))
+          add(w, QStringLiteral("chart label"), label->text().text());
+        if (const auto* marker = dynamic_cast<const QwtPlotMarker*>(item))
+          add(w, QStringLiteral("marker"), marker->label().text());
+      }
     }
   }
 }
@@ -135,6 +143,7 @@ class LanguageTest : public QObject {
     QStringList texts;
     CollectTexts(&form, texts);
     QVERIFY2(texts.join('\n').contains(QStringLiteral("Mott density")), qPrintable(form.ModelWarning->text()));
+    QVERIFY(texts.join('\n').contains(QStringLiteral("Shift+drag to choose")));  // the Arrhenius chart's label
     // Errors: a field that is not a number, a file that is not there, a Hall
     // factor dialog, the image size dialog, About.
     form.Edit1->setText(QStringLiteral("abc"));
