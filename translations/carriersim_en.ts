@@ -167,7 +167,7 @@ End the name with .png, .svg or .pdf.</translation>
     </message>
     <message>
         <source>「測定データ」→「読み込む...」で先に読み込んでください</source>
-        <translation>Import them first with "Measured data" → "Import..."</translation>
+        <translation>Import them first with &quot;Measured data&quot; → &quot;Import...&quot;</translation>
     </message>
     <message>
         <source>Hall 因子</source>
@@ -237,8 +237,8 @@ End the name with .png, .svg or .pdf.</translation>
         <translation>Not determined by the measured data (correlation with %1 above 0.999)</translation>
     </message>
     <message>
-        <source>'%1' は浮動小数点数ではありません</source>
-        <translation>'%1' is not a valid floating point value</translation>
+        <source>&apos;%1&apos; は浮動小数点数ではありません</source>
+        <translation>&apos;%1&apos; is not a valid floating point value</translation>
     </message>
     <message>
         <source>不正な浮動小数点数演算命令</source>
@@ -297,36 +297,36 @@ End the name with .png, .svg or .pdf.</translation>
         <translation>Not a JSON object { ... }</translation>
     </message>
     <message>
-        <source>知らない欄 "%1" があります</source>
-        <translation>Unknown field "%1"</translation>
+        <source>知らない欄 &quot;%1&quot; があります</source>
+        <translation>Unknown field &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>欄 "name" がありません</source>
-        <translation>The field "name" is missing</translation>
+        <source>欄 &quot;name&quot; がありません</source>
+        <translation>The field &quot;name&quot; is missing</translation>
     </message>
     <message>
-        <source>欄 "name" が文字列ではありません</source>
-        <translation>The field "name" is not a string</translation>
+        <source>欄 &quot;name&quot; が文字列ではありません</source>
+        <translation>The field &quot;name&quot; is not a string</translation>
     </message>
     <message>
-        <source>欄 "name" は 1 から 40 バイトの表示できる文字にしてください</source>
-        <translation>The field "name" must be 1 to 40 bytes of printable characters</translation>
+        <source>欄 &quot;name&quot; は 1 から 40 バイトの表示できる文字にしてください</source>
+        <translation>The field &quot;name&quot; must be 1 to 40 bytes of printable characters</translation>
     </message>
     <message>
-        <source>"%1" は組み込みの材料の名前です。別の名前にしてください</source>
-        <translation>"%1" is the name of a built-in material. Choose another name</translation>
+        <source>&quot;%1&quot; は組み込みの材料の名前です。別の名前にしてください</source>
+        <translation>&quot;%1&quot; is the name of a built-in material. Choose another name</translation>
     </message>
     <message>
-        <source>欄 "%1" がありません</source>
-        <translation>The field "%1" is missing</translation>
+        <source>欄 &quot;%1&quot; がありません</source>
+        <translation>The field &quot;%1&quot; is missing</translation>
     </message>
     <message>
-        <source>欄 "%1" が数ではありません</source>
-        <translation>The field "%1" is not a number</translation>
+        <source>欄 &quot;%1&quot; が数ではありません</source>
+        <translation>The field &quot;%1&quot; is not a number</translation>
     </message>
     <message>
-        <source>欄 "%1" は%2にしてください</source>
-        <translation>The field "%1" must be %2</translation>
+        <source>欄 &quot;%1&quot; は%2にしてください</source>
+        <translation>The field &quot;%1&quot; must be %2</translation>
     </message>
     <message>
         <source>Eg(T) が 1000 K までに 0 以下になります</source>
@@ -345,12 +345,12 @@ End the name with .png, .svg or .pdf.</translation>
         <translation>A table without a header needs 2 or 3 columns: T, density[, sigma]</translation>
     </message>
     <message>
-        <source>知らない列 "%1" があります (T, n, p, RH, sigma)</source>
-        <translation>Unknown column "%1" (T, n, p, RH, sigma)</translation>
+        <source>知らない列 &quot;%1&quot; があります (T, n, p, RH, sigma)</source>
+        <translation>Unknown column &quot;%1&quot; (T, n, p, RH, sigma)</translation>
     </message>
     <message>
-        <source>列 "%1" が重なっています</source>
-        <translation>The column "%1" appears twice</translation>
+        <source>列 &quot;%1&quot; が重なっています</source>
+        <translation>The column &quot;%1&quot; appears twice</translation>
     </message>
     <message>
         <source>列 T がありません</source>
@@ -369,16 +369,16 @@ End the name with .png, .svg or .pdf.</translation>
         <translation>%2 columns where %1 are expected</translation>
     </message>
     <message>
-        <source>T が数ではありません: "%1"</source>
-        <translation>T is not a number: "%1"</translation>
+        <source>T が数ではありません: &quot;%1&quot;</source>
+        <translation>T is not a number: &quot;%1&quot;</translation>
     </message>
     <message>
         <source>T はモデルが扱える %1 K から %2 K の間にしてください</source>
-        <translation>T must lie within the model's range, %1 K to %2 K</translation>
+        <translation>T must lie within the model&apos;s range, %1 K to %2 K</translation>
     </message>
     <message>
-        <source>値が数ではありません: "%1"</source>
-        <translation>The value is not a number: "%1"</translation>
+        <source>値が数ではありません: &quot;%1&quot;</source>
+        <translation>The value is not a number: &quot;%1&quot;</translation>
     </message>
     <message>
         <source>RH が 0 です</source>
@@ -619,36 +619,36 @@ Written by Pekuno</translation>
         <translation>The material file could not be opened.</translation>
     </message>
     <message>
-        <source>'%1' の計算条件を読み込めませんでした</source>
-        <translation>The model settings of '%1' could not be read</translation>
+        <source>&apos;%1&apos; の計算条件を読み込めませんでした</source>
+        <translation>The model settings of &apos;%1&apos; could not be read</translation>
     </message>
     <message>
-        <source>"名前=値" の形ではない行です</source>
-        <translation>The line is not of the form "name=value"</translation>
+        <source>&quot;名前=値&quot; の形ではない行です</source>
+        <translation>The line is not of the form &quot;name=value&quot;</translation>
     </message>
     <message>
-        <source>知らない材料 "%1" です</source>
-        <translation>Unknown material "%1"</translation>
+        <source>知らない材料 &quot;%1&quot; です</source>
+        <translation>Unknown material &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>知らない統計 "%1" です</source>
-        <translation>Unknown statistics "%1"</translation>
+        <source>知らない統計 &quot;%1&quot; です</source>
+        <translation>Unknown statistics &quot;%1&quot;</translation>
     </message>
     <message>
         <source>%1 は正の数にしてください</source>
         <translation>%1 must be a positive number</translation>
     </message>
     <message>
-        <source>電離モデルの指定 "%1" が読めません</source>
-        <translation>The ionisation models "%1" cannot be read</translation>
+        <source>電離モデルの指定 &quot;%1&quot; が読めません</source>
+        <translation>The ionisation models &quot;%1&quot; cannot be read</translation>
     </message>
     <message>
         <source>電離モデルは Nd1, Nd2, Na1, Na2 の 4 つを書いてください</source>
         <translation>Give the ionisation models of all four: Nd1, Nd2, Na1, Na2</translation>
     </message>
     <message>
-        <source>知らない項目 "%1" です</source>
-        <translation>Unknown item "%1"</translation>
+        <source>知らない項目 &quot;%1&quot; です</source>
+        <translation>Unknown item &quot;%1&quot;</translation>
     </message>
     <message>
         <source>%1 を開けませんでした</source>
@@ -679,12 +679,12 @@ Written by Pekuno</translation>
         <translation>%1 ends inside record %2</translation>
     </message>
     <message>
-        <source>%1 の記録 %2 に数値でない '%3' があります</source>
-        <translation>Record %2 of %1 holds '%3', which is not a number</translation>
+        <source>%1 の記録 %2 に数値でない &apos;%3&apos; があります</source>
+        <translation>Record %2 of %1 holds &apos;%3&apos;, which is not a number</translation>
     </message>
     <message>
-        <source>%1 の記録 %2 の値 '%3' は大きすぎます</source>
-        <translation>The value '%3' in record %2 of %1 is too large</translation>
+        <source>%1 の記録 %2 の値 &apos;%3&apos; は大きすぎます</source>
+        <translation>The value &apos;%3&apos; in record %2 of %1 is too large</translation>
     </message>
 </context>
 <context>
@@ -892,7 +892,7 @@ slope of %3 against 1/T × k/q
     </message>
     <message>
         <source>Si はこのモデル本来のシリコン、Si-lit は最新の定数によるシリコン</source>
-        <translation>Si is this model's own silicon, Si-lit silicon with current literature constants</translation>
+        <translation>Si is this model&apos;s own silicon, Si-lit silicon with current literature constants</translation>
     </message>
     <message>
         <source>ファイル...</source>
@@ -947,7 +947,7 @@ slope of %3 against 1/T × k/q
     </message>
     <message>
         <source>バンド図</source>
-        <translation>Band diagram</translation>
+        <translation>Bands</translation>
     </message>
     <message>
         <source>解析</source>
@@ -996,6 +996,11 @@ slope of %3 against 1/T × k/q
     <message>
         <source>比較用をすべて消去</source>
         <translation>Remove all comparisons</translation>
+    </message>
+    <message>
+        <source>電離率</source>
+        <comment>tab</comment>
+        <translation>Ionisation</translation>
     </message>
 </context>
 <context>

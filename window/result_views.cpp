@@ -47,7 +47,7 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   IonisationChart->SetFixedLeftScale(0, 1.05, 0.2);
   EnergyLevelChart = new PhysicsChart(tr("エネルギー準位-T"), QStringLiteral("E[eV]"), locale);
   EnergyLevelChart->setObjectName(QStringLiteral("EnergyLevelChart"));
-  IonisationSheet = AddChartTab(pages, "IonisationSheet", tr("電離率"), IonisationChart);
+  IonisationSheet = AddChartTab(pages, "IonisationSheet", tr("電離率", "tab"), IonisationChart);
   EnergyLevelSheet = AddChartTab(pages, "EnergyLevelSheet", tr("エネルギー準位"), EnergyLevelChart);
   BandDiagram = new BandDiagramView(locale);
   BandDiagram->setObjectName(QStringLiteral("BandDiagram"));

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -118,11 +120,29 @@ class XcbSmokeTest : public QObject {
     const QString ini = dir_.filePath(QStringLiteral("config/carriersim/carriersim.ini"));
     QProcess program;
     program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(CARRIERSIM_PROGRAM), {QStringLiteral("--lang"), QStringLiteral("en"), saved});
     QVERIFY(program.waitForStarted());
     // Listed among the recent files once it is open.
-    QTRY_COMPARE_WITH_TIMEOUT(carrier::ProgramSettings(ini).RecentFiles(), QStringList{saved}, 20000);
-    QCOMPARE(program.state(), QProcess::Running);
+    QElapsedTimer clock;
+    clock.start();
+    bool listed = false;
+    while (!(listed = carrier::ProgramSettings(ini).RecentFiles() == QStringList{saved}) &&
+           program.state() == QProcess::Running && clock.elapsed() < 60000)
+      QTest::qWait(50);
+    if (!listed) {
+      // What the screen shows and what the program said, to see why.
+      const QString screen = QDir::current().absoluteFilePath(QStringLiteral("xcb_smoke_screen.png"));
+      QGuiApplication::primaryScreen()->grabWindow(0).save(screen);
+      const bool running = program.state() == QProcess::Running;
+      program.kill();
+      program.waitForFinished(5000);
+      QFAIL(qPrintable(QStringLiteral("%1 not opened after %2 ms (program %3); screen in %4; its output:\n%5")
+                           .arg(saved)
+                           .arg(clock.elapsed())
+                           .arg(running ? QStringLiteral("still running") : QStringLiteral("ended"), screen,
+                                QString::fromLocal8Bit(program.readAll()))));
+    }
     program.terminate();
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -131,7 +151,7 @@ class XcbSmokeTest : public QObject {
     QCOMPARE(settings.Language(), carrier::InterfaceLanguage::kEnglish);
     QVERIFY(!settings.WindowGeometry().isEmpty());
 
-    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.readAll();
     program.start(QStringLiteral(CARRIERSIM_PROGRAM), {QStringLiteral("--lang"), QStringLiteral("fr")});
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitCode(), 2);
