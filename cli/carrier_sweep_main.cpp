@@ -24,6 +24,7 @@
 #include "simulation/material.h"
 #include "simulation/model_choice.h"
 #include "simulation/mott_warning.h"
+#include "simulation/neutrality_warning.h"
 #include "simulation/presets.h"
 #include "simulation/run_command.h"
 #include "simulation/state.h"
@@ -210,8 +211,10 @@ std::string LongSweepCsv(SimulationState& s, const CsvOptions& options) {
   std::optional<DerivedColumns> derived;
   if (options.withDerived) derived.emplace(s.entered, s.choice);
   std::string csv = CsvPreamble(s.entered, s.choice, options, derived ? &*derived : nullptr);
+  s.unmetBalance = UnmetBalance();
   SweepTemperatures(s, [&](const ResultRecord& r) {
     csv += CsvRow(r, derived ? &*derived : nullptr);
+    s.unmetBalance.Note(r.T, s.solver.balanceUnmet);
     return true;
   });
   return csv;
@@ -355,6 +358,7 @@ int Main(int argc, char** argv) {
       } catch (const CommandError& e) {
         return Failure(std::string("the computation failed: ") + e.what());
       }
+      std::fputs(UnmetBalanceTextEnglish(state->unmetBalance, choice.IsDefault()).c_str(), stderr);
       return WriteOutput(o.output, csv);
     }
     try {
@@ -362,6 +366,7 @@ int Main(int argc, char** argv) {
     } catch (const CommandError& e) {
       return Failure(std::string("the computation failed: ") + e.what());
     }
+    std::fputs(UnmetBalanceTextEnglish(state->unmetBalance, choice.IsDefault()).c_str(), stderr);
   }
 
   return WriteOutput(o.output, o.format == "csv" ? ResultTableCsv(*state, o.csv) : ResultFileText(*state));

@@ -19,8 +19,10 @@ constexpr double kLargestTerms = 1e300;
 // Compared in extended precision: totals far below the smallest double still end
 // the bisection at the right place.
 bool WithinRelativeTolerance(const ChargeTotals& totals) {
-  return std::fabs(totals.positiveCharge - totals.negativeCharge) <=
-         kRelativeTolerance * (totals.positiveCharge + totals.negativeCharge);
+  // Infinite totals would pass the comparison without being neutral.
+  return std::isfinite(totals.positiveCharge + totals.negativeCharge) &&
+         std::fabs(totals.positiveCharge - totals.negativeCharge) <=
+             kRelativeTolerance * (totals.positiveCharge + totals.negativeCharge);
 }
 
 }  // namespace
@@ -157,25 +159,29 @@ LookResult Look(const ClearSideTerms& t, double EF) {
 
 Side ClearSide(const ClearSideTerms& t, double EF) { return Look<false>(t, EF).side; }
 
-RootBracket BracketRoot(const ClearSideTerms& t, double guessEF) {
+RootBracket BracketRoot(const ClearSideTerms& t, double guessEF) { return BracketRoot(t, guessEF, t.Ev, t.Ec); }
+
+RootBracket BracketRoot(const ClearSideTerms& t, double guessEF, double low, double high) {
   RootBracket known;
   // Only where no midpoint can overflow a double or make a NaN, so that skipping
   // the extended sums of a midpoint outside the bracket skips no error either:
-  // with EF between the band edges no density exceeds its prefactor or its N.
-  if (!(t.Ec > t.Ev) || !(t.largestTotal <= kLargestTerms) || !std::isfinite(guessEF)) return known;
+  // with EF between the band edges no density exceeds its prefactor or its N, and
+  // an interval widened into a band ends where the balance first changed sign, its
+  // densities finite in extended precision.
+  if (!(high > low) || !(t.largestTotal <= kLargestTerms) || !std::isfinite(guessEF)) return known;
   auto record = [&](double EF, const LookResult& r) {
     if (r.side == Side::kBelowRoot) known.below = std::max(known.below, EF);
     if (r.side == Side::kAboveRoot) known.above = std::min(known.above, EF);
   };
   // Newton's steps from the guess (the root of a nearby temperature) until the look
   // can no longer tell the side, kept inside what is known.
-  double EF = std::min(std::max(guessEF, t.Ev), t.Ec);
+  double EF = std::min(std::max(guessEF, low), high);
   LookResult r;
   for (int step = 0;; ++step) {
     r = Look<true>(t, EF);
     record(EF, r);
     if (r.side == Side::kUnclear || step == 8) break;
-    const double lowest = std::max(known.below, t.Ev), highest = std::min(known.above, t.Ec);
+    const double lowest = std::max(known.below, low), highest = std::min(known.above, high);
     double next = EF - r.net / r.slope;
     if (!(next > lowest && next < highest)) next = 0.5 * (lowest + highest);
     if (!(next > lowest && next < highest)) return known;
@@ -192,14 +198,55 @@ RootBracket BracketRoot(const ClearSideTerms& t, double guessEF) {
   return known;
 }
 
+namespace {
+
+// On which side of the root E lies: the look where it is sure, else the extended sums.
+Side SideOfRoot(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t,
+                const ClearSideTerms* look, double E) {
+  if (look != nullptr) {
+    const Side side = ClearSide(*look, E);
+    if (side != Side::kUnclear) return side;
+  }
+  const ChargeTotals totals = ChargeBalance(si, c, t, E);
+  if (std::isnan(totals.positiveCharge) || std::isnan(totals.negativeCharge)) throw FloatInvalidError();
+  if (totals.positiveCharge > totals.negativeCharge) return Side::kBelowRoot;
+  if (totals.positiveCharge < totals.negativeCharge) return Side::kAboveRoot;
+  return Side::kUnclear;  // the root itself
+}
+
+}  // namespace
+
+FermiInterval FermiLevelInterval(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t,
+                                 const ClearSideTerms* look) {
+  FermiInterval interval{c.Ev, t.Ec, false, false};
+  if (!c.widenBracket || !(t.Ec > c.Ev)) return interval;
+  // Outward from the edge the balance keeps its sign at; +1 into the conduction band.
+  auto widen = [&](double edge, double direction, Side beyond) {
+    double inner = edge, outer = edge;
+    bool reached = false;
+    for (int k = 0; k < kMaxWidenings && !reached; ++k) {
+      inner = outer;
+      outer = StoreDouble(Extended(edge) + direction * Extended(t.kT) * std::ldexp(kFirstWideningKT, k));
+      reached = SideOfRoot(si, c, t, look, outer) != beyond;
+    }
+    return direction > 0 ? FermiInterval{inner, outer, true, reached} : FermiInterval{outer, inner, reached, true};
+  };
+  if (SideOfRoot(si, c, t, look, t.Ec) == Side::kBelowRoot) return widen(t.Ec, 1, Side::kBelowRoot);
+  if (SideOfRoot(si, c, t, look, c.Ev) == Side::kAboveRoot) return widen(c.Ev, -1, Side::kAboveRoot);
+  interval.lowVerified = interval.highVerified = true;
+  return interval;
+}
+
 ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
                              double guessEF) {
   const TemperatureTerms terms = ComputeTemperatureTerms(c, T);
   const ClearSideTerms look = PrepareClearSide(si, c, terms);
-  const RootBracket known = BracketRoot(look, guessEF);
   w.Ec = terms.Ec;
-  w.Emax = w.Ec;
-  w.Emin = c.Ev;
+  w.balanceUnmet = false;
+  const FermiInterval interval = FermiLevelInterval(si, c, terms, &look);
+  const RootBracket known = BracketRoot(look, guessEF, interval.low, interval.high);
+  w.Emax = interval.high;
+  w.Emin = interval.low;
   w.iterationCounter = 1;
   // The densities of the last midpoint the extended sums decided, when the
   // bisection ends on it: the same expressions, not worked out twice.
@@ -235,6 +282,11 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
     }
     w.iterationCounter = w.iterationCounter + 1;
   }
+  // Midpoints that ran out with the tolerance unmet have still closed in on the root
+  // to the last bit, unless an end of the interval was never seen beyond the root:
+  // then the root may lie outside it and EF sits on that end.
+  w.balanceUnmet = !densitiesKnown && ((w.Emin == interval.low && !interval.lowVerified) ||
+                                       (w.Emax == interval.high && !interval.highVerified));
   const double n = StoreDouble(densitiesKnown ? electrons : ElectronDensity(c, terms, w.EF));
   const double p = StoreDouble(densitiesKnown ? holes : HoleDensity(c, terms, w.EF));
   w.nScaled = StoreDouble(Extended(n) * units::kPerM3ToPerCm3);

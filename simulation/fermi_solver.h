@@ -48,9 +48,30 @@ struct RootBracket {
   double above = std::numeric_limits<double>::infinity();
 };
 RootBracket BracketRoot(const ClearSideTerms& t, double guessEF);
+// The same within the bisection's interval [low, high].
+RootBracket BracketRoot(const ClearSideTerms& t, double guessEF, double low, double high);
+
+// The interval the bisection starts from. [Ev, Ec] for the default choice, as the
+// model has it. For any other, where the balance keeps its sign across the gap the
+// root lies inside a band: the interval moves out beyond that band edge, in
+// widths of kFirstWideningKT kT doubled until the balance changes sign (at most
+// kMaxWidenings times). An end is `verified` where the balance there was seen on
+// its side of the root; the default's ends never are, and the outer end of a
+// widening that found no sign change is not. The look, where given, decides the
+// ends it is sure of; every other end is decided by the extended sums.
+struct FermiInterval {
+  double low = 0, high = 0;  // J
+  bool lowVerified = false, highVerified = false;
+};
+FermiInterval FermiLevelInterval(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t,
+                                 const ClearSideTerms* look);
+constexpr double kFirstWideningKT = 4;
+constexpr int kMaxWidenings = 24;
 
 // Bisects for EF at T; leaves Ec, Emin, Emax, EF and iterationCounter in the given
-// working values (all but T), as far as it got when it throws. The guess (J) only
+// working values (all but T), as far as it got when it throws. balanceUnmet says
+// whether the record it returns fails the tolerance (midpoints run out, or no root
+// in reach): never silently. The guess (J) only
 // saves work: every midpoint and the result are the same with any guess.
 ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
                              double guessEF = std::numeric_limits<double>::quiet_NaN());

@@ -58,6 +58,7 @@ void SetMaterialConstants(MaterialConstants& c, const ModelChoice& choice) {
   c.gA = choice.AcceptorDegeneracy();
   c.statistics = choice.statistics;
   c.relativeTolerance = !choice.KeepsModelTolerance();
+  c.widenBracket = !choice.IsDefault();
   for (int i = 0; i < 2; ++i) {
     c.donorModel[i] = choice.donorModel[i];
     c.acceptorModel[i] = choice.acceptorModel[i];

@@ -15,6 +15,7 @@ void ClearResults(SimulationState& s, ChartSet& charts) {
   s.resultTable.fill(ResultRecord{});
   s.recordCount = 0;
   s.resultsPresent = 0;
+  s.unmetBalance = UnmetBalance();
   ++s.resultsRevision;
   ShowResults(s, charts);
 }
@@ -94,6 +95,7 @@ void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& f
   SetMaterialConstants(s.constants, s.choice);
   s.origin = ResultsOrigin::kRun;
   s.resultsChoice = s.choice;
+  s.unmetBalance = UnmetBalance();
   ++s.resultsRevision;  // the parameters change field by field
   ReadParameterFields(s, fields, sep);
   SetPhysicalConstants(s.constants, s.choice);
@@ -103,6 +105,7 @@ void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& f
     SweepTemperatures(s, [&](const ResultRecord& r) {
       if (s.recordCount >= kTableCapacity) return false;  // never past the table's end
       s.resultTable[static_cast<std::size_t>(s.recordCount)] = r;
+      s.unmetBalance.Note(r.T, s.solver.balanceUnmet);
       ++s.recordCount;
       ++s.resultsRevision;
       if (observer != nullptr) observer->RecordStored(s, r);

@@ -2,6 +2,8 @@
 // Everything the window holds between commands. All values start at zero.
 #include <array>
 #include <cfloat>
+#include <utility>
+#include <vector>
 
 #include "simulation/model_choice.h"
 
@@ -44,6 +46,10 @@ struct MaterialConstants {
   bool relativeTolerance = false;  // the bisection's tolerance scales with the charge totals
   IonisationModel donorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
   IonisationModel acceptorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
+  // The root may lie inside a band (a degenerate crystal): the bisection's interval
+  // is widened beyond the band edge where the balance keeps its sign across the gap.
+  // Off for the default choice, which keeps the model's interval [Ev, Ec].
+  bool widenBracket = false;
 };
 
 struct SolverWorkingValues {
@@ -56,6 +62,9 @@ struct SolverWorkingValues {
   double nScaled = 0;  // n * 1e-6 of the last step
   double pScaled = 0;  // p * 1e-6 of the last step
   double EFeV = 0;     // EF of the last step, eV
+  // The last solve ended with the balance unmet: its midpoints ran out, or the root
+  // lies beyond the interval searched. The record is then not neutral.
+  bool balanceUnmet = false;
 };
 
 // nT and pT are the densities in m^-3 times 1e-6, i.e. numerically per cm^3.
@@ -67,6 +76,27 @@ struct ResultRecord {
 };
 
 constexpr int kTableCapacity = 7000;
+
+// The records of a sweep whose balance the solver could not meet, in runs of
+// consecutive temperatures (first and last T of each run, K).
+struct UnmetBalance {
+  std::vector<std::pair<double, double>> spans;
+  long records = 0;
+  bool lastWasUnmet = false;
+
+  void Note(double T, bool unmet) {
+    if (unmet) {
+      if (lastWasUnmet) {
+        spans.back().second = T;
+      } else {
+        spans.emplace_back(T, T);
+      }
+      ++records;
+    }
+    lastWasUnmet = unmet;
+  }
+  bool Any() const { return records > 0; }
+};
 
 // Where the stored records came from: the charts draw a Run's records 0 ..
 // recordCount - 1, and a file's records 0 .. recordCount from 10 K up.
@@ -90,6 +120,8 @@ struct SimulationState {
   // Save follow.
   ModelChoice choice;
   ModelChoice resultsChoice;
+  // What the last Run could not make neutral; empty after Open and Clear.
+  UnmetBalance unmetBalance;
   double overwriteAnswer = 0;  // 0 never asked, 6 Yes, 7 No
 };
 

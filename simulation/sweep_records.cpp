@@ -26,7 +26,8 @@ std::unique_ptr<SimulationState> StateToSweep(const EnteredParameters& e, const 
 
 }  // namespace
 
-std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelChoice& choice, int threads) {
+std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelChoice& choice, int threads,
+                                       UnmetBalance* unmet) {
   std::unique_ptr<SimulationState> s = StateToSweep(e, choice);
   std::vector<ResultRecord> records;
   records.reserve(static_cast<std::size_t>(SweepLength(*s, 10000000L)));  // a longer one grows as it goes
@@ -34,6 +35,7 @@ std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelCh
       *s,
       [&](const ResultRecord& r) {
         records.push_back(r);
+        if (unmet != nullptr) unmet->Note(r.T, s->solver.balanceUnmet);
         return true;
       },
       threads);
@@ -41,7 +43,7 @@ std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelCh
 }
 
 std::vector<ResultRecord> SolveAtTemperatures(const EnteredParameters& e, const ModelChoice& choice,
-                                              const std::vector<double>& temperatures) {
+                                              const std::vector<double>& temperatures, UnmetBalance* unmet) {
   std::unique_ptr<SimulationState> s = StateToSweep(e, choice);
   std::vector<ResultRecord> out;
   out.reserve(temperatures.size());
@@ -50,6 +52,7 @@ std::vector<ResultRecord> SolveAtTemperatures(const EnteredParameters& e, const 
   for (const double T : temperatures) {
     try {
       out.push_back(SolveFermiLevel(s->si, s->constants, w, T, guess));
+      if (unmet != nullptr) unmet->Note(T, w.balanceUnmet);
       guess = w.EF;
     } catch (CommandError& error) {
       char text[48];

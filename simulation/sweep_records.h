@@ -13,12 +13,14 @@ namespace carrier {
 // The records a Run would store for these parameters (meV, cm^-3, K) and choice,
 // bit for bit. Throws CommandError where the sweep fails; `threads` as for
 // SweepTemperatures.
-std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelChoice& choice, int threads = kAllCores);
+// `unmet`, where given, learns which records fail the balance.
+std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelChoice& choice, int threads = kAllCores,
+                                       UnmetBalance* unmet = nullptr);
 
 // The solution at each temperature given (K, any order), each as the sweep would
 // solve it there. Throws CommandError for the first temperature that fails, with
 // the temperature named.
 std::vector<ResultRecord> SolveAtTemperatures(const EnteredParameters& e, const ModelChoice& choice,
-                                              const std::vector<double>& temperatures);
+                                              const std::vector<double>& temperatures, UnmetBalance* unmet = nullptr);
 
 }  // namespace carrier

@@ -31,7 +31,9 @@ std::string FormatStep(double step) {
 
 double NextTemperature(double T, double step) { return StoreDouble(Extended(T) + step); }
 
-bool InSweep(double T, double Te, double step) { return Extended(T) <= Extended(Te) + step; }
+// The last temperature is the last one not beyond Te: half a step of slack absorbs
+// the running sum's drift (the default sweep's 700 K arrives as 699.99999999998...).
+bool InSweep(double T, double Te, double step) { return Extended(T) <= Extended(Te) + Extended(step) / 2; }
 
 // What solving one temperature leaves: the record, or the error it threw.
 struct SolvedStep {
