@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace carrier {
 
@@ -19,14 +20,23 @@ std::string Density(double v) {
 std::vector<MottExcess> MottExcesses(const EnteredParameters& e, const ModelChoice& choice) {
   std::vector<MottExcess> found;
   const MaterialDefinition& m = choice.material;
-  auto check = [&](const char* name, double density, double mott, IonisationModel model) {
-    if (mott > 0 && model == IonisationModel::kIsolatedLevel && std::fabs(density) > mott)
-      found.push_back({name, density, mott});
+  struct Species {
+    const char* name;
+    double density;
+    IonisationModel model;
   };
-  check("Nd1", e.Nd1, m.mottDonorsCm3, choice.donorModel[0]);
-  check("Nd2", e.Nd2, m.mottDonorsCm3, choice.donorModel[1]);
-  check("Na1", e.Na1, m.mottAcceptorsCm3, choice.acceptorModel[0]);
-  check("Na2", e.Na2, m.mottAcceptorsCm3, choice.acceptorModel[1]);
+  auto check = [&](double mott, std::initializer_list<Species> species) {
+    std::string names;
+    double total = 0;
+    for (const Species& x : species) {
+      if (x.model != IonisationModel::kIsolatedLevel || x.density == 0) continue;
+      names += (names.empty() ? "" : " + ") + std::string(x.name);
+      total += std::fabs(x.density);
+    }
+    if (mott > 0 && total > mott) found.push_back({names, total, mott});
+  };
+  check(m.mottDonorsCm3, {{"Nd1", e.Nd1, choice.donorModel[0]}, {"Nd2", e.Nd2, choice.donorModel[1]}});
+  check(m.mottAcceptorsCm3, {{"Na1", e.Na1, choice.acceptorModel[0]}, {"Na2", e.Na2, choice.acceptorModel[1]}});
   return found;
 }
 
@@ -35,7 +45,7 @@ std::string MottWarningText(const std::vector<MottExcess>& excesses) {
   std::string species;
   for (std::size_t i = 0; i < excesses.size(); ++i) {
     if (i > 0) species += ", ";
-    species += std::string(excesses[i].species) + " = " + Density(excesses[i].densityCm3);
+    species += excesses[i].species + " = " + Density(excesses[i].densityCm3);
   }
   return Filled(UserText("carrier",
                          "注意: %1 cm^-3 が Mott 密度 (約 %2 cm^-3) を超えています。"
@@ -46,7 +56,7 @@ std::string MottWarningText(const std::vector<MottExcess>& excesses) {
 std::string MottWarningTextEnglish(const std::vector<MottExcess>& excesses) {
   std::string text;
   for (const MottExcess& x : excesses) {
-    text += std::string("warning: ") + x.species + " = " + Density(x.densityCm3) +
+    text += "warning: " + x.species + " = " + Density(x.densityCm3) +
             " cm^-3 is above the Mott density (about " + Density(x.mottCm3) +
             " cm^-3): the isolated-level ionisation model does not hold there (the crystal is degenerate and its "
             "dopants fully ionised)\n";

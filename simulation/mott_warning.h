@@ -11,13 +11,14 @@
 namespace carrier {
 
 struct MottExcess {
-  const char* species;  // "Nd1", "Nd2", "Na1", "Na2"
+  std::string species;  // "Nd1", "Nd1 + Nd2", "Na2", ...
   double densityCm3;
   double mottCm3;
 };
 
-// The species with the isolated-level model whose density passes the material's
-// Mott density (a doping-dependent model is meant for such densities).
+// The donors (and the acceptors) with the isolated-level model whose total density
+// passes the material's Mott density: the species' impurity bands overlap whichever
+// species they belong to (a doping-dependent model is meant for such densities).
 std::vector<MottExcess> MottExcesses(const EnteredParameters& e, const ModelChoice& choice);
 
 // One line each: Japanese for the window, English for a terminal.

@@ -31,9 +31,11 @@ std::string FormatStep(double step) {
 
 double NextTemperature(double T, double step) { return StoreDouble(Extended(T) + step); }
 
-// The last temperature is the last one not beyond Te: half a step of slack absorbs
-// the running sum's drift (the default sweep's 700 K arrives as 699.99999999998...).
-bool InSweep(double T, double Te, double step) { return Extended(T) <= Extended(Te) + Extended(step) / 2; }
+// The last temperature is the last one not beyond Te. The slack absorbs the running
+// sum's drift (a few ulps a step), never a whole temperature: Te = 705 with 10 K
+// steps ends at 700, not 710.
+constexpr double kSweepEndSlack = 1e-3;  // of a step
+bool InSweep(double T, double Te, double step) { return Extended(T) <= Extended(Te) + Extended(step) * kSweepEndSlack; }
 
 // What solving one temperature leaves: the record, or the error it threw.
 struct SolvedStep {

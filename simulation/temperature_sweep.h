@@ -17,7 +17,8 @@ long SweepLength(double To, double Te, double stepK, long limit);
 // Throws a CommandError when the sweep would not fit the result table.
 void RefuseSweepBeyondTable(const SimulationState& s);
 
-// From To upward in steps of the choice's step (0.1 K) while T <= Te + step / 2. Temperatures ahead of the
+// From To upward in steps of the choice's step (0.1 K) while T <= Te (within a
+// thousandth of a step, the running sum's drift). Temperatures ahead of the
 // current one are solved on the other cores, but everything the caller sees is as if
 // they were solved one after the other: the step action runs on the calling thread,
 // gets the records in ascending order, each before any later one, and finds the

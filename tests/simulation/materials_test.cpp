@@ -19,9 +19,12 @@
 #include "simulation/run_command.h"
 #include "simulation/temperature_sweep.h"
 #include "tests/fakes.h"
+#include "tests/simulation/fermi_dirac_quadrature.h"
 
 namespace carrier {
 namespace {
+
+using testing::QuadratureF;
 
 constexpr double kCodataK = 1.380649e-23, kCodataQ = 1.602176634e-19, kCodataH = 6.62607015e-34,
                  kCodataM0 = 9.1093837015e-31;
@@ -111,28 +114,6 @@ TEST(Materials, DefaultChoiceIsTheModelsSiliconBitForBit) {
 
 // ---- The Fermi-Dirac integral ---------------------------------------------
 
-double Integrand(double e, void* params) {
-  const double eta = *static_cast<double*>(params);
-  // sqrt(e) / (1 + exp(e - eta)), written so that neither exponential overflows.
-  const double x = e - eta;
-  return x > 0 ? std::sqrt(e) * std::exp(-x) / (1 + std::exp(-x)) : std::sqrt(e) / (1 + std::exp(x));
-}
-
-double QuadratureF(double eta) {
-  gsl_set_error_handler_off();
-  gsl_integration_workspace* w = gsl_integration_workspace_alloc(1000);
-  gsl_function f{&Integrand, &eta};
-  double result = 0, error = 0;
-  // Split at the step of the occupancy, where the integrand bends.
-  const double knee = std::max(eta, 0.0);
-  double below = 0;
-  int status = knee > 0 ? gsl_integration_qags(&f, 0, knee, 0, 1e-13, 1000, w, &below, &error) : GSL_SUCCESS;
-  if (status == GSL_SUCCESS) status = gsl_integration_qagiu(&f, knee, 0, 1e-13, 1000, w, &result, &error);
-  gsl_integration_workspace_free(w);
-  EXPECT_EQ(status, GSL_SUCCESS) << eta;
-  return 2 / std::sqrt(M_PI) * (below + result);
-}
-
 TEST(FermiDirac, AgreesWithAQuadratureOfTheIntegral) {
   for (double eta : {-40.0, -12.0, -5.0, -2.0001, -1.9999, -1.0, 0.0, 1.5, 7.0, 25.0, 60.0}) {
     const double expected = QuadratureF(eta);
@@ -208,19 +189,24 @@ namespace carrier {
 namespace {
 
 // The quick look and the bracket skip only what the extended sums would decide
-// the same way, for every statistics and material: the solver's sweep against a
-// bisection that evaluates every midpoint in extended precision.
+// the same way, for every statistics and material, degenerate crystals included:
+// the solver's sweep against a bisection that evaluates every midpoint, and the
+// ends of its interval, in extended precision.
 TEST(Shortcuts, DecideAsTheExtendedSumsForEveryChoice) {
   struct Case {
     const char* material;
     Statistics statistics;
     std::vector<std::string> edits;
+    bool degenerate = false;  // the root inside a band at some temperatures
   };
   const Case cases[] = {
       {"Ge", Statistics::kBoltzmann, {"10", "0", "11", "0", "1e15", "0", "3e14", "0"}},
       {"Si-lit", Statistics::kFermiDirac, {"45", "0", "45", "0", "1e19", "0", "1e14", "0"}},
       {"GaAs", Statistics::kFermiDirac, {"6", "0", "30", "0", "2e17", "0", "1e15", "0"}},
       {"4H-SiC", Statistics::kFermiDirac, {"61", "125", "200", "0", "5e18", "5e18", "1e16", "0"}},
+      {"GaAs", Statistics::kFermiDirac, {"5", "0", "0", "0", "1e19", "0", "0", "0"}, true},
+      {"Ge", Statistics::kFermiDirac, {"0", "0", "10", "0", "0", "0", "3e19", "0"}, true},
+      {"Ge", Statistics::kBoltzmann, {"0", "0", "10", "0", "0", "0", "3e20", "0"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.material);
@@ -237,10 +223,13 @@ TEST(Shortcuts, DecideAsTheExtendedSumsForEveryChoice) {
       return true;
     });
     ASSERT_GT(swept.size(), 90u);
+    std::size_t widened = 0;
     for (std::size_t i = 0; i < swept.size(); ++i) {
       const double T = swept[i].T;
       const TemperatureTerms terms = ComputeTemperatureTerms(s.constants, T);
-      double Emin = s.constants.Ev, Emax = terms.Ec, EF = 0;
+      const FermiInterval interval = FermiLevelInterval(s.si, s.constants, terms, nullptr);
+      double Emin = interval.low, Emax = interval.high, EF = 0;
+      widened += Emin < s.constants.Ev || Emax > terms.Ec;
       int midpoints = 1;
       for (; midpoints <= kMaxMidpoints; ++midpoints) {
         EF = StoreDouble((Extended(Emax) + Emin) * 0.5L);
@@ -254,6 +243,7 @@ TEST(Shortcuts, DecideAsTheExtendedSumsForEveryChoice) {
       ASSERT_EQ(counters[i], midpoints) << T;
       ASSERT_EQ(swept[i].EF, StoreDouble(Extended(EF) * (1 / Extended(s.constants.q)))) << T;
     }
+    EXPECT_EQ(widened > swept.size() / 4, c.degenerate) << widened;
   }
 }
 
