@@ -10,6 +10,8 @@
 #include "python/python_arguments.h"
 #include "resultfile/model_trailer.h"
 #include "simulation/errors.h"
+#include "simulation/mott_warning.h"
+#include "simulation/neutrality_warning.h"
 #include "simulation/sweep_records.h"
 
 namespace carrier::python {
@@ -27,17 +29,32 @@ std::vector<std::string> IonisationNames(const ModelChoice& c) {
           IonisationModelName(c.acceptorModel[0]), IonisationModelName(c.acceptorModel[1])};
 }
 
+// What the window shows in its status bar and carrier-sweep prints on standard
+// error, for warnings.warn: English lines without the "warning: " prefix.
+std::vector<std::string> Warnings(const EnteredParameters& e, const ModelChoice& choice, const UnmetBalance& unmet) {
+  std::vector<std::string> lines;
+  std::string text = MottWarningTextEnglish(MottExcesses(e, choice)) + UnmetBalanceTextEnglish(unmet, choice.IsDefault());
+  const std::string prefix = "warning: ";
+  for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+    std::string line = text.substr(0, end);
+    if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 py::tuple Sweep(const py::dict& parameters, const ModelChoice& choice, int threads) {
   const EnteredParameters e = EnteredFrom(parameters);
   if (threads < 0) Refuse("threads=" + std::to_string(threads) + ": must be at least 1 (or None for every core)");
   if (SweepLength(e.To, e.Te, choice.stepK, kMaxSweepLength + 1) > kMaxSweepLength)
     Refuse("the sweep from To to Te in steps of step has more than 10000000 temperatures");
   std::vector<ResultRecord> records;
+  UnmetBalance unmet;
   {
     py::gil_scoped_release released;
-    records = SweepRecords(e, choice, threads);
+    records = SweepRecords(e, choice, threads, &unmet);
   }
-  return ArraysOf(records);
+  return py::make_tuple(ArraysOf(records), Warnings(e, choice, unmet));
 }
 
 py::tuple Solve(const Doubles& T, const py::dict& parameters, const ModelChoice& choice) {
@@ -46,11 +63,12 @@ py::tuple Solve(const Doubles& T, const py::dict& parameters, const ModelChoice&
   for (std::size_t i = 0; i < temperatures.size(); ++i)
     if (!(temperatures[i] > 0)) Refuse("T[" + std::to_string(i) + "]: a temperature must be above 0 K");
   std::vector<ResultRecord> records;
+  UnmetBalance unmet;
   {
     py::gil_scoped_release released;
-    records = SolveAtTemperatures(e, choice, temperatures);
+    records = SolveAtTemperatures(e, choice, temperatures, &unmet);
   }
-  return ArraysOf(records);
+  return py::make_tuple(ArraysOf(records), Warnings(e, choice, unmet));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ std::string UnmetBalanceTextEnglish(const UnmetBalance& unmet, bool modelInterva
   std::string text = "warning: charge neutrality is not met at " + UnmetBalanceRanges(unmet) + " (" +
                      std::to_string(unmet.records) + (unmet.records == 1 ? " record" : " records") + "): ";
   text += modelInterval ? "the Fermi level lies inside a band, and the default model searches only between the band "
-                          "edges (any --material, --statistics or other model option solves inside the bands)"
+                          "edges (a material, statistics or other model option chosen solves inside the bands)"
                         : "the root lies beyond the interval searched";
   return text + "\n";
 }

@@ -686,6 +686,14 @@ Written by Pekuno</translation>
         <source>%1 の記録 %2 の値 &apos;%3&apos; は大きすぎます</source>
         <translation>The value &apos;%3&apos; in record %2 of %1 is too large</translation>
     </message>
+    <message>
+        <source>注意: %1 (%2 点) で電荷中性が満たされていません。フェルミ準位がバンドの中にあり、既定のモデルはバンド端までしか探しません (材料や統計を選ぶとバンドの中まで解きます)</source>
+        <translation>Note: charge neutrality is not met at %1 (%2 records). The Fermi level lies inside a band, and the default model searches only between the band edges (a chosen material or statistics solves inside the bands)</translation>
+    </message>
+    <message>
+        <source>注意: %1 (%2 点) で電荷中性が満たされていません (根が探した範囲の外にあります)</source>
+        <translation>Note: charge neutrality is not met at %1 (%2 records): the root lies beyond the interval searched</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>
@@ -1016,6 +1024,14 @@ slope of %3 against 1/T × k/q
     <message>
         <source>Ev から 3kT 以内</source>
         <translation>within 3kT of Ev</translation>
+    </message>
+    <message>
+        <source>赤: 電荷中性が満たされていない温度</source>
+        <translation>Red: charge neutrality not met</translation>
+    </message>
+    <message>
+        <source>電荷中性が満たされていない</source>
+        <translation>charge neutrality not met</translation>
     </message>
 </context>
 </TS>

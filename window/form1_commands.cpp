@@ -17,6 +17,7 @@
 #include "resultfile/result_commands.h"
 #include "simulation/messages.h"
 #include "simulation/mott_warning.h"
+#include "simulation/neutrality_warning.h"
 #include "simulation/presets.h"
 #include "simulation/result_points.h"
 #include "simulation/run_command.h"
@@ -54,8 +55,12 @@ void TForm1::ShowModelChoice(unsigned long long revisionBefore) {
   const std::string summary = anyResults ? state_->resultsChoice.Summary() : std::string();
   const QString base = tr("温度変化によるキャリア変化のシュミレーション");
   setWindowTitle(summary.empty() ? base : base + QStringLiteral(" [") + QString::fromStdString(summary) + "]");
-  const std::string warning =
-      anyResults ? carrier::MottWarningText(carrier::MottExcesses(state_->entered, state_->resultsChoice)) : "";
+  std::string warning;
+  if (anyResults) {
+    warning = carrier::MottWarningText(carrier::MottExcesses(state_->entered, state_->resultsChoice));
+    const std::string unmet = carrier::UnmetBalanceText(state_->unmetBalance, state_->resultsChoice.IsDefault());
+    if (!unmet.empty()) warning = unmet + (warning.empty() ? "" : "  ") + warning;  // the graver one first
+  }
   ModelWarning->setText(QString::fromStdString(warning));
   ModelWarning->setToolTip(ModelWarning->text());
   ModelWarning->setVisible(!warning.empty());

@@ -217,16 +217,22 @@ void PhysicsChart::ShowCurves(const std::vector<StyledCurve>& curves) {
 }
 
 ValidityZones::ValidityZones(QwtPlot& efChart) : chart_(efChart), note_(new QwtPlotTextLabel()) {
+  SetNote(false);
+  note_->setMargin(4);
+  note_->setVisible(false);
+  note_->attach(&chart_);
+}
+
+void ValidityZones::SetNote(bool unmetBalance) {
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(11);
-  QwtText text(tr("網掛け: EF がバンド端から 3kT 以内 (ボルツマン近似が不正確)"));
+  QString words = tr("網掛け: EF がバンド端から 3kT 以内 (ボルツマン近似が不正確)");
+  if (unmetBalance) words = tr("赤: 電荷中性が満たされていない温度") + QStringLiteral("\n") + words;
+  QwtText text(words);
   text.setFont(font);
   text.setColor(QColor(60, 60, 60));
   text.setRenderFlags(Qt::AlignBottom | Qt::AlignRight);
   note_->setText(text);
-  note_->setMargin(4);
-  note_->setVisible(false);
-  note_->attach(&chart_);
 }
 
 void ValidityZones::Show(const SimulationState& s) {
@@ -247,6 +253,19 @@ void ValidityZones::Show(const SimulationState& s) {
     zone->attach(&chart_);
     zones_.push_back(zone);
   }
+  // Records the solver could not make neutral: over the shading, in red.
+  for (const auto& span : s.unmetBalance.spans) {
+    auto* zone = new ShadedTemperatures();
+    zone->setTitle(tr("電荷中性が満たされていない"));
+    zone->setOrientation(Qt::Vertical);
+    zone->setInterval(span.first - 0.05, span.second + 0.05);
+    zone->setBrush(QColor(220, 0, 0, 60));
+    zone->setPen(QPen(Qt::NoPen));
+    zone->setZ(zone->z() + 1);
+    zone->attach(&chart_);
+    zones_.push_back(zone);
+  }
+  SetNote(s.unmetBalance.Any());
   note_->setVisible(!zones_.empty());
   DeferredReplot(chart_);
 }

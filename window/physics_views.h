@@ -98,6 +98,8 @@ class ValidityZones {
   const std::vector<QwtPlotZoneItem*>& Zones() const { return zones_; }
 
  private:
+  void SetNote(bool unmetBalance);
+
   QwtPlot& chart_;
   std::vector<QwtPlotZoneItem*> zones_;
   QwtPlotTextLabel* note_;

@@ -13,6 +13,8 @@ edge at 0 K. Values the engine cannot take raise ValueError; result files that
 the window would refuse raise ValueError with the window's own message.
 """
 
+import warnings
+
 import numpy as np
 
 from . import _core
@@ -20,6 +22,7 @@ from ._results import PARAMETER_NAMES, SweepResult
 from .scan import scan, default_summary
 
 __all__ = [
+    "CarrierWarning",
     "SweepResult",
     "sweep",
     "solve",
@@ -35,6 +38,17 @@ __all__ = [
 ]
 
 MATERIALS = ("Si", "Si-lit", "Ge", "GaAs", "4H-SiC")
+
+
+class CarrierWarning(UserWarning):
+    """A result computed, but outside what the model describes: dopants above the
+    Mott density, or records where charge neutrality is not met (the Fermi level
+    inside a band with the default model). Filter it with the warnings module."""
+
+
+def _warn(lines):
+    for line in lines:
+        warnings.warn(line, CarrierWarning, stacklevel=3)
 
 
 def _model(material, statistics, gD, gA, ionisation, step):
@@ -64,7 +78,8 @@ def sweep(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, material="
     """
     parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To, Te)
     model = _model(material, statistics, gD, gA, ionisation, step)
-    arrays = _core.sweep(parameters, model, 0 if threads is None else int(threads))
+    arrays, problems = _core.sweep(parameters, model, 0 if threads is None else int(threads))
+    _warn(problems)
     return SweepResult(arrays, parameters, model)
 
 
@@ -77,7 +92,8 @@ def solve(T, Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, materia
     temperatures = np.atleast_1d(np.asarray(T, dtype=float))
     parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2)
     model = _model(material, statistics, gD, gA, ionisation, 0.1)
-    arrays = _core.solve(temperatures, parameters, model)
+    arrays, problems = _core.solve(temperatures, parameters, model)
+    _warn(problems)
     parameters["To"], parameters["Te"] = (float(temperatures.min()), float(temperatures.max())) if len(
         temperatures) else (0.0, 0.0)
     return SweepResult(arrays, parameters, model)

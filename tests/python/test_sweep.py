@@ -27,6 +27,7 @@ def csv_rows(text):
     return [line.split(",") for line in lines[1:]]
 
 
+@pytest.mark.filterwarnings("ignore::carriersim.CarrierWarning")  # GaAs 1e18 is above its Mott density
 @pytest.mark.parametrize("keywords, options", CASES)
 def test_sweep_is_the_batch_programs_table_value_for_value(keywords, options, carrier_sweep, tmp_path):
     result = carriersim.sweep(**keywords)
@@ -95,3 +96,23 @@ def test_a_computation_that_fails_raises_the_engines_message():
     assert str(raised.value).strip()
     with pytest.raises(ValueError, match=r"T\[1\]: a temperature must be above 0 K"):
         carriersim.solve([300, 0])
+
+
+@pytest.mark.parametrize("call, text", [
+    (lambda: carriersim.sweep(Nd1=1e21, Te=200), "charge neutrality is not met at 100.7"),
+    (lambda: carriersim.solve([50, 300], Nd1=1e21), "charge neutrality is not met at 300.0 K (1 record)"),
+    (lambda: carriersim.sweep(Nd1=1e19, Te=20), "Nd1 = 1E+19 cm^-3 is above the Mott density"),
+])
+def test_results_outside_the_model_warn_with_a_category_of_their_own(call, text):
+    with pytest.warns(carriersim.CarrierWarning) as caught:
+        call()
+    assert any(text in str(w.message) for w in caught), [str(w.message) for w in caught]
+
+
+def test_a_degenerate_crystal_with_a_chosen_model_is_neutral_and_silent():
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        r = carriersim.solve([300], material="Si-lit", ionisation=["altermatt-P", "level", "level", "level"], Ed1=45.5, Nd1=1e20)
+    assert r.EF_eV[0] > 1.1245  # inside the conduction band, Ec(300 K) = 1.12452 eV
+    assert r.n_cm3[0] == pytest.approx(9.99e19, rel=1e-3)

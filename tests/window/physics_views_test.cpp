@@ -12,6 +12,7 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "simulation/analysis/boltzmann_validity.h"
 #include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/ionisation.h"
+#include "simulation/neutrality_warning.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 #include "tests/window/curve_samples.h"
@@ -91,6 +93,7 @@ class PhysicsViewsTest : public QObject, private carrier::testing::ShownForm {
   void referenceSurvivesRunAndClear();
   void validityZones_data();
   void validityZones();
+  void unmetBalanceMarked();
 };
 
 void PhysicsViewsTest::init() { QVERIFY(OpenForm()); }
@@ -272,6 +275,29 @@ void PhysicsViewsTest::validityZones() {
     QVERIFY(std::fabs(ranges.back().Tend - 700) < 0.01);
   }
   form_->Button3->click();
+  QVERIFY(form_->Chart1->itemList(QwtPlotItem::Rtti_PlotZone).isEmpty());
+}
+
+// The model's silicon at 1E21: from about 100 K the root lies beyond Ec. The
+// status bar names the temperatures and the EF chart marks them in red.
+void PhysicsViewsTest::unmetBalanceMarked() {
+  RunWith({{form_->Edit5, "1E21"}});
+  const carrier::UnmetBalance& unmet = form_->State().unmetBalance;
+  QVERIFY(unmet.Any());
+  const QString ranges = QString::fromStdString(carrier::UnmetBalanceRanges(unmet));
+  QVERIFY2(form_->ModelWarning->text().contains(ranges), qPrintable(form_->ModelWarning->text()));
+  QVERIFY(form_->ModelWarning->text().contains(QStringLiteral("電荷中性が満たされていません")));
+  QVERIFY(!form_->ModelWarning->isHidden());
+  const auto items = form_->Chart1->itemList(QwtPlotItem::Rtti_PlotZone);
+  const std::size_t near = carrier::BoltzmannInvalidRanges(form_->State()).size();
+  QCOMPARE(static_cast<std::size_t>(items.size()), near + unmet.spans.size());
+  for (std::size_t i = 0; i < unmet.spans.size(); ++i) {
+    auto* zone = static_cast<QwtPlotZoneItem*>(items[static_cast<int>(near + i)]);
+    QCOMPARE(zone->title().text(), QStringLiteral("電荷中性が満たされていない"));
+    QVERIFY(zone->interval().minValue() <= unmet.spans[i].first && zone->interval().maxValue() >= unmet.spans[i].second);
+  }
+  form_->Button3->click();
+  QVERIFY(form_->ModelWarning->isHidden());
   QVERIFY(form_->Chart1->itemList(QwtPlotItem::Rtti_PlotZone).isEmpty());
 }
 
