@@ -248,6 +248,27 @@ TEST_F(SweepCommand, WarnsAboveTheMottDensityOnStandardError) {
   EXPECT_EQ(Errors(), "");  // the doping-dependent model is meant for it
 }
 
+TEST_F(SweepCommand, WarnsOfTheDonorsTogetherAndOfRecordsThatMissNeutrality) {
+  // Two species, each below the Mott density, together above it.
+  ASSERT_EQ(Sweep("--Ed1 45 --Nd1 3e18 --Ed2 54 --Nd2 3e18 --Te 20 -o '" + folder.Path("two.dat") + "'"), 0);
+  EXPECT_NE(Errors().find("warning: Nd1 + Nd2 = 6E+18 cm^-3 is above the Mott density"), std::string::npos) << Errors();
+  // The default model with the root beyond Ec: the file as before, and one line saying so.
+  const std::string out = folder.Path("beyond.dat");
+  ASSERT_EQ(Sweep("--Nd1 1e21 --To 90 --Te 120 -o '" + out + "'"), 0);
+  EXPECT_NE(Errors().find("\nwarning: charge neutrality is not met at 100.7\u2013120.0 K (194 records): the Fermi "
+                          "level lies inside a band"),
+            std::string::npos)
+      << Errors();
+  // The same beyond the result table, straight into CSV.
+  ASSERT_EQ(Sweep("--Nd1 1e21 --To 1 --Te 1000 --format csv -o '" + folder.Path("long.csv") + "'"), 0);
+  EXPECT_NE(Errors().find("warning: charge neutrality is not met at 100."), std::string::npos) << Errors();
+  // A chosen model solves inside the band: nothing to report.
+  ASSERT_EQ(Sweep("--Nd1 1e21 --To 90 --Te 120 --material Si-lit --ionisation altermatt-P,level,level,level -o '" +
+                  folder.Path("chosen.dat") + "'"),
+            0);
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(SweepCommand, LongSweepsGoToCsvOnly) {
   EXPECT_EQ(Sweep("--material Ge --To 1 --Te 100 --step 0.01 -o '" + folder.Path("long.dat") + "'"), 2);
   EXPECT_NE(Errors().find("9901 temperatures; a result file holds at most 7000: use --format csv"), std::string::npos)
