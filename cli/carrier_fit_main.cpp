@@ -29,7 +29,7 @@ constexpr int kExitUsage = 2;
 constexpr std::uint64_t kMaxDataBytes = 8u << 20;
 
 const char kHelp[] =
-    "Usage: carrier-fit DATA --fit LIST [--Ed1 V ... --Na2 V]\n"
+    "Usage: carrier-fit DATA [--fit LIST] [--Ed1 V ... --Na2 V]\n"
     "                   [--material M] [--statistics S] [--gD V] [--gA V]\n"
     "                   [--hall-factor R] [--holes] [--json]\n"
     "\n"
@@ -41,17 +41,26 @@ const char kHelp[] =
     "                     optional sigma [cm^-3]) or 2-3 bare columns T, n[, sigma];\n"
     "                     # starts a comment line\n"
     "  --fit LIST         the parameters to fit, e.g. Ed1,Nd1,Na1 (of Ed1 Ed2 Ea1\n"
-    "                     Ea2 Nd1 Nd2 Na1 Na2); the others keep their values\n"
-    "  --Ed1 V ...        start values, meV and cm^-3 (the window's defaults:\n"
-    "                     Ed1 39, Nd1 1E16, the others 0)\n"
+    "                     Ea2 Nd1 Nd2 Na1 Na2); the others keep their values.\n"
+    "                     Without it: Ed1,Nd1 for n(T) data, Ea1,Na1 for p(T)\n"
+    "  --Ed1 V ...        start values of the fitted ones and values of the fixed\n"
+    "                     ones, meV and cm^-3. A density not given is 0 (no such\n"
+    "                     dopant); an energy not given is 0 but Ed1, 39 meV; a\n"
+    "                     fitted one not given starts at 39 meV or 1E16 cm^-3\n"
     "  --material, --statistics, --gD, --gA   as for carrier-sweep\n"
     "  --hall-factor R    Hall factor for an RH column (1)\n"
     "  --holes            bare columns hold p, not n\n"
     "  --json             print JSON instead of the table\n"
     "\n"
-    "Energies are kept within 0-1000 meV and densities within 1E8-1E22 cm^-3.\n"
+    "Energies are kept within 0-1000 meV and densities within 1E8-1E22 cm^-3; a\n"
+    "parameter that ends on such a bound is reported as not determined. The\n"
+    "output names every fixed parameter, the material, statistics, gD, gA and Hall\n"
+    "factor used. With sigma for every point it gives the goodness of fit (the\n"
+    "probability of a chi-square this large) and warns on standard error below\n"
+    "0.001; without, the reduced chi-square has no absolute scale.\n"
     "Exit status: 0 a converged fit that determines every parameter, 1 no\n"
-    "convergence or a parameter the data cannot determine, 2 bad options or data.\n";
+    "convergence, a parameter at a bound or one the data cannot determine, 2 bad\n"
+    "options or data.\n";
 
 int Usage(const std::string& line) {
   std::fprintf(stderr, "carrier-fit: %s\n", line.c_str());
@@ -62,6 +71,16 @@ std::string Number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", v);
   return text;
+}
+
+// The values a fit starts from: those given; a fitted one not given from
+// FitStartValue; the others 0, but Ed1 at the window's 39 meV.
+EnteredParameters StartValues(const double (&given)[kFitParameterCount], const std::vector<int>& fitted) {
+  double v[kFitParameterCount] = {39, 0, 0, 0, 0, 0, 0, 0};
+  for (int i : fitted) v[i] = FitStartValue(i);
+  for (int i = 0; i < kFitParameterCount; ++i)
+    if (!std::isnan(given[i])) v[i] = given[i];
+  return EnteredParameters{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 0, 0};
 }
 
 int Main(int argc, char** argv) {
@@ -90,28 +109,26 @@ int Main(int argc, char** argv) {
   if (help) return std::fputs(kHelp, stdout) >= 0 ? 0 : 1;
   if (!app.remaining().empty()) return Usage("unknown option '" + app.remaining().front() + "' (see --help)");
   if (data.empty()) return Usage("no data file given (see --help)");
-  if (fit.empty()) return Usage("no --fit LIST given (see --help)");
 
   FitRequest request;
-  std::string rest = fit + ",";
-  for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
-    const int index = FitParameterIndex(rest.substr(0, comma));
-    if (index < 0) return Usage("--fit '" + fit + "': not a list of Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2");
-    request.fitted.push_back(index);
+  if (!fit.empty()) {
+    std::string rest = fit + ",";
+    for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
+      const int index = FitParameterIndex(rest.substr(0, comma));
+      if (index < 0) return Usage("--fit '" + fit + "': not a list of Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2");
+      request.fitted.push_back(index);
+    }
   }
-  const double defaults[kFitParameterCount] = {39, 0, 0, 0, 1e16, 0, 0, 0};
-  double start[kFitParameterCount];
+  double given[kFitParameterCount];
   for (int i = 0; i < kFitParameterCount; ++i) {
-    start[i] = defaults[i];
+    given[i] = std::nan("");
     if (values[i].empty()) continue;
     try {
-      start[i] = ParseNumber(values[i], '.');
+      given[i] = ParseNumber(values[i], '.');
     } catch (const CommandError&) {
       return Usage(std::string("--") + FitParameterName(i) + " '" + values[i] + "': not a number");
     }
   }
-  request.start =
-      EnteredParameters{start[0], start[1], start[2], start[3], start[4], start[5], start[6], start[7], 0, 0};
   std::string problem;
   if (!ReadModelChoice(ModelChoiceTexts{material, statistics, gD, gA, "", ""}, request.choice, problem))
     return Usage(problem);
@@ -125,25 +142,50 @@ int Main(int argc, char** argv) {
   }
 
   FitResult result;
+  bool electrons = true;
   try {
     const MeasuredData measured = ParseMeasuredData(
         ReadSmallFile(data, UserText("carrier", "測定データを開けませんでした。"), kMaxDataBytes), data, options);
+    electrons = measured.electrons;
+    if (request.fitted.empty()) request.fitted = DefaultFitParameters(electrons);
+    request.start = StartValues(given, request.fitted);
     result = FitDopants(measured, request);
   } catch (const CommandError& e) {
     return Usage(OneLineMessage(e));
   }
+  const double values8[kFitParameterCount] = {result.values.Ed1, result.values.Ed2, result.values.Ea1,
+                                              result.values.Ea2, result.values.Nd1, result.values.Nd2,
+                                              result.values.Na1, result.values.Na2};
+  auto fixed = [&](int i) {
+    for (int f : request.fitted)
+      if (f == i) return false;
+    return true;
+  };
+  if (result.PoorFit()) std::fprintf(stderr, "carrier-fit: warning: %s\n", result.goodnessNote.c_str());
 
   if (json) {
     nlohmann::json out;
     out["converged"] = result.converged;
     out["chi2_reduced"] = result.chi2Reduced;
+    out["goodness_of_fit"] = result.uncertaintiesGiven ? nlohmann::json(result.goodness) : nlohmann::json(nullptr);
+    out["goodness_note"] = result.goodnessNote;
     out["iterations"] = result.iterations;
+    out["data"] = electrons ? "n" : "p";
+    out["material"] = request.choice.material.name;
+    out["statistics"] = StatisticsName(request.choice.statistics);
+    out["gD"] = request.choice.DonorDegeneracy();
+    out["gA"] = request.choice.AcceptorDegeneracy();
+    out["hall_factor"] = options.hallFactor;
+    out["fixed"] = nlohmann::json::object();
+    for (int i = 0; i < kFitParameterCount; ++i)
+      if (fixed(i)) out["fixed"][FitParameterName(i)] = values8[i];
     out["parameters"] = nlohmann::json::object();
     for (const FittedValue& v : result.parameters) {
       nlohmann::json p;
       p["value"] = v.value;
       p["stderr"] = v.determined ? nlohmann::json(v.standardError) : nlohmann::json(nullptr);
       p["determined"] = v.determined;
+      p["at_bound"] = v.atBound;
       if (!v.determined) p["note"] = v.note;
       out["parameters"][FitParameterName(v.index)] = p;
     }
@@ -171,8 +213,17 @@ int Main(int argc, char** argv) {
       for (double c : row) std::printf(" %8s", std::isfinite(c) ? Number(c).c_str() : "-");
       std::printf("\n");
     }
+    std::printf("\nfixed:");
+    for (int i = 0; i < kFitParameterCount; ++i)
+      if (fixed(i)) std::printf(" %s %s %s;", FitParameterName(i), Number(values8[i]).c_str(), i < 4 ? "meV" : "cm^-3");
+    std::printf("\n%s data; material %s, statistics %s, gD %s, gA %s, Hall factor %s\n", electrons ? "n(T)" : "p(T)",
+                request.choice.material.name.c_str(), StatisticsName(request.choice.statistics),
+                Number(request.choice.DonorDegeneracy()).c_str(), Number(request.choice.AcceptorDegeneracy()).c_str(),
+                Number(options.hallFactor).c_str());
     std::printf("\nreduced chi-square %s, %d iterations, %s\n", Number(result.chi2Reduced).c_str(), result.iterations,
                 result.converged ? "converged" : "NOT converged");
+    if (result.uncertaintiesGiven) std::printf("goodness of fit %s\n", Number(result.goodness).c_str());
+    if (!result.goodnessNote.empty()) std::printf("%s\n", result.goodnessNote.c_str());
   }
   return result.converged && result.AllDetermined() ? 0 : kExitNotDetermined;
 }

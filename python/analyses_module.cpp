@@ -161,6 +161,7 @@ py::dict Fit(const Doubles& T, const Doubles& density, bool electrons, const py:
     one["value"] = v.value;
     one["standard_error"] = v.standardError;
     one["determined"] = v.determined;
+    one["at_bound"] = v.atBound;
     one["note"] = v.note;
     parameters[FitParameterName(v.index)] = one;
   }
@@ -174,7 +175,21 @@ py::dict Fit(const Doubles& T, const Doubles& density, bool electrons, const py:
   out["converged"] = r.converged;
   out["iterations"] = r.iterations;
   out["chi2_reduced"] = r.chi2Reduced;
+  out["goodness_of_fit"] = r.goodness;  // NaN without sigma for every point
+  out["goodness_note"] = r.goodnessNote;
   out["parameters"] = parameters;
+  py::dict fixed;
+  const py::dict all = DictOf(r.values);
+  for (int i = 0; i < kFitParameterCount; ++i)
+    if (std::find(request.fitted.begin(), request.fitted.end(), i) == request.fitted.end())
+      fixed[FitParameterName(i)] = all[FitParameterName(i)];
+  out["fixed"] = fixed;
+  py::dict model;
+  model["material"] = choice.material.name;
+  model["statistics"] = StatisticsName(choice.statistics);
+  model["gD"] = choice.DonorDegeneracy();
+  model["gA"] = choice.AcceptorDegeneracy();
+  out["model"] = model;
   out["correlation"] = correlation;
   out["values"] = DictOf(r.values);
   out["T"] = ArrayOf(modelT);
@@ -190,6 +205,16 @@ void AddAnalyses(py::module_& m) {
   m.def("energy_levels", &EnergyLevels);
   m.def("arrhenius", &Arrhenius);
   m.def("fit", &Fit);
+  m.def("default_fit_parameters", [](bool electrons) {
+    std::vector<std::string> names;
+    for (int i : DefaultFitParameters(electrons)) names.emplace_back(FitParameterName(i));
+    return names;
+  });
+  m.def("fit_start_value", [](const std::string& name) {
+    const int index = FitParameterIndex(name);
+    if (index < 0) Refuse("fit: '" + name + "' is not one of Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2");
+    return FitStartValue(index);
+  });
 }
 
 }  // namespace carrier::python

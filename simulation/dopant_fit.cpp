@@ -1,6 +1,7 @@
 #include "simulation/dopant_fit.h"
 
 #include <gsl/gsl_blas.h>
+#include <gsl/gsl_cdf.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_matrix.h>
 #include <gsl/gsl_multifit_nlinear.h>
@@ -14,6 +15,7 @@
 #include "simulation/fermi_solver.h"
 #include "simulation/material.h"
 #include "simulation/run_command.h"
+#include "simulation/text_formats.h"
 #include "simulation/units.h"
 #include "simulation/user_text.h"
 
@@ -26,6 +28,9 @@ constexpr double kLogDensityCentre = 15, kLogDensityHalfRange = 7;  // N in (1e8
 constexpr double kSmallestModelDensity = 1e-300;
 constexpr double kJacobianStep = 1e-5;  // in the transformed variables
 constexpr double kLargestCorrelation = 0.999;
+// tanh(u) this close to +-1: the value sits on an end of its range (for energies
+// within 1e-3 meV of 0 or 1000 meV).
+constexpr double kAtBound = 1e-6;
 
 const char* const kNames[kFitParameterCount] = {"Ed1", "Ed2", "Ea1", "Ea2", "Nd1", "Nd2", "Na1", "Na2"};
 
@@ -134,6 +139,13 @@ int FitParameterIndex(const std::string& name) {
   return -1;
 }
 
+std::vector<int> DefaultFitParameters(bool electrons) {
+  return electrons ? std::vector<int>{FitParameterIndex("Ed1"), FitParameterIndex("Nd1")}
+                   : std::vector<int>{FitParameterIndex("Ea1"), FitParameterIndex("Na1")};
+}
+
+double FitStartValue(int index) { return IsEnergy(index) ? 39 : 1e16; }
+
 bool FitResult::AllDetermined() const {
   for (const FittedValue& v : parameters)
     if (!v.determined) return false;
@@ -185,13 +197,29 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
                                                  nullptr, nullptr, &info, work.get());
 
   FitResult result;
-  result.converged = status == GSL_SUCCESS;
+  result.stoppedByTest = status == GSL_SUCCESS;
   result.iterations = static_cast<int>(gsl_multifit_nlinear_niter(work.get()));
   const gsl_vector* best = gsl_multifit_nlinear_position(work.get());
   const gsl_vector* residual = gsl_multifit_nlinear_residual(work.get());
   double chi2 = 0;
   gsl_blas_ddot(residual, residual, &chi2);
-  result.chi2Reduced = chi2 / static_cast<double>(n - count);
+  const double freedom = static_cast<double>(n - count);
+  result.chi2Reduced = chi2 / freedom;
+  result.uncertaintiesGiven = true;
+  for (const MeasuredPoint& m : data.points) result.uncertaintiesGiven &= m.sigma > 0;
+  if (result.uncertaintiesGiven) {
+    result.goodness = gsl_cdf_chisq_Q(chi2, freedom);
+    if (result.PoorFit())
+      result.goodnessNote = Filled(UserText("carrier",
+                                            "当てはまりが悪い: 自由度 %1 でこの大きさ以上の χ² の確率は %2 です "
+                                            "(外れ値、不確かさの見積もり、足りない不純物を確かめてください)"),
+                                   {std::to_string(n - count), FormatSignificant(result.goodness, 3)});
+  } else {
+    result.goodness = std::numeric_limits<double>::quiet_NaN();
+    result.goodnessNote = UserText("carrier",
+                                   "不確かさ (sigma) のない点があるため、換算 χ² に絶対的な尺度はありません "
+                                   "(標準誤差は散らばりから見積もっています)");
+  }
   result.values = ValuesAt(problem, best);
   const std::vector<double> model = ModelDensities(problem, result.values);
   for (std::size_t i = 0; i < n; ++i) {
@@ -212,7 +240,13 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
     v.value = FromFree(i, u);
     const double variance = gsl_matrix_get(covar.get(), k, k);
     const double slope = Slope(i, u);
-    if (!(variance > 0) || !std::isfinite(variance)) {
+    v.atBound = !(1 - std::fabs(std::tanh(u)) > kAtBound);
+    if (v.atBound) {
+      v.determined = false;
+      v.note = Filled(UserText("carrier", "範囲の端 (%1) に達しました: 測定データから決まりません"),
+                      {IsEnergy(i) ? (std::tanh(u) > 0 ? "1000 meV" : "0 meV")
+                                   : (std::tanh(u) > 0 ? "1E22 cm^-3" : "1E8 cm^-3")});
+    } else if (!(variance > 0) || !std::isfinite(variance)) {
       v.determined = false;
       v.note = UserText("carrier", "測定データから決まりません (他のパラメータと区別できません)");
     } else if (!(std::fabs(slope) > 1e-12 * std::fabs(v.value) + 1e-300)) {
@@ -229,6 +263,8 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
       if (va > 0 && vb > 0) result.correlation[a][b] = gsl_matrix_get(covar.get(), a, b) / std::sqrt(va * vb);
     }
   }
+  result.converged = result.stoppedByTest;
+  for (const FittedValue& v : result.parameters) result.converged &= !v.atBound;
   for (std::size_t a = 0; a < count; ++a) {
     for (std::size_t b = 0; b < count; ++b) {
       if (a == b || !(std::fabs(result.correlation[a][b]) > kLargestCorrelation)) continue;

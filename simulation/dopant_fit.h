@@ -20,6 +20,18 @@ constexpr int kFitParameterCount = 8;
 const char* FitParameterName(int index);
 int FitParameterIndex(const std::string& name);  // -1 when unknown
 
+// What a fit varies when nobody says: the level and density of the first donor for
+// n(T), of the first acceptor for p(T).
+std::vector<int> DefaultFitParameters(bool electrons);
+// Where a fitted parameter starts when no value is given: 39 meV, 1E16 cm^-3 (the
+// window's first donor). Every density not given and not fitted is 0: no dopant
+// nobody asked for.
+double FitStartValue(int index);
+
+// A fit whose goodness is below this is flagged: the model does not describe the
+// data within their uncertainties (an outlier, a wrong sigma, a missing species).
+constexpr double kLowestGoodness = 1e-3;
+
 struct FitRequest {
   EnteredParameters start;  // meV and cm^-3: the fitted ones start here, the rest stay
   std::vector<int> fitted;  // indices into Ed1..Na2
@@ -32,13 +44,22 @@ struct FittedValue {
   double value = 0;          // meV or cm^-3
   double standardError = 0;  // same unit; 0 where not determined
   bool determined = true;
-  std::string note;  // why not determined, in words
+  bool atBound = false;  // ended on an end of its range: not determined
+  std::string note;      // why not determined, in words
 };
 
 struct FitResult {
+  // Stopped by its convergence test, with no parameter at an end of its range.
   bool converged = false;
+  bool stoppedByTest = false;  // the convergence test alone, bounds aside
   int iterations = 0;
   double chi2Reduced = 0;
+  // Every point had its uncertainty: then chi-square has an absolute scale, and the
+  // goodness is the probability of one this large for the degrees of freedom.
+  bool uncertaintiesGiven = false;
+  double goodness = 0;       // NaN without uncertainties
+  std::string goodnessNote;  // in words: a poor fit, or what chi2Reduced means without uncertainties
+  bool PoorFit() const { return uncertaintiesGiven && goodness < kLowestGoodness; }
   std::vector<FittedValue> parameters;           // in the order of request.fitted
   std::vector<std::vector<double>> correlation;  // same order; NaN where undetermined
   EnteredParameters values;                      // the start with the fitted values put in

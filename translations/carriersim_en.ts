@@ -694,6 +694,18 @@ Written by Pekuno</translation>
         <source>注意: %1 (%2 点) で電荷中性が満たされていません (根が探した範囲の外にあります)</source>
         <translation>Note: charge neutrality is not met at %1 (%2 records): the root lies beyond the interval searched</translation>
     </message>
+    <message>
+        <source>当てはまりが悪い: 自由度 %1 でこの大きさ以上の χ² の確率は %2 です (外れ値、不確かさの見積もり、足りない不純物を確かめてください)</source>
+        <translation>Poor fit: the probability of a chi-square this large with %1 degrees of freedom is %2 (check for outliers, the uncertainties, a missing dopant)</translation>
+    </message>
+    <message>
+        <source>不確かさ (sigma) のない点があるため、換算 χ² に絶対的な尺度はありません (標準誤差は散らばりから見積もっています)</source>
+        <translation>Not every point has its uncertainty (sigma), so the reduced chi-square has no absolute scale (the standard errors are estimated from the scatter)</translation>
+    </message>
+    <message>
+        <source>範囲の端 (%1) に達しました: 測定データから決まりません</source>
+        <translation>Reached the end of its range (%1): not determined by the data</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>
@@ -871,6 +883,10 @@ slope of %3 against 1/T × k/q
     <message>
         <source>収束しませんでした</source>
         <translation>did not converge</translation>
+    </message>
+    <message>
+        <source>, 適合度 Q = %1</source>
+        <translation>, goodness of fit Q = %1</translation>
     </message>
 </context>
 <context>

@@ -48,6 +48,7 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
 
   Summary = new QLabel(this);
   Summary->setObjectName(QStringLiteral("Summary"));
+  Summary->setWordWrap(true);
   layout->addWidget(Summary);
   ResultTable = new QTableWidget(0, 4, this);
   ResultTable->setObjectName(QStringLiteral("ResultTable"));
@@ -81,6 +82,11 @@ std::vector<int> FitDialog::Chosen() const {
   for (int i = 0; i < kFitParameterCount; ++i)
     if (ParameterChecks[i]->isChecked()) chosen.push_back(i);
   return chosen;
+}
+
+void FitDialog::TickFor(bool electrons) {
+  for (QCheckBox* box : ParameterChecks) box->setChecked(false);
+  for (int i : DefaultFitParameters(electrons)) ParameterChecks[i]->setChecked(true);
 }
 
 void FitDialog::Clear() {
@@ -119,10 +125,13 @@ void FitDialog::ShowResult(const FitResult& result, const std::vector<double>& t
   }
   ResultTable->resizeColumnsToContents();
   CorrelationTable->resizeColumnsToContents();
-  Summary->setText(tr("換算 χ² = %1, 反復 %2 回, %3")
-                       .arg(Value(result.chi2Reduced))
-                       .arg(result.iterations)
-                       .arg(result.converged ? tr("収束しました") : tr("収束しませんでした")));
+  QString summary = tr("換算 χ² = %1, 反復 %2 回, %3")
+                        .arg(Value(result.chi2Reduced))
+                        .arg(result.iterations)
+                        .arg(result.converged ? tr("収束しました") : tr("収束しませんでした"));
+  if (result.uncertaintiesGiven && !result.PoorFit()) summary += tr(", 適合度 Q = %1").arg(Value(result.goodness));
+  if (!result.goodnessNote.empty()) summary += QStringLiteral("\n") + QString::fromStdString(result.goodnessNote);
+  Summary->setText(summary);
   QVector<QPointF> points;
   for (std::size_t i = 0; i < result.residuals.size() && i < temperatures.size(); ++i)
     points.append(QPointF(temperatures[i], result.residuals[i]));

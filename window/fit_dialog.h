@@ -27,6 +27,8 @@ class FitDialog : public QDialog {
   std::vector<int> Chosen() const;
   void ShowResult(const FitResult& result, const std::vector<double>& temperatures);
   void Clear();
+  // Ticks what fits the data's carrier type (Ed1, Nd1 for n; Ea1, Na1 for p), nothing else.
+  void TickFor(bool electrons);
 
   QCheckBox* ParameterChecks[kFitParameterCount];
   QPushButton* FitButton;

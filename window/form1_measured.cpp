@@ -38,7 +38,10 @@ void TForm1::ImportMeasured1Click() {
   measuredData_ = std::move(data);
   lastFit_.reset();
   measured_->Show(*measuredData_);
-  if (fitDialog_ != nullptr) fitDialog_->Clear();
+  if (fitDialog_ != nullptr) {
+    fitDialog_->Clear();
+    fitDialog_->TickFor(measuredData_->electrons);
+  }
 }
 
 void TForm1::RemoveMeasured1Click() {
@@ -57,9 +60,7 @@ void TForm1::FitMeasured1Click() {
   }
   if (fitDialog_ == nullptr) {
     fitDialog_ = new carrier::FitDialog(this);
-    // Densities and energies are what the fit starts from: those already ticked.
-    fitDialog_->ParameterChecks[0]->setChecked(true);
-    fitDialog_->ParameterChecks[4]->setChecked(true);
+    fitDialog_->TickFor(measuredData_->electrons);
     Route(fitDialog_->FitButton, &QPushButton::clicked, &TForm1::RunFitClick);
     Route(fitDialog_->ApplyButton, &QPushButton::clicked, &TForm1::ApplyFitClick);
   }

@@ -148,28 +148,41 @@ def arrhenius(T, density, T1, T2, *, power=0, result=None, material="Si"):
     return _core.arrhenius(T, density, float(T1), float(T2), model, float(power))
 
 
-def fit(T, n=None, p=None, sigma=None, fit=("Nd1", "Ed1"), *, material="Si", statistics="boltzmann", gD=None,
+def fit(T, n=None, p=None, sigma=None, fit=None, *, material="Si", statistics="boltzmann", gD=None,
         gA=None, ionisation=None, max_iterations=200, **start):
     """Fits dopant energies and densities to measured n(T) or p(T).
 
     Weighted least squares on ln(density) (weights density/sigma where sigma is
     given), the model solved at each measured T. `fit` names the fitted ones of
-    Ed1..Na2; `start` gives start values (the others stay as given; defaults as
-    sweep's). Returns a dict: converged, iterations, chi2_reduced, parameters
-    (per fitted name: value, standard_error, determined, note), correlation,
-    values (all eight), T, model_cm3, residuals.
+    Ed1..Na2 (None: Ed1, Nd1 for n; Ea1, Na1 for p); `start` gives start values of
+    the fitted ones and the values of the fixed ones. A density not given is 0 (no
+    dopant nobody asked for); an energy not given is 0 but Ed1, 39 meV; a fitted
+    one not given starts at 39 meV or 1e16 cm^-3.
+
+    Returns a dict: converged (stopped by its convergence test, no parameter at an
+    end of its range), iterations, chi2_reduced, goodness_of_fit (the probability
+    of a chi-square this large; NaN unless every point has its sigma),
+    goodness_note, parameters (per fitted name: value, standard_error,
+    determined, at_bound, note), fixed (the others' values), model (material,
+    statistics, gD, gA), correlation, values (all eight), T, model_cm3, residuals.
     """
     if (n is None) == (p is None):
         raise ValueError("fit: give exactly one of n and p")
     unknown = sorted(set(start) - set(PARAMETER_NAMES))
     if unknown:
         raise TypeError(f"fit() got unexpected keyword arguments: {', '.join(unknown)}")
-    values = dict(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0)
+    if fit is None:
+        names = _core.default_fit_parameters(n is not None)
+    else:
+        names = [fit] if isinstance(fit, str) else list(fit)
+    values = dict(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=0, Nd2=0, Na1=0, Na2=0)
+    for name in names:
+        if name in values:
+            values[name] = _core.fit_start_value(name)
     values.update(start)
     parameters = _parameters(**values)
     model = _model(material, statistics, gD, gA, ionisation, 0.1)
     density = np.asarray(n if n is not None else p, dtype=float)
     sig = None if sigma is None else np.asarray(sigma, dtype=float)
-    names = [fit] if isinstance(fit, str) else list(fit)
     return _core.fit(np.asarray(T, dtype=float), density, n is not None, sig, names, parameters, model,
                      int(max_iterations))

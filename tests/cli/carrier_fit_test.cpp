@@ -74,6 +74,51 @@ TEST_F(FitCommand, UndeterminedParameterExitsOne) {
   EXPECT_NE(Out().find("測定データから決まりません"), std::string::npos) << Out();
 }
 
+// Boron-like acceptors alone, p(T) with sigma: no --fit fits Ea1 and Na1, no donor is
+// added that nobody gave, and the output names everything that was held fixed.
+TEST_F(FitCommand, FollowsTheCarrierTypeAndNamesEverythingItUsed) {
+  const std::string csv = folder.Path("model.csv");
+  ASSERT_EQ(std::system(("'" CARRIER_SWEEP_PATH "' --Ed1 0 --Nd1 0 --Ea1 44 --Na1 2e16 --To 30 --Te 300 --step 15 "
+                         "--format csv -o '" + csv + "'")
+                            .c_str()),
+            0);
+  const std::string model = ReadBytes(csv);
+  std::string data = "T,p,sigma\n", outlier = data, saturated = "T,p\n";
+  int row = 0;
+  for (std::size_t at = model.find('\n') + 1; at < model.size(); at = model.find('\n', at) + 1, ++row) {
+    const std::string line = model.substr(at, model.find('\n', at) - at);
+    const double T = std::atof(line.c_str()), p = std::atof(line.substr(line.rfind(',') + 1).c_str());
+    const double measured = p * (row % 2 == 0 ? 1.01 : 0.99);
+    data += std::to_string(T) + "," + std::to_string(measured) + "," + std::to_string(0.02 * p) + "\n";
+    outlier += std::to_string(T) + "," + std::to_string(row == 9 ? 3 * measured : measured) + "," +
+               std::to_string(0.02 * p) + "\n";
+    if (T >= 200) saturated += std::to_string(T) + "," + std::to_string(measured) + "\n";
+  }
+  WriteBytes(folder.Path("saturated.csv"), saturated);
+  WriteBytes(folder.Path("p.csv"), data);
+  WriteBytes(folder.Path("outlier.csv"), outlier);
+  ASSERT_EQ(Fit("'" + folder.Path("p.csv") + "' --Ea1 30 --Na1 5e16 --json"), 0) << Err();
+  const nlohmann::json out = nlohmann::json::parse(Out());
+  EXPECT_EQ(out["parameters"].size(), 2u);
+  EXPECT_NEAR(out["parameters"]["Ea1"]["value"].get<double>(), 44, 0.5);
+  EXPECT_EQ(out["fixed"]["Nd1"].get<double>(), 0);
+  EXPECT_EQ(out["data"], "p");
+  EXPECT_EQ(out["material"], "Si");
+  EXPECT_EQ(out["hall_factor"].get<double>(), 1);
+  EXPECT_GT(out["goodness_of_fit"].get<double>(), 1e-3);
+  EXPECT_EQ(Err(), "");
+  // One point three times too high: still a fit, with a warning and the goodness.
+  ASSERT_EQ(Fit("'" + folder.Path("outlier.csv") + "' --Ea1 30 --Na1 5e16"), 0) << Err();
+  EXPECT_NE(Err().find("carrier-fit: warning:"), std::string::npos) << Err();
+  EXPECT_NE(Out().find("goodness of fit"), std::string::npos) << Out();
+  EXPECT_NE(Out().find("fixed: Ed1 39 meV; Ed2 0 meV; Ea2 0 meV; Nd1 0 cm^-3;"), std::string::npos) << Out();
+  // Held at a quarter of the saturated p, the acceptors' level runs to 0 meV: exit 1, said so.
+  ASSERT_EQ(Fit("'" + folder.Path("saturated.csv") + "' --fit Ea1 --Na1 5e15 --Ea1 30 --json"), 1) << Err();
+  const nlohmann::json bound = nlohmann::json::parse(Out());
+  EXPECT_FALSE(bound["converged"].get<bool>());
+  EXPECT_TRUE(bound["parameters"]["Ea1"]["at_bound"].get<bool>());
+}
+
 TEST_F(FitCommand, BadOptionsAndDataExitTwo) {
   const std::string data = Measurements();
   WriteBytes(folder.Path("bad.csv"), "T,n\n77,1e15\n300,oops\n");
@@ -81,12 +126,12 @@ TEST_F(FitCommand, BadOptionsAndDataExitTwo) {
     std::string arguments;
     const char* message;
   } cases[] = {
-      {"'" + data + "'", "no --fit LIST given"},
+      {"", "no data file given"},
       {"'" + data + "' --fit Ed9", "--fit 'Ed9': not a list of"},
       {"'" + data + "' --fit Ed1 --statistics quantum", "--statistics 'quantum'"},
       {"'" + folder.Path("bad.csv") + "' --fit Ed1", "行: 3"},
       {"'" + folder.Path("missing.csv") + "' --fit Ed1", "missing.csv"},
-      {"'" + data + "' --fit Na1", "Na1 の初期値"},
+      {"'" + data + "' --fit Na1 --Na1 0", "Na1 の初期値"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Fit(c.arguments), 2) << c.arguments;

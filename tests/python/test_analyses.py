@@ -66,6 +66,24 @@ def test_fit_finds_the_donor_that_made_the_data():
         carriersim.fit(T, n=np.where(T == 80, -1, truth.n_cm3), fit=["Nd1"])
 
 
+def test_fit_follows_the_data_and_hides_no_dopant():
+    # Boron-like acceptors alone: with no fit named, Ea1 and Na1 are fitted, and no
+    # donor appears that nobody gave.
+    T = np.arange(30.0, 301.0, 15.0)
+    truth = carriersim.solve(T, Ed1=0, Nd1=0, Ea1=44, Na1=2e16)
+    fitted = carriersim.fit(T, p=truth.p_cm3, Ea1=30, Na1=5e16)
+    assert sorted(fitted["parameters"]) == ["Ea1", "Na1"]
+    assert fitted["converged"]
+    assert fitted["parameters"]["Ea1"]["value"] == pytest.approx(44, rel=1e-6)
+    assert fitted["fixed"]["Nd1"] == 0 and fitted["fixed"]["Nd2"] == 0
+    assert fitted["model"] == {"material": "Si", "statistics": "boltzmann", "gD": 2.0, "gA": 4.0}
+    assert np.isnan(fitted["goodness_of_fit"]) and fitted["goodness_note"]
+    # With sigma for every point the goodness is a probability.
+    sigma = 0.02 * truth.p_cm3
+    with_sigma = carriersim.fit(T, p=truth.p_cm3 * (1 + 0.02 * np.sin(T)), sigma=sigma, Ea1=30, Na1=5e16)
+    assert 1e-3 < with_sigma["goodness_of_fit"] <= 1
+
+
 def test_a_model_pickles_with_its_whole_choice():
     model = carriersim.sweep(material="Si-lit", statistics="fermi-dirac", gA=6, Te=20,
                              ionisation=["altermatt-As", "level", "altermatt-B", "level"]).model

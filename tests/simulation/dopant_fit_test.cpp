@@ -89,6 +89,67 @@ TEST(DopantFit, SaysWhatTheDataCannotDetermine) {
   }
 }
 
+TEST(DopantFit, SaysWhenItEndsOnABoundOrFitsPoorly) {
+  EnteredParameters truth;
+  truth.Ed1 = 45;
+  truth.Nd1 = 1e16;
+  truth.Na1 = 3e14;
+  const MeasuredData clean = Synthetic(truth, ModelChoice(), 7);
+  FitRequest request;
+  request.start = truth;
+  request.fitted = {FitParameterIndex("Ed1"), FitParameterIndex("Nd1")};
+  const FitResult good = FitDopants(clean, request);
+  ASSERT_TRUE(good.converged);
+  EXPECT_TRUE(good.uncertaintiesGiven);
+  EXPECT_GT(good.goodness, kLowestGoodness);
+  EXPECT_FALSE(good.PoorFit());
+  EXPECT_EQ(good.goodnessNote, "");
+
+  // One point three times too high: 2 % errors cannot hold it.
+  MeasuredData outlier = clean;
+  outlier.points[20].density *= 3;
+  const FitResult poor = FitDopants(outlier, request);
+  EXPECT_TRUE(poor.PoorFit());
+  EXPECT_LT(poor.goodness, 1e-6);
+  EXPECT_GT(poor.chi2Reduced, 20);
+  EXPECT_FALSE(poor.goodnessNote.empty());
+
+  // Without sigma chi-square has no scale: no goodness, and a note that says so.
+  MeasuredData bare = clean;
+  for (MeasuredPoint& m : bare.points) m.sigma = 0;
+  const FitResult unscaled = FitDopants(bare, request);
+  EXPECT_FALSE(unscaled.uncertaintiesGiven);
+  EXPECT_TRUE(std::isnan(unscaled.goodness));
+  EXPECT_FALSE(unscaled.PoorFit());
+  EXPECT_FALSE(unscaled.goodnessNote.empty());
+
+  // In saturation (250 K up) n is Nd - Na; uncompensated donors held at half that
+  // give at most half the measured n, more the shallower they lie: the level runs
+  // to 0 meV and stays there. Not converged, not determined, and said so.
+  MeasuredData saturated = clean;
+  saturated.points.erase(saturated.points.begin(), saturated.points.begin() + 22);
+  ASSERT_EQ(saturated.points.front().T, 250);
+  FitRequest stuck;
+  stuck.start = truth;
+  stuck.start.Nd1 = 5e15;
+  stuck.start.Na1 = 0;
+  stuck.fitted = {FitParameterIndex("Ed1")};
+  const FitResult bound = FitDopants(saturated, stuck);
+  ASSERT_EQ(bound.parameters.size(), 1u);
+  EXPECT_TRUE(bound.parameters[0].atBound);
+  EXPECT_FALSE(bound.parameters[0].determined);
+  EXPECT_LT(bound.parameters[0].value, 1e-3);
+  EXPECT_NE(bound.parameters[0].note.find("0 meV"), std::string::npos) << bound.parameters[0].note;
+  EXPECT_FALSE(bound.converged);
+}
+
+TEST(DopantFit, DefaultsFollowTheCarrierTypeAndHideNoDopant) {
+  EXPECT_EQ(DefaultFitParameters(true), (std::vector<int>{FitParameterIndex("Ed1"), FitParameterIndex("Nd1")}));
+  EXPECT_EQ(DefaultFitParameters(false), (std::vector<int>{FitParameterIndex("Ea1"), FitParameterIndex("Na1")}));
+  EXPECT_EQ(FitStartValue(FitParameterIndex("Na1")), 1e16);
+  EXPECT_EQ(FitStartValue(FitParameterIndex("Ea2")), 39);
+}
+
 TEST(DopantFit, RefusesRequestsItCannotFit) {
   MeasuredData two;
   two.points = {{100, 1e15, 0}, {200, 1e16, 0}};

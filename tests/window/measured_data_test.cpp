@@ -36,6 +36,7 @@ class MeasuredDataTest : public QObject {
   void cleanup();
 
   void fitRoundTrip();
+  void fitTicksFollowTheCarrierType();
   void badFileIsRefusedWithItsLine();
   void hallCoefficientWithItsFactor();
 
@@ -129,6 +130,25 @@ void MeasuredDataTest::fitRoundTrip() {
   QVERIFY(!form_->Measured().Present());
   form_->FitMeasured1->trigger();  // nothing to fit now
   QVERIFY2(ErrorsSeen().contains(QStringLiteral("フィットする測定データがありません")), qPrintable(ErrorsSeen()));
+}
+
+void MeasuredDataTest::fitTicksFollowTheCarrierType() {
+  Choose(Write(QStringLiteral("holes.csv"), QStringLiteral("T,p\n100,1e15\n200,3e15\n300,4e15\n")));
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  form_->FitMeasured1->trigger();
+  carrier::FitDialog* dialog = form_->FitWindow();
+  QVERIFY(dialog != nullptr);
+  auto ticked = [&] {
+    QStringList names;
+    for (QCheckBox* box : dialog->ParameterChecks)
+      if (box->isChecked()) names << box->text();
+    return names.join(',');
+  };
+  QCOMPARE(ticked(), QStringLiteral("Ea1,Na1"));
+  Choose(WriteMeasurements());  // n(T)
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ticked(), QStringLiteral("Ed1,Nd1"));
 }
 
 void MeasuredDataTest::badFileIsRefusedWithItsLine() {
