@@ -16,6 +16,7 @@
 #include "simulation/run_command.h"
 #include "simulation/series_points.h"
 #include "simulation/temperature_sweep.h"
+#include "simulation/units.h"
 #include "simulation/value_readout.h"
 
 namespace {
@@ -75,6 +76,21 @@ void BM_SweepChoice(benchmark::State& st) {
   TimeSweeps(st, s);
 }
 BENCHMARK(BM_SweepChoice)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A degenerate crystal, GaAs with 1e19 cm^-3 of 5 meV donors: with Fermi-Dirac
+// statistics the root lies inside the conduction band over most of the range and
+// every temperature widens its interval first; against the same with Boltzmann
+// statistics (arg 0), whose root stays in the gap below some 130 K.
+void BM_SweepDegenerate(benchmark::State& st) {
+  carrier::ModelChoice choice;
+  choice.material = *carrier::FindBuiltInMaterial("GaAs");
+  choice.statistics = st.range(0) == 0 ? carrier::Statistics::kBoltzmann : carrier::Statistics::kFermiDirac;
+  carrier::SimulationState s = PresetState(1, choice);
+  s.si.Ed1 = carrier::units::MilliElectronVoltToJoule(5, s.constants.q);
+  s.si.Nd1 = carrier::units::PerCm3ToPerM3(1e19);
+  TimeSweeps(st, s);
+}
+BENCHMARK(BM_SweepDegenerate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sweep's temperatures, one after the other, as the one-core comparisons take them.
 template <typename Solve>

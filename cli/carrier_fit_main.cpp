@@ -31,6 +31,7 @@ constexpr std::uint64_t kMaxDataBytes = 8u << 20;
 const char kHelp[] =
     "Usage: carrier-fit DATA [--fit LIST] [--Ed1 V ... --Na2 V]\n"
     "                   [--material M] [--statistics S] [--gD V] [--gA V]\n"
+    "                   [--gap-narrowing G]\n"
     "                   [--hall-factor R] [--holes] [--json]\n"
     "\n"
     "Fits dopant energies and densities to measured carrier densities against\n"
@@ -47,7 +48,8 @@ const char kHelp[] =
     "                     ones, meV and cm^-3. A density not given is 0 (no such\n"
     "                     dopant); an energy not given is 0 but Ed1, 39 meV; a\n"
     "                     fitted one not given starts at 39 meV or 1E16 cm^-3\n"
-    "  --material, --statistics, --gD, --gA   as for carrier-sweep\n"
+    "  --material, --statistics, --gD, --gA, --gap-narrowing   as for\n"
+    "                     carrier-sweep (the narrowing follows the fitted densities)\n"
     "  --hall-factor R    Hall factor for an RH column (1)\n"
     "  --holes            bare columns hold p, not n\n"
     "  --json             print JSON instead of the table\n"
@@ -88,7 +90,7 @@ int Main(int argc, char** argv) {
   app.set_help_flag();
   app.allow_extras();
   bool help = false, json = false, holes = false;
-  std::string data, fit, material, statistics, gD, gA, hallFactor;
+  std::string data, fit, material, statistics, gD, gA, hallFactor, gapNarrowing;
   std::string values[kFitParameterCount];
   app.add_flag("--help,-h", help);
   app.add_flag("--json", json);
@@ -99,6 +101,7 @@ int Main(int argc, char** argv) {
   app.add_option("--statistics", statistics);
   app.add_option("--gD", gD);
   app.add_option("--gA", gA);
+  app.add_option("--gap-narrowing", gapNarrowing);
   app.add_option("--hall-factor", hallFactor);
   for (int i = 0; i < kFitParameterCount; ++i) app.add_option(std::string("--") + FitParameterName(i), values[i]);
   try {
@@ -130,7 +133,7 @@ int Main(int argc, char** argv) {
     }
   }
   std::string problem;
-  if (!ReadModelChoice(ModelChoiceTexts{material, statistics, gD, gA, "", ""}, request.choice, problem))
+  if (!ReadModelChoice(ModelChoiceTexts{material, statistics, gD, gA, "", "", gapNarrowing}, request.choice, problem))
     return Usage(problem);
   MeasuredDataOptions options;
   options.headerlessIsHoles = holes;
@@ -175,6 +178,7 @@ int Main(int argc, char** argv) {
     out["statistics"] = StatisticsName(request.choice.statistics);
     out["gD"] = request.choice.DonorDegeneracy();
     out["gA"] = request.choice.AcceptorDegeneracy();
+    out["gap_narrowing"] = GapNarrowingName(request.choice.gapNarrowing);
     out["hall_factor"] = options.hallFactor;
     out["fixed"] = nlohmann::json::object();
     for (int i = 0; i < kFitParameterCount; ++i)

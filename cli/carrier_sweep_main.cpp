@@ -21,6 +21,7 @@
 #include "resultfile/result_file.h"
 #include "simulation/altermatt_ionisation.h"
 #include "simulation/errors.h"
+#include "simulation/gap_narrowing.h"
 #include "simulation/material.h"
 #include "simulation/model_choice.h"
 #include "simulation/mott_warning.h"
@@ -44,7 +45,8 @@ const char kHelp[] =
     "                     [--Nd1 V] [--Nd2 V] [--Na1 V] [--Na2 V]\n"
     "                     [--material Si|Si-lit|Ge|GaAs|4H-SiC|FILE.json]\n"
     "                     [--statistics boltzmann|fermi-dirac] [--gD V] [--gA V]\n"
-    "                     [--ionisation M,M,M,M] [--To K] [--Te K] [--step K]\n"
+    "                     [--ionisation M,M,M,M] [--gap-narrowing none|klaassen]\n"
+    "                     [--To K] [--Te K] [--step K]\n"
     "                     [--format dat|csv [--with-parameters] [--with-derived]]\n"
     "                     -o FILE\n"
     "       carrier-sweep --from FILE [--format dat|csv [--with-...]] -o OUT\n"
@@ -74,6 +76,10 @@ const char kHelp[] =
     "                     (the isolated level, the default) or altermatt-P,\n"
     "                     altermatt-As, altermatt-B (Altermatt et al. 2006, for\n"
     "                     silicon), e.g. altermatt-P,level,altermatt-B,level\n"
+    "  --gap-narrowing G  none (the default) or klaassen: the band gap narrows\n"
+    "                     with the total dopant density after Klaassen, Slotboom\n"
+    "                     and de Graaff 1992, half from Ec and half from Ev\n"
+    "                     (silicon only)\n"
     "  --To K, --Te K     the first and last temperature (10 and 700; at least 1)\n"
     "  --step K           the temperature step (0.1). A result file holds at most\n"
     "                     7000 temperatures; --format csv writes any number\n"
@@ -207,6 +213,7 @@ int WriteOutput(const std::string& output, const std::string& text);
 std::string LongSweepCsv(SimulationState& s, const CsvOptions& options) {
   SetMaterialConstants(s.constants, s.choice);
   SetPhysicalConstants(s.constants, s.choice);
+  ApplyGapNarrowing(s.constants, s.choice, s.entered);
   s.resultsChoice = s.choice;
   std::optional<DerivedColumns> derived;
   if (options.withDerived) derived.emplace(s.entered, s.choice);
@@ -248,6 +255,7 @@ int Main(int argc, char** argv) {
                                  option("--gD", o.model.gD),
                                  option("--gA", o.model.gA),
                                  option("--ionisation", o.model.ionisation),
+                                 option("--gap-narrowing", o.model.gapNarrowing),
                                  option("--To", o.To),
                                  option("--Te", o.Te),
                                  option("--step", o.model.step)};

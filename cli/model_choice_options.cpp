@@ -71,6 +71,17 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
       return false;
     }
   }
+  if (!o.gapNarrowing.empty()) {
+    if (!ParseGapNarrowing(o.gapNarrowing, choice.gapNarrowing)) {
+      problem = "--gap-narrowing '" + o.gapNarrowing + "': not one of none, klaassen";
+      return false;
+    }
+    const std::string wrong = GapNarrowingProblem(choice);
+    if (!wrong.empty()) {
+      problem = "--gap-narrowing: " + wrong;
+      return false;
+    }
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The model options the batch programs share: --material, --statistics, --gD,
-// --gA, --ionisation, --step, read into a ModelChoice with the same messages.
+// --gA, --ionisation, --step, --gap-narrowing, read into a ModelChoice with the
+// same messages.
 #include <string>
 
 #include "simulation/model_choice.h"
@@ -9,6 +10,7 @@ namespace carrier {
 
 struct ModelChoiceTexts {
   std::string material, statistics, gD, gA, ionisation, step;  // empty: not given
+  std::string gapNarrowing;
 };
 
 // False with the line to print (without the program's name).

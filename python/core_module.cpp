@@ -97,6 +97,7 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("gA", &ModelChoice::AcceptorDegeneracy)
       .def_property_readonly("step", [](const ModelChoice& c) { return c.stepK; })
       .def_property_readonly("ionisation", &IonisationNames)
+      .def_property_readonly("gap_narrowing", [](const ModelChoice& c) { return GapNarrowingName(c.gapNarrowing); })
       .def_property_readonly("is_default", &ModelChoice::IsDefault)
       .def_property_readonly("summary", &ModelChoice::Summary)
       .def("__repr__",
@@ -112,7 +113,7 @@ PYBIND11_MODULE(_core, m) {
                       }));
 
   m.def("make_model", &ModelFrom, py::arg("material"), py::arg("statistics"), py::arg("gD"), py::arg("gA"),
-        py::arg("ionisation"), py::arg("step"));
+        py::arg("ionisation"), py::arg("step"), py::arg("gap_narrowing") = "none");
   m.def("sweep", &Sweep, py::arg("parameters"), py::arg("model"), py::arg("threads"));
   m.def("solve", &Solve, py::arg("T"), py::arg("parameters"), py::arg("model"));
   AddAnalyses(m);

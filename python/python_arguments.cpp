@@ -61,7 +61,8 @@ py::dict DictOf(const EnteredParameters& e) {
 }
 
 ModelChoice ModelFrom(const std::string& material, const std::string& statistics, const py::object& gD,
-                      const py::object& gA, const py::object& ionisation, double stepK) {
+                      const py::object& gA, const py::object& ionisation, double stepK,
+                      const std::string& gapNarrowing) {
   ModelChoice c;
   if (const MaterialDefinition* m = FindBuiltInMaterial(material)) {
     c.material = *m;
@@ -97,6 +98,10 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
     const std::string wrong = IonisationModelProblem(c);
     if (!wrong.empty()) Refuse("ionisation: " + wrong);
   }
+  if (!ParseGapNarrowing(gapNarrowing, c.gapNarrowing))
+    Refuse("gap_narrowing='" + gapNarrowing + "': not one of none, klaassen");
+  const std::string wrong = GapNarrowingProblem(c);
+  if (!wrong.empty()) Refuse("gap_narrowing: " + wrong);
   return c;
 }
 

@@ -32,7 +32,8 @@ py::dict DictOf(const EnteredParameters& e);
 // "fermi-dirac"; gD, gA None or > 0; ionisation None, one name for all four
 // species or four names; step > 0.
 ModelChoice ModelFrom(const std::string& material, const std::string& statistics, const py::object& gD,
-                      const py::object& gA, const py::object& ionisation, double stepK);
+                      const py::object& gA, const py::object& ionisation, double stepK,
+                      const std::string& gapNarrowing = "none");
 
 // A one-dimensional array of finite values, copied.
 std::vector<double> FiniteValues(const char* name, const Doubles& values);

@@ -24,6 +24,9 @@ std::string CsvPreamble(const EnteredParameters& e, const ModelChoice& choice, c
     text += std::string("# ionisation=") + IonisationModelName(choice.donorModel[0]) + "," +
             IonisationModelName(choice.donorModel[1]) + "," + IonisationModelName(choice.acceptorModel[0]) + "," +
             IonisationModelName(choice.acceptorModel[1]) + " (Nd1, Nd2, Na1, Na2)\n";
+    // Only where chosen, so that the block reads as before otherwise.
+    if (choice.gapNarrowing != GapNarrowing::kNone)
+      text += std::string("# gap-narrowing=") + GapNarrowingName(choice.gapNarrowing) + "\n";
   }
   text += kCsvHeader;
   if (derived != nullptr)

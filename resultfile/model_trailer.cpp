@@ -56,6 +56,9 @@ std::string ModelTrailerText(const ModelChoice& choice) {
   out += std::string("ionisation=") + IonisationModelName(choice.donorModel[0]) + "," +
          IonisationModelName(choice.donorModel[1]) + "," + IonisationModelName(choice.acceptorModel[0]) + "," +
          IonisationModelName(choice.acceptorModel[1]) + kLineEnd;
+  // Only where chosen: files written before the option read and write as they did.
+  if (choice.gapNarrowing != GapNarrowing::kNone)
+    out += std::string("gap-narrowing=") + GapNarrowingName(choice.gapNarrowing) + kLineEnd;
   return out;
 }
 
@@ -113,6 +116,10 @@ ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::
       }
       if (i != 4)
         Refuse(path, lineNumber, UserText("carrier", "電離モデルは Nd1, Nd2, Na1, Na2 の 4 つを書いてください"));
+    } else if (key == "gap-narrowing") {
+      if (!ParseGapNarrowing(value, choice.gapNarrowing))
+        Refuse(path, lineNumber,
+               Filled(UserText("carrier", "バンドギャップ縮小のモデル \"%1\" が読めません"), {Excerpt(value)}));
     } else {
       Refuse(path, lineNumber, Filled(UserText("carrier", "知らない項目 \"%1\" です"), {Excerpt(key)}));
     }

@@ -26,7 +26,8 @@ Extended IonisedAcceptors(const MaterialConstants& c, int species, Extended Ea, 
   if (const AltermattParameters* a = AltermattFor(c.acceptorModel[species])) {
     return AltermattIonisedFraction(*a, Ea, Na * units::kPerM3ToPerCm3, kT, holeOccupancy) * Na;
   }
-  const Extended e = std::exp((Ea - EF) / kT);
+  // The level rides on Ev, which only gap narrowing moves from 0 (then + 0 is exact).
+  const Extended e = std::exp(((Ea + c.Ev) - EF) / kT);
   return (1 / ((e * c.gA) + 1)) * Na;
 }
 
@@ -44,7 +45,8 @@ Extended IonisedDonors(const MaterialConstants& c, int species, Extended Ed, Ext
 
 double BandEdge(const MaterialConstants& c, double T) {
   const Extended t = T;
-  return StoreDouble(Extended(c.Eg0) - Quotient((Extended(c.alpha) * t) * t, t + Extended(c.beta)));
+  const double Ec = StoreDouble(Extended(c.Eg0) - Quotient((Extended(c.alpha) * t) * t, t + Extended(c.beta)));
+  return c.conductionShift == 0 ? Ec : StoreDouble(Extended(Ec) - c.conductionShift);
 }
 
 TemperatureTerms ComputeTemperatureTerms(const MaterialConstants& c, double T) {

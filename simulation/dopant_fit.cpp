@@ -13,6 +13,7 @@
 
 #include "simulation/errors.h"
 #include "simulation/fermi_solver.h"
+#include "simulation/gap_narrowing.h"
 #include "simulation/material.h"
 #include "simulation/run_command.h"
 #include "simulation/text_formats.h"
@@ -76,13 +77,16 @@ EnteredParameters ValuesAt(const Problem& p, const gsl_vector* x) {
 // The model's density (cm^-3) at each measured temperature.
 std::vector<double> ModelDensities(const Problem& p, const EnteredParameters& e) {
   const SIParameters si = ToSIParameters(e, p.request->choice);
+  // The gap narrowing follows the densities being fitted.
+  MaterialConstants constants = p.constants;
+  ApplyGapNarrowing(constants, p.request->choice, e);
   SolverWorkingValues w;
   std::vector<double> out;
   double guess = std::numeric_limits<double>::quiet_NaN();
   for (const MeasuredPoint& m : p.data->points) {
     double density = kSmallestModelDensity;
     try {
-      const ResultRecord r = SolveFermiLevel(si, p.constants, w, m.T, guess);
+      const ResultRecord r = SolveFermiLevel(si, constants, w, m.T, guess);
       guess = w.EF;
       density = p.data->electrons ? r.nT : r.pT;
     } catch (const CommandError&) {

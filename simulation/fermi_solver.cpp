@@ -44,8 +44,9 @@ ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants&
     d.levelFactor = std::isnormal(factor) ? factor : 0;
     return d;
   };
-  p.acceptors[0] = dopant(si.Ea1, si.Na1);
-  p.acceptors[1] = dopant(si.Ea2, si.Na2);
+  // Acceptor levels stand Ea above Ev (0 unless the gap narrows; + 0 is exact).
+  p.acceptors[0] = dopant(si.Ea1 + c.Ev, si.Na1);
+  p.acceptors[1] = dopant(si.Ea2 + c.Ev, si.Na2);
   p.donors[0] = dopant(si.Ed1, si.Nd1);
   p.donors[1] = dopant(si.Ed2, si.Nd2);
   p.largestTotal = p.electronPrefactor + p.holePrefactor + si.Na1 + si.Na2 + si.Nd1 + si.Nd2;

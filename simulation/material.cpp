@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "simulation/gap_narrowing.h"
 #include "simulation/units.h"
 
 namespace carrier {
@@ -76,12 +77,19 @@ void SetPhysicalConstants(MaterialConstants& c, const ModelChoice& choice) {
     c.q = units::codata::kElementaryChargeC;
   }
   c.Ev = 0;
+  c.conductionShift = 0;
 }
 
 MaterialConstants ChosenConstants(const ModelChoice& choice) {
   MaterialConstants c;
   SetMaterialConstants(c, choice);
   SetPhysicalConstants(c, choice);
+  return c;
+}
+
+MaterialConstants ChosenConstants(const ModelChoice& choice, const EnteredParameters& e) {
+  MaterialConstants c = ChosenConstants(choice);
+  ApplyGapNarrowing(c, choice, e);
   return c;
 }
 

@@ -13,7 +13,10 @@ namespace carrier {
 void SetMaterialConstants(MaterialConstants& c, const ModelChoice& choice = ModelChoice());
 void SetPhysicalConstants(MaterialConstants& c, const ModelChoice& choice = ModelChoice());
 
-// Both, for evaluating the records of a run or of a file.
+// Both, for evaluating the records of a run or of a file: with the gap narrowing
+// the densities give, or, without them, for what does not depend on the doping
+// (k, q, the masses).
+MaterialConstants ChosenConstants(const ModelChoice& choice, const EnteredParameters& e);
 MaterialConstants ChosenConstants(const ModelChoice& choice);
 MaterialConstants RunConstants();
 

@@ -115,7 +115,7 @@ const MaterialDefinition* FindBuiltInMaterial(const std::string& name) {
 bool ModelChoice::KeepsModelTolerance() const {
   for (IonisationModel m : {donorModel[0], donorModel[1], acceptorModel[0], acceptorModel[1]})
     if (m != IonisationModel::kIsolatedLevel) return false;
-  return material.modelSilicon && statistics == Statistics::kBoltzmann;
+  return material.modelSilicon && statistics == Statistics::kBoltzmann && gapNarrowing == GapNarrowing::kNone;
 }
 
 bool ModelChoice::IsDefault() const {
@@ -138,6 +138,13 @@ std::string IonisationModelProblem(const ModelChoice& choice) {
   return "";
 }
 
+std::string GapNarrowingProblem(const ModelChoice& choice) {
+  const bool silicon = choice.material.modelSilicon || choice.material.greenSiliconMasses;
+  if (choice.gapNarrowing != GapNarrowing::kNone && !silicon)
+    return "the gap narrowing of Klaassen et al. is for silicon (Si or Si-lit) only";
+  return "";
+}
+
 std::string ModelChoice::Summary() const {
   if (IsDefault()) return "";
   std::string s = material.name;
@@ -151,6 +158,7 @@ std::string ModelChoice::Summary() const {
       break;
     }
   }
+  if (gapNarrowing == GapNarrowing::kKlaassen) s += ", gap narrowing";
   if (stepK != 0.1) s += ", step " + ShortNumber(stepK) + " K";
   return s;
 }
@@ -187,6 +195,18 @@ bool ParseIonisationModel(const std::string& text, IonisationModel& out) {
                             IonisationModel::kAltermattAs, IonisationModel::kAltermattB}) {
     if (text == IonisationModelName(m)) {
       out = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* GapNarrowingName(GapNarrowing g) { return g == GapNarrowing::kKlaassen ? "klaassen" : "none"; }
+
+bool ParseGapNarrowing(const std::string& text, GapNarrowing& out) {
+  for (GapNarrowing g : {GapNarrowing::kNone, GapNarrowing::kKlaassen}) {
+    if (text == GapNarrowingName(g)) {
+      out = g;
       return true;
     }
   }

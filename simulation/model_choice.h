@@ -15,6 +15,11 @@ enum class Statistics { kBoltzmann, kFermiDirac };
 // element (silicon only).
 enum class IonisationModel { kIsolatedLevel, kAltermattP, kAltermattAs, kAltermattB };
 
+// Band-gap narrowing by heavy doping: none (the model's), or the unified apparent
+// narrowing of silicon of Klaassen, Slotboom and de Graaff 1992, half of it lowering
+// Ec and half raising Ev (silicon only).
+enum class GapNarrowing { kNone, kKlaassen };
+
 struct MaterialDefinition {
   std::string name;
   double electronMass = 0;                       // m0: density-of-states mass of one conduction-band minimum
@@ -42,6 +47,7 @@ struct ModelChoice {
   double stepK = 0.1;
   IonisationModel donorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
   IonisationModel acceptorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
+  GapNarrowing gapNarrowing = GapNarrowing::kNone;
 
   double DonorDegeneracy() const { return gD != 0 ? gD : material.gD; }
   double AcceptorDegeneracy() const { return gA != 0 ? gA : material.gA; }
@@ -58,10 +64,14 @@ struct ModelChoice {
 // English for the batch programs; empty when they do. Altermatt's models are for
 // silicon only, P and As for donors, B for acceptors.
 std::string IonisationModelProblem(const ModelChoice& choice);
+// Why the gap narrowing does not fit the material (silicon only), in English; empty when it does.
+std::string GapNarrowingProblem(const ModelChoice& choice);
 
 const char* StatisticsName(Statistics s);  // "boltzmann", "fermi-dirac"
 bool ParseStatistics(const std::string& text, Statistics& out);
 const char* IonisationModelName(IonisationModel m);  // "level", "altermatt-P", ...
 bool ParseIonisationModel(const std::string& text, IonisationModel& out);
+const char* GapNarrowingName(GapNarrowing g);  // "none", "klaassen"
+bool ParseGapNarrowing(const std::string& text, GapNarrowing& out);
 
 }  // namespace carrier

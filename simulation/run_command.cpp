@@ -1,6 +1,7 @@
 #include "simulation/run_command.h"
 
 #include "simulation/errors.h"
+#include "simulation/gap_narrowing.h"
 #include "simulation/material.h"
 #include "simulation/messages.h"
 #include "simulation/result_points.h"
@@ -99,6 +100,7 @@ void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& f
   ++s.resultsRevision;  // the parameters change field by field
   ReadParameterFields(s, fields, sep);
   SetPhysicalConstants(s.constants, s.choice);
+  ApplyGapNarrowing(s.constants, s.choice, s.entered);
   RefuseSweepBeyondTable(s);
 
   try {

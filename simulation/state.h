@@ -50,6 +50,9 @@ struct MaterialConstants {
   // is widened beyond the band edge where the balance keeps its sign across the gap.
   // Off for the default choice, which keeps the model's interval [Ev, Ec].
   bool widenBracket = false;
+  // J: the band-gap narrowing's share that lowers Ec; the other share raises Ev
+  // above 0. Both 0 without narrowing. Acceptor levels are measured from Ev.
+  double conductionShift = 0;
 };
 
 struct SolverWorkingValues {

@@ -5,6 +5,7 @@
 
 #include "simulation/errors.h"
 #include "simulation/fermi_solver.h"
+#include "simulation/gap_narrowing.h"
 #include "simulation/material.h"
 #include "simulation/run_command.h"
 
@@ -21,6 +22,7 @@ std::unique_ptr<SimulationState> StateToSweep(const EnteredParameters& e, const 
   SetMaterialConstants(s->constants, choice);
   s->si = ToSIParameters(e, choice);
   SetPhysicalConstants(s->constants, choice);
+  ApplyGapNarrowing(s->constants, choice, e);
   return s;
 }
 

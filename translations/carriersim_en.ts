@@ -706,6 +706,10 @@ Written by Pekuno</translation>
         <source>範囲の端 (%1) に達しました: 測定データから決まりません</source>
         <translation>Reached the end of its range (%1): not determined by the data</translation>
     </message>
+    <message>
+        <source>バンドギャップ縮小のモデル &quot;%1&quot; が読めません</source>
+        <translation>Cannot read the gap narrowing model &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>
@@ -949,6 +953,18 @@ slope of %3 against 1/T × k/q
     <message>
         <source>刻み</source>
         <translation>Step</translation>
+    </message>
+    <message>
+        <source>ギャップ縮小</source>
+        <translation>Gap narrowing</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>高濃度ドープによるバンドギャップ縮小: Klaassen, Slotboom, de Graaff (1992)、全不純物濃度から。半分は Ec、半分は Ev が動きます (シリコンのみ)</source>
+        <translation>Band-gap narrowing by heavy doping: Klaassen, Slotboom and de Graaff (1992), from the total dopant density; half moves Ec, half Ev (silicon only)</translation>
     </message>
 </context>
 <context>

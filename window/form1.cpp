@@ -84,11 +84,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-template <typename Sender, typename Signal>
-void TForm1::Route(Sender* sender, Signal signal, void (TForm1::*handler)()) {
-  connect(sender, signal, this, [this, handler] { RunHandler(handler); });
-}
-
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       state_(std::make_unique<carrier::SimulationState>()),

@@ -143,8 +143,12 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   // The one place where an error that ends a command is caught and shown.
   void RunHandler(void (TForm1::*handler)());
   void ShowCommandError(const std::exception& error);
+  // Defined here: every file that routes a signal needs the template's body (an
+  // optimised build emits no instance for another file to link against).
   template <typename Sender, typename Signal>
-  void Route(Sender* sender, Signal signal, void (TForm1::*handler)());
+  void Route(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+    connect(sender, signal, this, [this, handler] { RunHandler(handler); });
+  }
 
   void BuildParameterColumn(QWidget* client);
   void BuildPages(QWidget* client);

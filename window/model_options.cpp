@@ -117,6 +117,14 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
     IonisationBoxes[i] = box;
     grid->addWidget(box, 4, 1 + i);
   }
+  label(tr("ギャップ縮小"), 5);
+  GapNarrowingBox = new QComboBox(this);
+  GapNarrowingBox->setObjectName(QStringLiteral("GapNarrowingBox"));
+  GapNarrowingBox->addItem(tr("なし"));
+  GapNarrowingBox->addItem(QStringLiteral("Klaassen 1992"));
+  GapNarrowingBox->setToolTip(tr("高濃度ドープによるバンドギャップ縮小: Klaassen, Slotboom, de Graaff (1992)、"
+                                 "全不純物濃度から。半分は Ec、半分は Ev が動きます (シリコンのみ)"));
+  grid->addWidget(GapNarrowingBox, 5, 1, 1, 2);
   connect(MaterialBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { MaterialChanged(); });
   MaterialChanged();
 }
@@ -135,6 +143,8 @@ void ModelOptionsPanel::MaterialChanged() {
     if (!silicon) box->setCurrentIndex(kIsolated);
     box->setEnabled(silicon);
   }
+  if (!silicon) GapNarrowingBox->setCurrentIndex(0);
+  GapNarrowingBox->setEnabled(silicon);
 }
 
 ModelChoice ModelOptionsPanel::Choice() const {
@@ -154,6 +164,7 @@ ModelChoice ModelOptionsPanel::Choice() const {
     const IonisationModel m = ModelAt(i < 2, IonisationBoxes[i]->currentIndex());
     (i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]) = m;
   }
+  choice.gapNarrowing = GapNarrowingBox->currentIndex() == 1 ? GapNarrowing::kKlaassen : GapNarrowing::kNone;
   return choice;
 }
 
@@ -185,6 +196,7 @@ void ModelOptionsPanel::Show(const ModelChoice& choice) {
   StepEdit->setText(Short(choice.stepK, separator_));
   for (int i = 0; i < 4; ++i)
     IonisationBoxes[i]->setCurrentIndex(IndexOf(i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]));
+  GapNarrowingBox->setCurrentIndex(choice.gapNarrowing == GapNarrowing::kKlaassen ? 1 : 0);
 }
 
 }  // namespace carrier

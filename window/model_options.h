@@ -1,6 +1,6 @@
 #pragma once
-// The option tab's choice of material, statistics, degeneracy factors, step and
-// ionisation model: what the next Run uses. Reading it never changes the state;
+// The option tab's choice of material, statistics, degeneracy factors, step,
+// ionisation model and gap narrowing: what the next Run uses. Reading it never changes the state;
 // Run takes it, Open shows what a file restored.
 #include <functional>
 #include <string>
@@ -36,6 +36,7 @@ class ModelOptionsPanel : public QGroupBox {
   QComboBox* StatisticsBox;
   QLineEdit *DonorDegeneracyEdit, *AcceptorDegeneracyEdit, *StepEdit;
   QComboBox* IonisationBoxes[4];  // Nd1, Nd2, Na1, Na2
+  QComboBox* GapNarrowingBox;     // none, Klaassen et al. 1992 (silicon)
 
  private:
   void MaterialChanged();

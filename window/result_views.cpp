@@ -179,7 +179,7 @@ void ResultViews::ResultsChanged(const SimulationState& s) {
   DrawPhysicsTabs();
   BandDiagram->ResultsChanged(s);
   zones_->Show(s);
-  const MaterialConstants constants = ChosenConstants(s.resultsChoice);
+  const MaterialConstants constants = ChosenConstants(s.resultsChoice, s.entered);
   NtArrhenius->SetConstants(constants);
   PtArrhenius->SetConstants(constants);
   NtArrhenius->ResultsChanged();

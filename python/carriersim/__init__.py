@@ -51,8 +51,9 @@ def _warn(lines):
         warnings.warn(line, CarrierWarning, stacklevel=3)
 
 
-def _model(material, statistics, gD, gA, ionisation, step):
-    return _core.make_model(str(material), str(statistics), gD, gA, ionisation, float(step))
+def _model(material, statistics, gD, gA, ionisation, step, gap_narrowing=None):
+    return _core.make_model(str(material), str(statistics), gD, gA, ionisation, float(step),
+                            "none" if gap_narrowing is None else str(gap_narrowing))
 
 
 def _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To=10.0, Te=700.0):
@@ -65,33 +66,36 @@ def _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To=10.0, Te=700.0):
 
 
 def sweep(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, material="Si",
-          statistics="boltzmann", *, gD=None, gA=None, ionisation=None, To=10, Te=700, step=0.1, threads=None):
+          statistics="boltzmann", *, gD=None, gA=None, ionisation=None, gap_narrowing=None, To=10, Te=700, step=0.1,
+          threads=None):
     """The sweep from To to Te in steps of `step`, as the window's Run computes it.
 
     material: "Si" (the model's own silicon, the default), "Si-lit", "Ge", "GaAs",
     "4H-SiC" or a .json file of one's own; statistics: "boltzmann" or
     "fermi-dirac"; gD, gA: degeneracy factors (None: the material's);
     ionisation: None, one model for every species or four (Nd1, Nd2, Na1, Na2)
-    of "level", "altermatt-P", "altermatt-As", "altermatt-B"; threads: the cores
+    of "level", "altermatt-P", "altermatt-As", "altermatt-B"; gap_narrowing:
+    None or "klaassen" (silicon: Klaassen, Slotboom and de Graaff 1992, from the
+    total dopant density, half from each band edge); threads: the cores
     one sweep uses (None: all of them; a scan runs one per set).
     The records are bit for bit those carrier-sweep writes for the same input.
     """
     parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To, Te)
-    model = _model(material, statistics, gD, gA, ionisation, step)
+    model = _model(material, statistics, gD, gA, ionisation, step, gap_narrowing)
     arrays, problems = _core.sweep(parameters, model, 0 if threads is None else int(threads))
     _warn(problems)
     return SweepResult(arrays, parameters, model)
 
 
 def solve(T, Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, material="Si",
-          statistics="boltzmann", *, gD=None, gA=None, ionisation=None):
+          statistics="boltzmann", *, gD=None, gA=None, ionisation=None, gap_narrowing=None):
     """The solution at the temperatures T (K, a number or an array, any order).
 
     Each temperature is solved exactly as a sweep solves it there.
     """
     temperatures = np.atleast_1d(np.asarray(T, dtype=float))
     parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2)
-    model = _model(material, statistics, gD, gA, ionisation, 0.1)
+    model = _model(material, statistics, gD, gA, ionisation, 0.1, gap_narrowing)
     arrays, problems = _core.solve(temperatures, parameters, model)
     _warn(problems)
     parameters["To"], parameters["Te"] = (float(temperatures.min()), float(temperatures.max())) if len(
@@ -149,7 +153,7 @@ def arrhenius(T, density, T1, T2, *, power=0, result=None, material="Si"):
 
 
 def fit(T, n=None, p=None, sigma=None, fit=None, *, material="Si", statistics="boltzmann", gD=None,
-        gA=None, ionisation=None, max_iterations=200, **start):
+        gA=None, ionisation=None, gap_narrowing=None, max_iterations=200, **start):
     """Fits dopant energies and densities to measured n(T) or p(T).
 
     Weighted least squares on ln(density) (weights density/sigma where sigma is
@@ -181,7 +185,7 @@ def fit(T, n=None, p=None, sigma=None, fit=None, *, material="Si", statistics="b
             values[name] = _core.fit_start_value(name)
     values.update(start)
     parameters = _parameters(**values)
-    model = _model(material, statistics, gD, gA, ionisation, 0.1)
+    model = _model(material, statistics, gD, gA, ionisation, 0.1, gap_narrowing)
     density = np.asarray(n if n is not None else p, dtype=float)
     sig = None if sigma is None else np.asarray(sigma, dtype=float)
     return _core.fit(np.asarray(T, dtype=float), density, n is not None, sig, names, parameters, model,

@@ -12,7 +12,7 @@ std::vector<TemperatureRange> BoltzmannInvalidRanges(const SimulationState& s, d
   std::vector<TemperatureRange> ranges;
   // Fermi-Dirac statistics hold at any distance from a band edge.
   if (s.resultsChoice.statistics == Statistics::kFermiDirac) return ranges;
-  const MaterialConstants c = ChosenConstants(s.resultsChoice);
+  const MaterialConstants c = ChosenConstants(s.resultsChoice, s.entered);
   bool open = false;
   ForEachModelRecord(s, [&](const ResultRecord& r, bool usable) {
     bool near = false;

@@ -8,7 +8,7 @@
 namespace carrier {
 
 DerivedColumns::DerivedColumns(const EnteredParameters& e, const ModelChoice& choice)
-    : constants_(ChosenConstants(choice)), choice_(choice), species_(analysis::PresentSpecies(e, choice)) {
+    : constants_(ChosenConstants(choice, e)), choice_(choice), species_(analysis::PresentSpecies(e, choice)) {
   for (const analysis::Species& s : species_) names_.push_back(std::string(s.fractionLabel) + "[1]");
   names_.emplace_back("Ei[eV]");
   names_.emplace_back("Ec[eV]");

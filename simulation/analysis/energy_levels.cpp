@@ -15,7 +15,7 @@ double IntrinsicLevel(const MaterialConstants& c, double T) {
   const Extended Ec = BandEdge(c, T);
   Extended me = 0, mh = 0;
   DensityOfStatesMasses(c, T, me, mh);
-  return static_cast<double>(Ec / 2 + 0.75L * kT * std::log(mh / me) - 0.5L * kT * std::log(Extended(c.Mc)));
+  return static_cast<double>((Ec + c.Ev) / 2 + 0.75L * kT * std::log(mh / me) - 0.5L * kT * std::log(Extended(c.Mc)));
 }
 
 namespace {
@@ -33,7 +33,7 @@ RecordLevels LevelsOf(const MaterialConstants& c, const std::vector<Species>& sp
     // A doping-dependent level stands where that model puts it.
     Extended energy = sp.energyJ;
     if (const AltermattParameters* a = AltermattFor(sp.model)) energy = AltermattLevel(*a, energy, sp.densityCm3);
-    const Extended level = sp.donor ? Extended(Ec) - energy : energy;
+    const Extended level = sp.donor ? Extended(Ec) - energy : energy + c.Ev;
     out.dopants.push_back(ToElectronVolt(c, level));
   }
   return out;
@@ -42,7 +42,7 @@ RecordLevels LevelsOf(const MaterialConstants& c, const std::vector<Species>& sp
 }  // namespace
 
 EnergyLevelCurves ComputeEnergyLevelCurves(const SimulationState& s) {
-  const MaterialConstants c = ChosenConstants(s.resultsChoice);
+  const MaterialConstants c = ChosenConstants(s.resultsChoice, s.entered);
   const std::vector<Species> species = PresentSpecies(s.entered, s.resultsChoice);
   EnergyLevelCurves curves;
   for (const Species& sp : species) curves.dopantLevels.push_back({sp.levelLabel, {sp.donor, sp.number}, {}});
@@ -73,7 +73,7 @@ BandDiagram BandDiagramAt(const SimulationState& s, double T) {
   });
   if (!d.found) return d;
   const ResultRecord& r = s.resultTable[static_cast<std::size_t>(d.record)];
-  const MaterialConstants c = ChosenConstants(s.resultsChoice);
+  const MaterialConstants c = ChosenConstants(s.resultsChoice, s.entered);
   const std::vector<Species> species = PresentSpecies(s.entered, s.resultsChoice);
   const RecordLevels l = LevelsOf(c, species, r);
   d.T = r.T;

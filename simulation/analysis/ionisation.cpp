@@ -19,7 +19,7 @@ double DonorIonisedFraction(const MaterialConstants& c, double T, double EF, dou
 
 double AcceptorIonisedFraction(const MaterialConstants& c, double T, double EF, double Ea) {
   const Extended kT = Extended(c.k) * T;
-  const Extended e = std::exp((Extended(Ea) - EF) / kT);
+  const Extended e = std::exp(((Extended(Ea) + c.Ev) - EF) / kT);
   return static_cast<double>(1 / ((e * c.gA) + 1));
 }
 
@@ -38,12 +38,12 @@ double NeutralFraction(const MaterialConstants& c, double T, double EF, const Sp
     return static_cast<double>(1 - Extended(IonisedFraction(c, T, EF, species)));
   const Extended kT = Extended(c.k) * T;
   const Extended ge = species.donor ? std::exp(((Extended(EF) - BandEdge(c, T)) + species.energyJ) / kT) * c.gD
-                                    : std::exp((Extended(species.energyJ) - EF) / kT) * c.gA;
+                                    : std::exp(((Extended(species.energyJ) + c.Ev) - EF) / kT) * c.gA;
   return static_cast<double>(ge / (ge + 1));
 }
 
 std::vector<LabelledCurve> IonisedFractionCurves(const SimulationState& s, bool neutral) {
-  const MaterialConstants c = ChosenConstants(s.resultsChoice);
+  const MaterialConstants c = ChosenConstants(s.resultsChoice, s.entered);
   const std::vector<Species> species = PresentSpecies(s.entered, s.resultsChoice);
   std::vector<LabelledCurve> curves;
   curves.reserve(species.size());

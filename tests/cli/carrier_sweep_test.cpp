@@ -269,6 +269,21 @@ TEST_F(SweepCommand, WarnsOfTheDonorsTogetherAndOfRecordsThatMissNeutrality) {
   EXPECT_EQ(Errors(), "");
 }
 
+TEST_F(SweepCommand, GapNarrowingForSiliconOnlyRecordedInFileAndCsv) {
+  const std::string out = folder.Path("narrowed.dat");
+  ASSERT_EQ(Sweep("--material Si-lit --Nd1 1e19 --Ed1 45 --gap-narrowing klaassen --Te 50 -o '" + out + "'"), 0)
+      << Errors();
+  EXPECT_NE(ReadBytes(out).find("\r\ngap-narrowing=klaassen\r\n"), std::string::npos);
+  ASSERT_EQ(Sweep("--from '" + out + "' --format csv --with-parameters -o '" + folder.Path("n.csv") + "'"), 0)
+      << Errors();
+  EXPECT_NE(ReadBytes(folder.Path("n.csv")).find("\n# gap-narrowing=klaassen\n"), std::string::npos);
+  EXPECT_EQ(Sweep("--material Ge --gap-narrowing klaassen -o '" + out + "'"), 2);
+  EXPECT_NE(Errors().find("--gap-narrowing: the gap narrowing of Klaassen et al. is for silicon"), std::string::npos)
+      << Errors();
+  EXPECT_EQ(Sweep("--gap-narrowing jain -o '" + out + "'"), 2);
+  EXPECT_NE(Errors().find("not one of none, klaassen"), std::string::npos) << Errors();
+}
+
 TEST_F(SweepCommand, LongSweepsGoToCsvOnly) {
   EXPECT_EQ(Sweep("--material Ge --To 1 --Te 100 --step 0.01 -o '" + folder.Path("long.dat") + "'"), 2);
   EXPECT_NE(Errors().find("9901 temperatures; a result file holds at most 7000: use --format csv"), std::string::npos)

@@ -116,3 +116,22 @@ def test_a_degenerate_crystal_with_a_chosen_model_is_neutral_and_silent():
         r = carriersim.solve([300], material="Si-lit", ionisation=["altermatt-P", "level", "level", "level"], Ed1=45.5, Nd1=1e20)
     assert r.EF_eV[0] > 1.1245  # inside the conduction band, Ec(300 K) = 1.12452 eV
     assert r.n_cm3[0] == pytest.approx(9.99e19, rel=1e-3)
+
+
+def test_gap_narrowing_is_a_keyword_for_silicon_that_travels_with_the_model(tmp_path):
+    plain = carriersim.solve([300], material="Si-lit", Ed1=45, Nd1=1e19)
+    narrowed = carriersim.solve([300], material="Si-lit", Ed1=45, Nd1=1e19, gap_narrowing="klaassen")
+    assert narrowed.model.gap_narrowing == "klaassen" and plain.model.gap_narrowing == "none"
+    # n p grows by exp(dEg / kT); dEg = 6.92 meV (F + sqrt(F^2 + 0.5)), F = ln(1e19 / 1.3e17)
+    F = np.log(1e19 / 1.3e17)
+    narrowing = 6.92e-3 * (F + np.sqrt(F * F + 0.5))
+    kT = 1.380649e-23 * 300 / 1.602176634e-19
+    ratio = narrowed.n_cm3[0] * narrowed.p_cm3[0] / (plain.n_cm3[0] * plain.p_cm3[0])
+    assert ratio == pytest.approx(np.exp(narrowing / kT), rel=1e-6)
+    sweep = carriersim.sweep(material="Si-lit", Ed1=45, Nd1=1e19, gap_narrowing="klaassen", Te=30)
+    carriersim.write_result(tmp_path / "n.dat", sweep)
+    assert carriersim.read_result(tmp_path / "n.dat").model.gap_narrowing == "klaassen"
+    with pytest.raises(ValueError, match="for silicon"):
+        carriersim.sweep(material="Ge", gap_narrowing="klaassen")
+    with pytest.raises(ValueError, match="not one of none, klaassen"):
+        carriersim.sweep(gap_narrowing="jain-roulston")

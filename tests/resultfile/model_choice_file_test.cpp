@@ -135,6 +135,18 @@ TEST(ModelTrailer, DefaultFilesHaveNoneAndOthersRoundTrip) {
   EXPECT_EQ(ModelTrailerText(read.choice), ModelTrailerText(choice));
   // The records themselves read as a plain reader reads them.
   EXPECT_EQ(read.RecordCount(), state->recordCount);
+
+  // The gap narrowing, written only where chosen.
+  EXPECT_EQ(text.find("gap-narrowing"), std::string::npos);
+  ModelChoice narrowed;
+  narrowed.material = *FindBuiltInMaterial("Si-lit");
+  narrowed.gapNarrowing = GapNarrowing::kKlaassen;
+  auto narrowedRun = std::make_unique<SimulationState>(RunWith(narrowed));
+  const std::string narrowedText = ResultFileText(*narrowedRun);
+  EXPECT_NE(narrowedText.find("\r\ngap-narrowing=klaassen\r\n"), std::string::npos);
+  EXPECT_EQ(ReadResultText(narrowedText, "n.dat").choice.gapNarrowing, GapNarrowing::kKlaassen);
+  EXPECT_THROW(ReadResultText(Replaced(narrowedText, "gap-narrowing=klaassen", "gap-narrowing=slotboom"), "n.dat"),
+               CommandError);
 }
 
 TEST(ModelTrailer, OpenRestoresTheChoiceAndDrawsFromItsLowestTemperature) {

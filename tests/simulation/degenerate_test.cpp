@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "simulation/carrier_model.h"
+#include "simulation/analysis/energy_levels.h"
 #include "simulation/fermi_solver.h"
+#include "simulation/gap_narrowing.h"
 #include "simulation/material.h"
 #include "simulation/model_choice.h"
 #include "simulation/mott_warning.h"
@@ -40,6 +42,7 @@ double GreenNc300() {
 // A crystal as its sources describe it, at one temperature; energies in eV from Ev.
 struct Crystal {
   double Nc = 0, Nv = 0, Ec = 0, kT = 0;  // cm^-3, eV
+  double Ev = 0;                          // eV: raised by gap narrowing
   double Nd = 0, Ed = 0, Na = 0, Ea = 0;  // cm^-3, eV below Ec / above Ev
   // Altermatt et al. 2006, Table 1, for the donors; g = 0: an isolated level (gD 2).
   double altermattNref = 0, altermattC = 0, altermattNb = 0, altermattD = 0, altermattG = 0;
@@ -47,7 +50,7 @@ struct Crystal {
 
   double Occupancy(double eta) const { return fermiDirac ? QuadratureF(eta) : std::exp(eta); }
   double Electrons(double EF) const { return Nc * Occupancy((EF - Ec) / kT); }
-  double Holes(double EF) const { return Nv * Occupancy(-EF / kT); }
+  double Holes(double EF) const { return Nv * Occupancy((Ev - EF) / kT); }
   double IonisedDonors(double EF) const {
     if (Nd == 0) return 0;
     if (altermattG == 0) return Nd / (1 + 2 * std::exp((EF - Ec + Ed) / kT));
@@ -56,12 +59,12 @@ struct Crystal {
     const double n = Electrons(EF);
     return Nd * (1 - bound * n / (n + altermattG * Nc * std::exp(-level / kT)));
   }
-  double IonisedAcceptors(double EF) const { return Na == 0 ? 0 : Na / (1 + 4 * std::exp((Ea - EF) / kT)); }
+  double IonisedAcceptors(double EF) const { return Na == 0 ? 0 : Na / (1 + 4 * std::exp((Ev + Ea - EF) / kT)); }
   double Net(double EF) const { return Holes(EF) + IonisedDonors(EF) - Electrons(EF) - IonisedAcceptors(EF); }
 
   // Neutrality by bisection from 3 eV beyond either band edge to an interval of 1e-13 eV.
   double SolveEF() const {
-    double low = -3, high = Ec + 3;
+    double low = Ev - 3, high = Ec + 3;
     EXPECT_GT(Net(low), 0);
     EXPECT_LT(Net(high), 0);
     while (high - low > 1e-13) {
@@ -252,6 +255,88 @@ TEST(Degenerate, DefaultChoiceFlagsEveryRecordWhoseRootLiesBeyondTheBandEdge) {
   RunCommand(*s, prompt, fields, charts);
   EXPECT_FALSE(s->unmetBalance.Any());
   EXPECT_EQ(UnmetBalanceText(s->unmetBalance, true), "");
+}
+
+// Klaassen, Slotboom and de Graaff 1992, written out here: 6.92 meV (F + sqrt(F^2 + 0.5)),
+// F = ln(N / 1.3e17 cm^-3).
+double KlaassenNarrowingEV(double N) {
+  const long double F = std::log(static_cast<long double>(N) / 1.3e17L);
+  return static_cast<double>(6.92e-3L * (F + std::sqrt(F * F + 0.5L)));
+}
+
+TEST(GapNarrowing, IsKlaassensFormulaOfTheTotalDopantDensity) {
+  for (double N : {1e10, 1e15, 1.3e17, 1e18, 1e19, 1e20, 1e21}) {
+    EXPECT_NEAR(GapNarrowingEV(GapNarrowing::kKlaassen, N) / KlaassenNarrowingEV(N), 1, 1e-12) << N;
+  }
+  EXPECT_NEAR(GapNarrowingEV(GapNarrowing::kKlaassen, 1.3e17), 6.92e-3 * std::sqrt(0.5), 1e-15);
+  EXPECT_EQ(GapNarrowingEV(GapNarrowing::kKlaassen, 0), 0);
+  EXPECT_EQ(GapNarrowingEV(GapNarrowing::kNone, 1e20), 0);
+  // Every species counts: 4e18 of donors and 6e18 of acceptors narrow as 1e19.
+  ModelChoice choice;
+  choice.material = *FindBuiltInMaterial("Si-lit");
+  choice.gapNarrowing = GapNarrowing::kKlaassen;
+  const MaterialConstants c = ChosenConstants(choice, Entered({"45", "0", "45", "0", "4e18", "0", "6e18", "0"}));
+  EXPECT_NEAR(2 * c.Ev / c.q, KlaassenNarrowingEV(1e19), 1e-12);
+  EXPECT_EQ(c.conductionShift, c.Ev);
+  // Not for other materials; and no trace in the model's own silicon.
+  choice.material = *FindBuiltInMaterial("Ge");
+  EXPECT_NE(GapNarrowingProblem(choice), "");
+  EXPECT_EQ(ChosenConstants(ModelChoice(), Entered({"45", "0", "0", "0", "1e20", "0", "0", "0"})).Ev, 0);
+}
+
+// n-type Si-lit at 300 K with 1e19 of 45 meV donors and the narrowing: the bands
+// moved by half the narrowing each, solved here independently; and n p equals the
+// intrinsic product raised by exp(dEg / kT).
+TEST(GapNarrowing, MovesBothBandsInTheSolveAndTheViews) {
+  ModelChoice choice;
+  choice.material = *FindBuiltInMaterial("Si-lit");
+  choice.gapNarrowing = GapNarrowing::kKlaassen;
+  const double narrowing = KlaassenNarrowingEV(1e19);
+  Crystal c;
+  c.Nc = GreenNc300(), c.Nv = 2.66e19, c.kT = kBoltzmannEVPerK * 300;
+  c.Ec = Varshni(1.170, 4.73e-4, 636, 300) - narrowing / 2;
+  c.Ev = narrowing / 2;
+  c.Nd = 1e19, c.Ed = 0.045;
+  c.fermiDirac = false;
+  const double EF = c.SolveEF();
+  const std::vector<ResultRecord> solved =
+      SolveAtTemperatures(Entered({"45", "0", "0", "0", "1e19", "0", "0", "0"}), choice, {300});
+  EXPECT_NEAR(solved[0].EF / EF, 1, 1e-6);
+  EXPECT_NEAR(solved[0].nT / c.Electrons(EF), 1, 1e-6);
+  EXPECT_NEAR(solved[0].pT / c.Holes(EF), 1, 1e-6);
+  const double gap = Varshni(1.170, 4.73e-4, 636, 300);
+  const double product = c.Nc * c.Nv * std::exp(-(gap - narrowing) / c.kT);
+  EXPECT_NEAR(solved[0].nT * solved[0].pT / product, 1, 1e-6);
+  ModelChoice plain = choice;
+  plain.gapNarrowing = GapNarrowing::kNone;
+  const ResultRecord without =
+      SolveAtTemperatures(Entered({"45", "0", "0", "0", "1e19", "0", "0", "0"}), plain, {300})[0];
+  EXPECT_NEAR(solved[0].pT / without.pT, std::exp(narrowing / c.kT), 1e-6 * std::exp(narrowing / c.kT));
+
+  // The energy-level view draws the moved bands and the acceptor level on Ev.
+  auto s = std::make_unique<SimulationState>();
+  s->choice = choice;
+  testing::FakeFields fields;
+  fields.texts[3] = "45";
+  fields.texts[5] = "1e19";
+  fields.texts[7] = "1e15";
+  fields.texts[9] = "300";
+  fields.texts[10] = "300";
+  testing::ScriptedPrompt prompt;
+  PointChartSet charts;
+  RunCommand(*s, prompt, fields, charts);
+  const EnergyLevelCurves levels = ComputeEnergyLevelCurves(*s);
+  ASSERT_EQ(levels.Ec.size(), 1u);
+  const double total = KlaassenNarrowingEV(1e19 + 1e15);
+  EXPECT_NEAR(levels.Ec[0].y, gap - total / 2, 1e-9);
+  EXPECT_NEAR(levels.Ev[0].y, total / 2, 1e-9);
+  bool acceptorSeen = false;
+  for (const LabelledCurve& level : levels.dopantLevels) {
+    if (level.label != "Ea1") continue;
+    acceptorSeen = true;
+    EXPECT_NEAR(level.points[0].y, total / 2 + 0.045, 1e-9);
+  }
+  EXPECT_TRUE(acceptorSeen);
 }
 
 TEST(Degenerate, SweepEndsAtTheLastTemperatureNotBeyondTe) {

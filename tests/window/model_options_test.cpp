@@ -34,6 +34,7 @@ class ModelOptionsTest : public QObject {
   void mottWarningInTheStatusBar();
   void badNumberNamesTheControl();
   void materialFromAFile();
+  void gapNarrowingForSiliconReachesRunAndOpen();
 
  private:
   void Run() {
@@ -150,6 +151,36 @@ void ModelOptionsTest::materialFromAFile() {
   answer = dir_.filePath(QStringLiteral("missing.json")).toStdString();
   form_->ModelOptions->MaterialFileButton->click();
   QVERIFY2(ErrorsSeen().contains(QStringLiteral("missing.json")), qPrintable(ErrorsSeen()));
+}
+
+void ModelOptionsTest::gapNarrowingForSiliconReachesRunAndOpen() {
+  carrier::ModelOptionsPanel& panel = *form_->ModelOptions;
+  QVERIFY(panel.GapNarrowingBox->isEnabled());  // the model's silicon takes it too
+  panel.MaterialBox->setCurrentText(QStringLiteral("Si-lit"));
+  panel.GapNarrowingBox->setCurrentIndex(1);
+  form_->Edit5->setText(QStringLiteral("1E19"));
+  Run();
+  QCOMPARE(ErrorsSeen(), QString());
+  QCOMPARE(form_->State().resultsChoice.gapNarrowing, carrier::GapNarrowing::kKlaassen);
+  QVERIFY(form_->State().constants.Ev > 0);
+  QVERIFY(form_->windowTitle().contains(QStringLiteral("gap narrowing")));
+
+  const std::string path = dir_.filePath(QStringLiteral("narrowed.dat")).toStdString();
+  ScriptedChooser chooser(path);
+  form_->SetFileChooser(&chooser);
+  form_->Save1->trigger();
+  form_->Button3->click();
+  panel.Show(carrier::ModelChoice());
+  QCOMPARE(panel.GapNarrowingBox->currentIndex(), 0);
+  prompt_.answers = {carrier::kAnswerYes};
+  form_->Open1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  QCOMPARE(panel.GapNarrowingBox->currentIndex(), 1);
+
+  // Not for a material it was not fitted to.
+  panel.MaterialBox->setCurrentText(QStringLiteral("Ge"));
+  QVERIFY(!panel.GapNarrowingBox->isEnabled());
+  QCOMPARE(panel.Choice().gapNarrowing, carrier::GapNarrowing::kNone);
 }
 
 QTEST_MAIN(ModelOptionsTest)
