@@ -17,6 +17,7 @@
 #include "simulation/errors.h"
 #include "simulation/measured_data.h"
 #include "simulation/model_choice.h"
+#include "simulation/neutrality_warning.h"
 #include "simulation/text_formats.h"
 #include "simulation/user_text.h"
 
@@ -165,6 +166,7 @@ int Main(int argc, char** argv) {
     return true;
   };
   if (result.PoorFit()) std::fprintf(stderr, "carrier-fit: warning: %s\n", result.goodnessNote.c_str());
+  std::fputs(UnmetBalanceTextEnglish(result.unmetBalance, request.choice.IsDefault()).c_str(), stderr);
 
   if (json) {
     nlohmann::json out;
@@ -172,6 +174,7 @@ int Main(int argc, char** argv) {
     out["chi2_reduced"] = result.chi2Reduced;
     out["goodness_of_fit"] = result.uncertaintiesGiven ? nlohmann::json(result.goodness) : nlohmann::json(nullptr);
     out["goodness_note"] = result.goodnessNote;
+    out["model_note"] = result.modelNote;
     out["iterations"] = result.iterations;
     out["data"] = electrons ? "n" : "p";
     out["material"] = request.choice.material.name;

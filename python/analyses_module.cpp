@@ -177,6 +177,7 @@ py::dict Fit(const Doubles& T, const Doubles& density, bool electrons, const py:
   out["chi2_reduced"] = r.chi2Reduced;
   out["goodness_of_fit"] = r.goodness;  // NaN without sigma for every point
   out["goodness_note"] = r.goodnessNote;
+  out["model_note"] = r.modelNote;
   out["parameters"] = parameters;
   py::dict fixed;
   const py::dict all = DictOf(r.values);

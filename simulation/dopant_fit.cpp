@@ -14,6 +14,7 @@
 #include "simulation/errors.h"
 #include "simulation/fermi_solver.h"
 #include "simulation/gap_narrowing.h"
+#include "simulation/neutrality_warning.h"
 #include "simulation/material.h"
 #include "simulation/run_command.h"
 #include "simulation/text_formats.h"
@@ -74,8 +75,9 @@ EnteredParameters ValuesAt(const Problem& p, const gsl_vector* x) {
   return e;
 }
 
-// The model's density (cm^-3) at each measured temperature.
-std::vector<double> ModelDensities(const Problem& p, const EnteredParameters& e) {
+// The model's density (cm^-3) at each measured temperature; `unmet`, where given,
+// learns where the model could not meet the balance.
+std::vector<double> ModelDensities(const Problem& p, const EnteredParameters& e, UnmetBalance* unmet = nullptr) {
   const SIParameters si = ToSIParameters(e, p.request->choice);
   // The gap narrowing follows the densities being fitted.
   MaterialConstants constants = p.constants;
@@ -87,6 +89,7 @@ std::vector<double> ModelDensities(const Problem& p, const EnteredParameters& e)
     double density = kSmallestModelDensity;
     try {
       const ResultRecord r = SolveFermiLevel(si, constants, w, m.T, guess);
+      if (unmet != nullptr) unmet->Note(m.T, w.balanceUnmet);
       guess = w.EF;
       density = p.data->electrons ? r.nT : r.pT;
     } catch (const CommandError&) {
@@ -225,7 +228,8 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
                                    "(標準誤差は散らばりから見積もっています)");
   }
   result.values = ValuesAt(problem, best);
-  const std::vector<double> model = ModelDensities(problem, result.values);
+  const std::vector<double> model = ModelDensities(problem, result.values, &result.unmetBalance);
+  result.modelNote = UnmetBalanceText(result.unmetBalance, request.choice.IsDefault());
   for (std::size_t i = 0; i < n; ++i) {
     result.curve.push_back({data.points[i].T, model[i]});
     result.residuals.push_back(gsl_vector_get(residual, i));

@@ -64,6 +64,8 @@ struct FitResult {
   std::vector<std::vector<double>> correlation;  // same order; NaN where undetermined
   EnteredParameters values;                      // the start with the fitted values put in
   std::vector<ChartPoint> curve;                 // the model's density at each measured T
+  UnmetBalance unmetBalance;                     // measured temperatures where that model is not neutral
+  std::string modelNote;                         // in words, empty where every one is
   std::vector<double> residuals;                 // weighted ln(model / measured) per point
   bool AllDetermined() const;
 };

@@ -131,6 +131,7 @@ void FitDialog::ShowResult(const FitResult& result, const std::vector<double>& t
                         .arg(result.converged ? tr("収束しました") : tr("収束しませんでした"));
   if (result.uncertaintiesGiven && !result.PoorFit()) summary += tr(", 適合度 Q = %1").arg(Value(result.goodness));
   if (!result.goodnessNote.empty()) summary += QStringLiteral("\n") + QString::fromStdString(result.goodnessNote);
+  if (!result.modelNote.empty()) summary += QStringLiteral("\n") + QString::fromStdString(result.modelNote);
   Summary->setText(summary);
   QVector<QPointF> points;
   for (std::size_t i = 0; i < result.residuals.size() && i < temperatures.size(); ++i)

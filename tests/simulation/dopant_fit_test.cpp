@@ -13,6 +13,7 @@
 #include "simulation/fermi_solver.h"
 #include "simulation/material.h"
 #include "simulation/measured_data.h"
+#include "simulation/neutrality_warning.h"
 #include "simulation/run_command.h"
 #include "simulation/units.h"
 
@@ -141,6 +142,29 @@ TEST(DopantFit, SaysWhenItEndsOnABoundOrFitsPoorly) {
   EXPECT_LT(bound.parameters[0].value, 1e-3);
   EXPECT_NE(bound.parameters[0].note.find("0 meV"), std::string::npos) << bound.parameters[0].note;
   EXPECT_FALSE(bound.converged);
+}
+
+// The default model cannot make 1e21 of donors neutral above about 101 K: a fit
+// that ends there says so, with the temperatures.
+TEST(DopantFit, SaysWhereItsModelMissesNeutrality) {
+  EnteredParameters heavy;
+  heavy.Ed1 = 39;
+  heavy.Nd1 = 1e21;
+  MeasuredData data;
+  for (double T : {50.0, 80.0, 150.0, 300.0}) data.points.push_back({T, 1e19, 0});
+  FitRequest request;
+  request.start = heavy;
+  request.start.Nd1 = 9e20;
+  request.fitted = {FitParameterIndex("Nd1")};
+  const FitResult fit = FitDopants(data, request);
+  EXPECT_TRUE(fit.unmetBalance.Any());
+  EXPECT_EQ(fit.unmetBalance.spans.back().second, 300);
+  EXPECT_NE(fit.modelNote.find(UnmetBalanceRanges(fit.unmetBalance)), std::string::npos) << fit.modelNote;
+  const EnteredParameters light{45, 0, 0, 0, 1e16, 0, 3e14, 0, 0, 0};
+  const FitResult usual =
+      FitDopants(Synthetic(light, ModelChoice(), 7), FitRequest{light, {FitParameterIndex("Ed1")}, ModelChoice(), 200});
+  EXPECT_FALSE(usual.unmetBalance.Any());
+  EXPECT_EQ(usual.modelNote, "");
 }
 
 TEST(DopantFit, DefaultsFollowTheCarrierTypeAndHideNoDopant) {
