@@ -33,7 +33,8 @@ std::vector<std::string> IonisationNames(const ModelChoice& c) {
 // error, for warnings.warn: English lines without the "warning: " prefix.
 std::vector<std::string> Warnings(const EnteredParameters& e, const ModelChoice& choice, const UnmetBalance& unmet) {
   std::vector<std::string> lines;
-  std::string text = MottWarningTextEnglish(MottExcesses(e, choice)) + UnmetBalanceTextEnglish(unmet, choice.IsDefault());
+  std::string text =
+      MottWarningTextEnglish(MottExcesses(e, choice)) + UnmetBalanceTextEnglish(unmet, choice.IsDefault());
   const std::string prefix = "warning: ";
   for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
     std::string line = text.substr(0, end);

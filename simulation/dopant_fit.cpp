@@ -14,8 +14,8 @@
 #include "simulation/errors.h"
 #include "simulation/fermi_solver.h"
 #include "simulation/gap_narrowing.h"
-#include "simulation/neutrality_warning.h"
 #include "simulation/material.h"
+#include "simulation/neutrality_warning.h"
 #include "simulation/run_command.h"
 #include "simulation/text_formats.h"
 #include "simulation/units.h"
@@ -251,9 +251,9 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
     v.atBound = !(1 - std::fabs(std::tanh(u)) > kAtBound);
     if (v.atBound) {
       v.determined = false;
-      v.note = Filled(UserText("carrier", "範囲の端 (%1) に達しました: 測定データから決まりません"),
-                      {IsEnergy(i) ? (std::tanh(u) > 0 ? "1000 meV" : "0 meV")
-                                   : (std::tanh(u) > 0 ? "1E22 cm^-3" : "1E8 cm^-3")});
+      v.note = Filled(
+          UserText("carrier", "範囲の端 (%1) に達しました: 測定データから決まりません"),
+          {IsEnergy(i) ? (std::tanh(u) > 0 ? "1000 meV" : "0 meV") : (std::tanh(u) > 0 ? "1E22 cm^-3" : "1E8 cm^-3")});
     } else if (!(variance > 0) || !std::isfinite(variance)) {
       v.determined = false;
       v.note = UserText("carrier", "測定データから決まりません (他のパラメータと区別できません)");

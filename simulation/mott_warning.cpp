@@ -56,8 +56,8 @@ std::string MottWarningText(const std::vector<MottExcess>& excesses) {
 std::string MottWarningTextEnglish(const std::vector<MottExcess>& excesses) {
   std::string text;
   for (const MottExcess& x : excesses) {
-    text += "warning: " + x.species + " = " + Density(x.densityCm3) +
-            " cm^-3 is above the Mott density (about " + Density(x.mottCm3) +
+    text += "warning: " + x.species + " = " + Density(x.densityCm3) + " cm^-3 is above the Mott density (about " +
+            Density(x.mottCm3) +
             " cm^-3): the isolated-level ionisation model does not hold there (the crystal is degenerate and its "
             "dopants fully ionised)\n";
   }

@@ -122,8 +122,9 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   GapNarrowingBox->setObjectName(QStringLiteral("GapNarrowingBox"));
   GapNarrowingBox->addItem(tr("なし"));
   GapNarrowingBox->addItem(QStringLiteral("Klaassen 1992"));
-  GapNarrowingBox->setToolTip(tr("高濃度ドープによるバンドギャップ縮小: Klaassen, Slotboom, de Graaff (1992)、"
-                                 "全不純物濃度から。半分は Ec、半分は Ev が動きます (シリコンのみ)"));
+  GapNarrowingBox->setToolTip(
+      tr("高濃度ドープによるバンドギャップ縮小: Klaassen, Slotboom, de Graaff (1992)、"
+         "全不純物濃度から。半分は Ec、半分は Ev が動きます (シリコンのみ)"));
   grid->addWidget(GapNarrowingBox, 5, 1, 1, 2);
   connect(MaterialBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { MaterialChanged(); });
   MaterialChanged();

@@ -79,7 +79,8 @@ TEST_F(FitCommand, UndeterminedParameterExitsOne) {
 TEST_F(FitCommand, FollowsTheCarrierTypeAndNamesEverythingItUsed) {
   const std::string csv = folder.Path("model.csv");
   ASSERT_EQ(std::system(("'" CARRIER_SWEEP_PATH "' --Ed1 0 --Nd1 0 --Ea1 44 --Na1 2e16 --To 30 --Te 300 --step 15 "
-                         "--format csv -o '" + csv + "'")
+                         "--format csv -o '" +
+                         csv + "'")
                             .c_str()),
             0);
   const std::string model = ReadBytes(csv);

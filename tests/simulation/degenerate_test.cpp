@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "simulation/carrier_model.h"
 #include "simulation/analysis/energy_levels.h"
+#include "simulation/carrier_model.h"
 #include "simulation/fermi_solver.h"
 #include "simulation/gap_narrowing.h"
 #include "simulation/material.h"
@@ -345,7 +345,7 @@ TEST(Degenerate, SweepEndsAtTheLastTemperatureNotBeyondTe) {
     std::size_t count;
     double last;
   } cases[] = {
-      {10, 700, 0.1, 6901, 700}, {1, 2, 0.5, 3, 2},       {10, 700, 1, 691, 700},
+      {10, 700, 0.1, 6901, 700}, {1, 2, 0.5, 3, 2},      {10, 700, 1, 691, 700},
       {10, 700, 10, 70, 700},    {10, 705, 10, 70, 700}, {300, 300, 0.1, 1, 300},
   };
   for (const auto& c : cases) {

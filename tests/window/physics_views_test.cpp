@@ -12,8 +12,8 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 #include <QAction>
-#include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -294,7 +294,8 @@ void PhysicsViewsTest::unmetBalanceMarked() {
   for (std::size_t i = 0; i < unmet.spans.size(); ++i) {
     auto* zone = static_cast<QwtPlotZoneItem*>(items[static_cast<int>(near + i)]);
     QCOMPARE(zone->title().text(), QStringLiteral("電荷中性が満たされていない"));
-    QVERIFY(zone->interval().minValue() <= unmet.spans[i].first && zone->interval().maxValue() >= unmet.spans[i].second);
+    QVERIFY(zone->interval().minValue() <= unmet.spans[i].first &&
+            zone->interval().maxValue() >= unmet.spans[i].second);
   }
   form_->Button3->click();
   QVERIFY(form_->ModelWarning->isHidden());
