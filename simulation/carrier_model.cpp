@@ -38,7 +38,7 @@ Extended IonisedDonors(const MaterialConstants& c, int species, Extended Ed, Ext
     return AltermattIonisedFraction(*a, Ed, Nd * units::kPerM3ToPerCm3, kT, electronOccupancy) * Nd;
   }
   const Extended e = std::exp(((EF - Ec) + Ed) / kT);
-  return (1 / ((e * c.gD) + 1)) * Nd;
+  return (1 / ((e * c.gD) + 1)) * Nd;  // the product last, as the model has it: kept for bit-identity
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ TemperatureTerms ComputeTemperatureTerms(const MaterialConstants& c, double T) {
   const Extended hh = Extended(c.h) * Extended(c.h);
   const Extended x = Quotient(((Extended(c.twoPi) * me) * c.k) * T, hh);
   const Extended y = Quotient(((Extended(c.twoPi) * mh) * c.k) * T, hh);
-  // x^(3/2) as the root of x rounded to double, times x itself.
+  // x^(3/2) as the root of x rounded to double, times x itself: the model's order, kept for bit-identity.
   terms.electronPrefactor = (std::sqrt(Extended(StoreDouble(x))) * (2 * Extended(c.Mc))) * x;
   terms.holePrefactor = (std::sqrt(Extended(StoreDouble(y))) * 2) * y;
   return terms;
@@ -68,12 +68,12 @@ TemperatureTerms ComputeTemperatureTerms(const MaterialConstants& c, double T) {
 
 Extended ElectronOccupancy(const MaterialConstants& c, const TemperatureTerms& t, double EF) {
   if (c.statistics == Statistics::kFermiDirac) return FermiDiracHalf((Extended(EF) - t.Ec) / t.kT);
-  return std::exp(((Extended(t.Ec) - EF) * -1) / t.kT);
+  return std::exp(((Extended(t.Ec) - EF) * -1) / t.kT);  // the model's order: kept for bit-identity
 }
 
 Extended HoleOccupancy(const MaterialConstants& c, const TemperatureTerms& t, double EF) {
   if (c.statistics == Statistics::kFermiDirac) return FermiDiracHalf((Extended(c.Ev) - EF) / t.kT);
-  return std::exp(((Extended(EF) - c.Ev) * -1) / t.kT);
+  return std::exp(((Extended(EF) - c.Ev) * -1) / t.kT);  // the model's order: kept for bit-identity
 }
 
 Extended ElectronDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF) {

@@ -11,10 +11,16 @@ namespace carrier {
 
 namespace {
 
-// Arguments beyond this make the bound below meaningless; so do totals beyond
+// The look's bound and margin; docs/solver.md, section 2, derives each.
+// Arguments beyond this make the bound meaningless; so do totals beyond
 // kLargestTerms, and from there on the extended difference might not fit a double.
 constexpr double kLargestArgument = 65536;
 constexpr double kLargestTerms = 1e300;
+constexpr double kLookUlpScale = 0x1p-48;    // 32 half-ulps of 1 per unit of (A + slack)
+constexpr double kLookSlack = 4;             // the roundings that do not grow with A
+constexpr double kLookFermiDiracSlack = 12;  // and F_1/2's series or GSL's value on top
+constexpr double kLookLostFactor = 4;        // times what underflow or overflow may lose
+constexpr double kLookToleranceFactor = 2;   // |net| beyond twice the tolerance: never a stop
 
 // Compared in extended precision: totals far below the smallest double still end
 // the bisection at the right place.
@@ -141,16 +147,13 @@ LookResult Look(const ClearSideTerms& t, double EF) {
   }
   if (!(largestArgument <= kLargestArgument && terms <= kLargestTerms)) return r;  // NaN too
   // Each double term lies within a relative (4.1 A + 9) 2^-53 of the extended one, A
-  // being the largest exponent in magnitude (the arguments' rounding, which exp turns
-  // into a relative error A times larger, a few more roundings and the library's exp
-  // within one ulp; a split exponential adds its second factor's share and one
-  // product); the bound allows several times that. What underflow loses is below
-  // 10 m^-3, far inside the spare tolerance between 2e8 here and the exact test's 1e8.
-  // F_1/2 adds its series' roundings or, above eta = -2, the difference GSL's
-  // value makes for arguments a few ulps apart: 8 more in A cover both many times.
-  const double bound = (largestArgument + (t.fermiDirac ? 12 : 4)) * 0x1p-48 * terms + 4 * lost;
+  // being the largest exponent in magnitude; the bound allows eight times that or
+  // more, and the margin twice the tolerance, so that a decided side is the
+  // extended sums' side with their tolerance unmet (docs/solver.md, section 2).
+  const double bound = (largestArgument + (t.fermiDirac ? kLookFermiDiracSlack : kLookSlack)) * kLookUlpScale * terms +
+                       kLookLostFactor * lost;
   r.net = positive - negative;
-  r.margin = bound + 2 * (t.relativeTolerance ? kRelativeTolerance * terms : kToleranceM3);
+  r.margin = bound + kLookToleranceFactor * (t.relativeTolerance ? kRelativeTolerance * terms : kToleranceM3);
   if (kWithSlope) r.slope = -steepness / kT;
   if (std::fabs(r.net) > r.margin) r.side = r.net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
   return r;
@@ -162,6 +165,7 @@ Side ClearSide(const ClearSideTerms& t, double EF) { return Look<false>(t, EF).s
 
 RootBracket BracketRoot(const ClearSideTerms& t, double guessEF) { return BracketRoot(t, guessEF, t.Ev, t.Ec); }
 
+// Why a midpoint outside the bracket may be set without evaluation: docs/solver.md, section 3.
 RootBracket BracketRoot(const ClearSideTerms& t, double guessEF, double low, double high) {
   RootBracket known;
   // Only where no midpoint can overflow a double or make a NaN, so that skipping
@@ -217,6 +221,7 @@ Side SideOfRoot(const SIParameters& si, const MaterialConstants& c, const Temper
 
 }  // namespace
 
+// docs/solver.md, section 4.
 FermiInterval FermiLevelInterval(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t,
                                  const ClearSideTerms* look) {
   FermiInterval interval{c.Ev, t.Ec, false, false};
@@ -254,7 +259,7 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
   bool densitiesKnown = false;
   Extended electrons = 0, holes = 0;
   while (w.iterationCounter <= kMaxMidpoints) {
-    w.EF = StoreDouble((Extended(w.Emax) + w.Emin) * 0.5L);
+    w.EF = StoreDouble((Extended(w.Emax) + w.Emin) * 0.5L);  // the model's order: kept for bit-identity
     if (w.EF <= known.below || w.EF >= known.above) {
       (w.EF <= known.below ? w.Emin : w.Emax) = w.EF;
       w.iterationCounter = w.iterationCounter + 1;
@@ -274,6 +279,7 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
     } else if (totals.positiveCharge < totals.negativeCharge) {
       w.Emax = w.EF;
     }
+    // Rounded to double before the absolute test, as the model does: kept for bit-identity.
     const double difference = StoreDouble(totals.positiveCharge - totals.negativeCharge);
     if (c.relativeTolerance ? WithinRelativeTolerance(totals) : std::fabs(difference) <= kToleranceM3) {
       densitiesKnown = true;
