@@ -1,17 +1,11 @@
 #pragma once
-// Silent stand-ins for the user: every question is answered Yes, every file
-// dialog chooses the same path.
+// A silent stand-in for the file dialogs: every one chooses the same path (the
+// questions: carrier::HeadlessPrompt).
 #include <string>
 
 #include "simulation/interfaces.h"
 
 namespace carrier::bench {
-
-class AnswerYes : public UserPrompt {
- public:
-  void ShowMessage(const std::string&, const std::string&) override {}
-  int AskYesNo(const std::string&, const std::string&) override { return kAnswerYes; }
-};
 
 class FixedFile : public FileChooser {
  public:

@@ -36,7 +36,7 @@ std::string ScratchPath() { return "/tmp/carrier-file-bench-" + std::to_string(:
 std::unique_ptr<carrier::SimulationState> PresetOneRun() {
   auto s = std::make_unique<carrier::SimulationState>();
   carrier::PointChartSet charts;
-  carrier::bench::AnswerYes prompt;
+  carrier::HeadlessPrompt prompt;
   carrier::RunCommand(*s, prompt, PresetOneFields(), charts);
   return s;
 }
@@ -100,7 +100,7 @@ void BM_OpenHostile(benchmark::State& st) {
     }
   }
   carrier::bench::FixedFile chooser(target);
-  carrier::bench::AnswerYes prompt;
+  carrier::HeadlessPrompt prompt;
   auto s = std::make_unique<carrier::SimulationState>();
   carrier::PointChartSet charts;
   PresetOneFields fields;
@@ -123,7 +123,7 @@ void BM_Save(benchmark::State& st) {
   const auto s = PresetOneRun();
   const std::string path = ScratchPath();
   carrier::bench::FixedFile chooser(path);
-  carrier::bench::AnswerYes prompt;
+  carrier::HeadlessPrompt prompt;
   for (auto _ : st) carrier::SaveCommand(*s, chooser);
   std::remove(path.c_str());
 }
@@ -132,7 +132,7 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Open(benchmark::State& st) {
   const std::string path = ScratchPath();
   carrier::bench::FixedFile chooser(path);
-  carrier::bench::AnswerYes prompt;
+  carrier::HeadlessPrompt prompt;
   carrier::SaveCommand(*PresetOneRun(), chooser);
   auto s = std::make_unique<carrier::SimulationState>();
   carrier::PointChartSet charts;

@@ -38,7 +38,7 @@ BENCHMARK(BM_ShowWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RunEndToEnd(benchmark::State& st) {
   TForm1 form;
-  carrier::bench::AnswerYes prompt;
+  carrier::HeadlessPrompt prompt;
   form.SetUserPrompt(&prompt);
   form.show();
   (void)QTest::qWaitForWindowExposed(&form);

@@ -138,12 +138,6 @@ class CommandLineFields : public ParameterFields {
   std::map<int, std::string> texts_;
 };
 
-class SilentPrompt : public UserPrompt {
- public:
-  void ShowMessage(const std::string&, const std::string&) override {}
-  int AskYesNo(const std::string&, const std::string&) override { return kAnswerYes; }
-};
-
 class NoSeries : public ChartSeries {
  public:
   void ClearPoints() override {}
@@ -315,7 +309,7 @@ int Main(int argc, char** argv) {
   if (checkOption->count() > 0 && outputOption->count() > 0) return UsageError("--check writes nothing: no -o with it");
 
   auto state = std::make_unique<SimulationState>();
-  SilentPrompt prompt;
+  HeadlessPrompt prompt;
   NoCharts charts;
   CommandLineFields fields;
 

@@ -16,12 +16,6 @@ namespace carrier::python {
 
 namespace {
 
-class AnswerYes : public UserPrompt {
- public:
-  void ShowMessage(const std::string&, const std::string&) override {}
-  int AskYesNo(const std::string&, const std::string&) override { return kAnswerYes; }
-};
-
 class IgnoredFields : public ParameterFields {
  public:
   std::string FieldText(int) const override { return ""; }
@@ -52,7 +46,7 @@ py::tuple ReadResult(const std::string& path) {
   CollectedCharts charts;
   {
     py::gil_scoped_release released;
-    AnswerYes prompt;
+    HeadlessPrompt prompt;
     IgnoredFields fields;
     GivenFileToOpen file(path);
     OpenCommand(*s, prompt, file, fields, charts, '.');

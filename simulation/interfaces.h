@@ -18,6 +18,15 @@ class UserPrompt {
   virtual int AskYesNo(const std::string& text, const std::string& caption) = 0;
 };
 
+// For programs without a window (the batch programs, the Python module, the
+// benchmarks): no box to show, and the one question, whether to replace the
+// results, answered yes: each computation there starts from a fresh state.
+class HeadlessPrompt : public UserPrompt {
+ public:
+  void ShowMessage(const std::string&, const std::string&) override {}
+  int AskYesNo(const std::string&, const std::string&) override { return kAnswerYes; }
+};
+
 // The application's error display: a modal box with the error icon.
 class ErrorDisplay {
  public:

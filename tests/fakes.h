@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "simulation/gap_narrowing.h"
 #include "simulation/interfaces.h"
+#include "simulation/material.h"
 #include "simulation/presets.h"
 #include "simulation/run_command.h"
 #include "simulation/series_points.h"
@@ -61,6 +63,34 @@ class FakeFields : public ParameterFields {
   void SetFieldText(int edit, const std::string& text) override { texts[edit] = text; }
   std::map<int, std::string> texts;
 };
+
+// The fields with the first texts replaced in order: Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2 To Te.
+inline FakeFields FieldsWith(const std::vector<std::string>& edits) {
+  FakeFields fields;
+  for (std::size_t i = 0; i < edits.size(); ++i) fields.texts[static_cast<int>(i) + 1] = edits[i];
+  return fields;
+}
+
+// The one state builder of the tests: the state as Run leaves it just before its
+// sweep (the choice, the fields read, every constant set), or just after it.
+enum class Stage { kReadyToSweep, kAfterRun };
+inline SimulationState StateFor(const FakeFields& fields, const ModelChoice& choice = ModelChoice(),
+                                Stage stage = Stage::kReadyToSweep) {
+  SimulationState s;
+  s.choice = choice;
+  if (stage == Stage::kAfterRun) {
+    PointChartSet charts;
+    HeadlessPrompt prompt;
+    RunCommand(s, prompt, fields, charts);
+    return s;
+  }
+  s.resultsChoice = choice;
+  SetMaterialConstants(s.constants, choice);
+  ReadParameterFields(s, fields, '.');
+  SetPhysicalConstants(s.constants, choice);
+  ApplyGapNarrowing(s.constants, choice, s.entered);
+  return s;
+}
 
 // Runs the Run command with the given preset (1..4) and no questions.
 inline void RunPreset(SimulationState& s, PointChartSet& charts, int preset) {

@@ -106,14 +106,9 @@ TEST(MaterialFile, IsReadOnlyFromASmallRegularFile) {
 // ---- The trailer ----------------------------------------------------------
 
 SimulationState RunWith(const ModelChoice& choice) {
-  auto s = SimulationState();
-  s.choice = choice;
   testing::FakeFields fields;
-  testing::ScriptedPrompt prompt;
-  PointChartSet charts;
   fields.texts[10] = "40";  // 10 K to 40 K is enough here
-  RunCommand(s, prompt, fields, charts, '.');
-  return s;
+  return testing::StateFor(fields, choice, testing::Stage::kAfterRun);
 }
 
 TEST(ModelTrailer, DefaultFilesHaveNoneAndOthersRoundTrip) {

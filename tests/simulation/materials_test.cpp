@@ -29,18 +29,9 @@ using testing::QuadratureF;
 constexpr double kCodataK = 1.380649e-23, kCodataQ = 1.602176634e-19, kCodataH = 6.62607015e-34,
                  kCodataM0 = 9.1093837015e-31;
 
+// Undoped where no fields are given.
 SimulationState StateWith(const ModelChoice& choice, const std::vector<std::string>& edits = {}) {
-  testing::FakeFields fields;
-  for (std::size_t i = 0; i < edits.size(); ++i) fields.texts[i + 1] = edits[i];
-  if (edits.empty()) {
-    for (int i = 5; i <= 8; ++i) fields.texts[i] = "0";
-  }
-  SimulationState s;
-  s.choice = choice;
-  SetMaterialConstants(s.constants, choice);
-  ReadParameterFields(s, fields, '.');
-  SetPhysicalConstants(s.constants, choice);
-  return s;
+  return testing::StateFor(testing::FieldsWith(edits.empty() ? std::vector<std::string>(8, "0") : edits), choice);
 }
 
 ModelChoice Choose(const std::string& material, Statistics statistics = Statistics::kBoltzmann) {

@@ -219,12 +219,7 @@ struct ParameterSet {
 void PrintTo(const ParameterSet& set, std::ostream* os) { *os << set.name; }
 
 SimulationState StateFor(const std::array<const char*, 8>& edit) {
-  FakeFields fields;
-  for (int i = 0; i < 8; ++i) fields.texts[i + 1] = edit[static_cast<std::size_t>(i)];
-  SimulationState s;
-  SetMaterialConstants(s.constants);
-  ReadParameterFields(s, fields, '.');
-  SetPhysicalConstants(s.constants);
+  SimulationState s = testing::StateFor(testing::FieldsWith({edit.begin(), edit.end()}));
   // Working values left by some earlier run: the sweep must not depend on them.
   s.solver = SolverWorkingValues{1, 2, 3, 4, 5, 6, 7, 8, 9};
   return s;

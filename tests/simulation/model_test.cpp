@@ -18,14 +18,7 @@ namespace {
 
 using testing::FakeFields;
 
-// A state ready to sweep, with the fields' texts as Run would read them.
-SimulationState StateFor(const FakeFields& fields) {
-  SimulationState s;
-  SetMaterialConstants(s.constants);
-  ReadParameterFields(s, fields, '.');
-  SetPhysicalConstants(s.constants);
-  return s;
-}
+using testing::StateFor;
 
 std::vector<ResultRecord> Sweep(SimulationState& s, std::vector<double>* midpoints = nullptr) {
   std::vector<ResultRecord> records;

@@ -29,11 +29,7 @@ using testing::ScriptedPrompt;
 int RecordIndex(double T) { return static_cast<int>(std::lround((T - 10) * 10)); }
 
 SimulationState RunWithFields(const FakeFields& fields) {
-  SimulationState s;
-  PointChartSet charts;
-  ScriptedPrompt prompt;
-  RunCommand(s, prompt, fields, charts);
-  return s;
+  return testing::StateFor(fields, ModelChoice(), testing::Stage::kAfterRun);
 }
 
 const SimulationState& PresetRun(int preset) {
