@@ -1,4 +1,5 @@
 #include "window/physics_views.h"
+#include "window/canvas_read_out.h"
 
 #include <algorithm>
 
@@ -115,7 +116,9 @@ PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, c
   insertLegend(legend, BottomLegend);
 
   zoomer_ = InstallChartNavigation(*this, false);
-  canvas()->installEventFilter(this);
+  new CanvasReadOut(
+      *canvas(), [this](const QPoint& at) { return ReadOutAt(at); },
+      [this](const QString& text) { emit readOutChanged(text); });
 }
 
 void PhysicsChart::ResetZoom() { FollowData(); }
@@ -167,16 +170,6 @@ QString PhysicsChart::ReadOutAt(const QPoint& canvasPosition) const {
             FormatSignificant(points_[k][j].y, 6, decimalSeparator_) + unit;
   }
   return QString::fromStdString(text);
-}
-
-bool PhysicsChart::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == canvas()) {
-    if (event->type() == QEvent::MouseMove)
-      emit readOutChanged(ReadOutAt(static_cast<QMouseEvent*>(event)->pos()));
-    else if (event->type() == QEvent::Leave)
-      emit readOutChanged(QString());
-  }
-  return QwtPlot::eventFilter(watched, event);
 }
 
 void PhysicsChart::ShowCurves(const std::vector<StyledCurve>& curves) {

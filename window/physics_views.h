@@ -69,9 +69,6 @@ class PhysicsChart : public QwtPlot {
  Q_SIGNALS:
   void readOutChanged(const QString& text);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void FollowData();
 

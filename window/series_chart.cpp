@@ -1,4 +1,5 @@
 #include "window/series_chart.h"
+#include "window/canvas_read_out.h"
 
 #include <algorithm>
 
@@ -57,7 +58,9 @@ SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, boo
   if (bracket >= 0) unit_ = leftAxisTitle.mid(bracket + 1).remove(QLatin1Char(']')).toStdString();
 
   zoomer_ = InstallChartNavigation(*this, logarithmicLeftAxis);
-  canvas()->installEventFilter(this);
+  new CanvasReadOut(
+      *canvas(), [this](const QPoint& at) { return ReadOutAt(at); },
+      [this](const QString& text) { emit readOutChanged(text); });
 }
 
 void SeriesChart::ResetZoom() { FollowData(); }
@@ -74,16 +77,6 @@ QString SeriesChart::ReadOutAt(const QPoint& canvasPosition) const {
   if (i == kNoPoint) return QString();
   return QString::fromStdString(
       ReadOutText(Points()[i], quantity_, unit_, decimalSeparator_, HasReciprocalTemperatureAxis(*this)));
-}
-
-bool SeriesChart::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == canvas()) {
-    if (event->type() == QEvent::MouseMove)
-      emit readOutChanged(ReadOutAt(static_cast<QMouseEvent*>(event)->pos()));
-    else if (event->type() == QEvent::Leave)
-      emit readOutChanged(QString());
-  }
-  return QwtPlot::eventFilter(watched, event);
 }
 
 void SeriesChart::MarkForReplot() {

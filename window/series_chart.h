@@ -46,9 +46,6 @@ class SeriesChart : public QwtPlot {
   // The cursor moved over the canvas (the text of ReadOutAt), or left it (empty).
   void readOutChanged(const QString& text);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   class Series : public ChartSeries {
    public:
