@@ -15,7 +15,9 @@
 #include "simulation/errors.h"
 #include "simulation/text_formats.h"
 #include "window/number_locale.h"
-#include "window/physics_views.h"
+#include "window/physics_chart.h"
+#include "window/physics_curves.h"
+#include "window/validity_zones.h"
 
 namespace carrier {
 

@@ -14,7 +14,9 @@
 #include "simulation/material.h"
 #include "window/arrhenius_view.h"
 #include "window/band_diagram.h"
-#include "window/physics_views.h"
+#include "window/physics_chart.h"
+#include "window/physics_curves.h"
+#include "window/validity_zones.h"
 #include "window/reference_curves.h"
 #include "window/series_chart.h"
 

@@ -26,7 +26,9 @@
 #include "tests/window/window_fakes.h"
 #include "window/band_diagram.h"
 #include "window/form1.h"
-#include "window/physics_views.h"
+#include "window/physics_chart.h"
+#include "window/physics_curves.h"
+#include "window/validity_zones.h"
 #include "window/result_views.h"
 
 using carrier::ChartPoint;

@@ -1,41 +1,18 @@
 #pragma once
-// What happens inside the crystal, from the stored records: the ionised fraction
-// of every species and the energy levels against T, each on a tab of its own,
-// and the temperatures where EF comes so near a band edge that the model's
-// Boltzmann statistics no longer hold, shaded on the EF chart.
+// The chart of the physics tabs: any number of labelled curves against T.
 #include <string>
 #include <vector>
 
 #include <qwt_plot.h>
-#include <QCoreApplication>
 #include <QLocale>
-#include <QPen>
 #include <QString>
 
-#include "simulation/analysis/model_records.h"
-#include "simulation/series_points.h"
-#include "simulation/state.h"
+#include "window/physics_curves.h"
 
 class QwtPlotCurve;
-class QwtPlotTextLabel;
-class QwtPlotZoneItem;
 class QwtPlotZoomer;
 
 namespace carrier {
-
-struct StyledCurve {
-  QString title;
-  std::vector<ChartPoint> points;
-  QPen pen;
-  bool reference = false;  // a kept run's: drawn under the current one's
-};
-
-// The ionised fractions, or with `neutral` the shares 1 - fraction left neutral.
-std::vector<StyledCurve> IonisationStyledCurves(const SimulationState& s, bool neutral = false);
-std::vector<StyledCurve> EnergyLevelStyledCurves(const SimulationState& s);
-// The pen of a level on the energy-level tab and the band diagram: Ec and Ev
-// black, EF red, Ei grey dash-dotted, dopant levels dashed in their species' colour.
-QPen LevelPen(const std::string& name, const DopantSpecies& species);
 
 // A chart in the style of the window's charts, with any number of labelled
 // curves and a legend under the plot; zoom, pan and the cursor read-out as on
@@ -80,26 +57,6 @@ class PhysicsChart : public QwtPlot {
   bool readOutEnabled_ = true;
   std::string unit_;
   char decimalSeparator_;
-};
-
-class ValidityZones {
-  Q_DECLARE_TR_FUNCTIONS(carrier::ValidityZones)
-
- public:
-  explicit ValidityZones(QwtPlot& efChart);
-  ValidityZones(const ValidityZones&) = delete;
-  ValidityZones& operator=(const ValidityZones&) = delete;
-
-  // Replaces the shaded ranges by those of the records; none when there are none.
-  void Show(const SimulationState& s);
-  const std::vector<QwtPlotZoneItem*>& Zones() const { return zones_; }
-
- private:
-  void SetNote(bool unmetBalance);
-
-  QwtPlot& chart_;
-  std::vector<QwtPlotZoneItem*> zones_;
-  QwtPlotTextLabel* note_;
 };
 
 }  // namespace carrier
