@@ -3,7 +3,7 @@
 // questions: carrier::HeadlessPrompt).
 #include <string>
 
-#include "simulation/interfaces.h"
+#include "simulation/commands/interfaces.h"
 
 namespace carrier::bench {
 

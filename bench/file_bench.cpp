@@ -14,11 +14,11 @@
 #include "bench/bench_fakes.h"
 #include "resultfile/file_faults.h"
 #include "resultfile/result_commands.h"
-#include "simulation/errors.h"
-#include "simulation/presets.h"
-#include "simulation/run_command.h"
-#include "simulation/series_points.h"
-#include "simulation/value_readout.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/presets.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/commands/series_points.h"
+#include "simulation/commands/value_readout.h"
 
 namespace {
 

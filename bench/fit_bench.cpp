@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "simulation/dopant_fit.h"
-#include "simulation/fermi_solver.h"
-#include "simulation/material.h"
-#include "simulation/units.h"
+#include "simulation/fit/dopant_fit.h"
+#include "simulation/model/material.h"
+#include "simulation/model/units.h"
+#include "simulation/solver/fermi_solver.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "simulation/sweep_records.h"
+#include "simulation/solver/sweep_records.h"
 
 namespace py = pybind11;
 

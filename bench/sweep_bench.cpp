@@ -7,17 +7,17 @@
 #include <cmath>
 #include <thread>
 
-#include "simulation/carrier_model.h"
-#include "simulation/errors.h"
-#include "simulation/fermi_solver.h"
-#include "simulation/material.h"
-#include "simulation/model_choice.h"
-#include "simulation/presets.h"
-#include "simulation/run_command.h"
-#include "simulation/series_points.h"
-#include "simulation/temperature_sweep.h"
-#include "simulation/units.h"
-#include "simulation/value_readout.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/presets.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/commands/series_points.h"
+#include "simulation/commands/value_readout.h"
+#include "simulation/model/carrier_model.h"
+#include "simulation/model/material.h"
+#include "simulation/model/model_choice.h"
+#include "simulation/model/units.h"
+#include "simulation/solver/fermi_solver.h"
+#include "simulation/solver/temperature_sweep.h"
 
 namespace {
 

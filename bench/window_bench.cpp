@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "bench/bench_fakes.h"
-#include "window/form1.h"
+#include "window/main_window/form1.h"
 
 namespace {
 

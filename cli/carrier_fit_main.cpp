@@ -13,13 +13,13 @@
 
 #include "cli/model_choice_options.h"
 #include "resultfile/result_file.h"
-#include "simulation/dopant_fit.h"
-#include "simulation/errors.h"
-#include "simulation/measured_data.h"
-#include "simulation/model_choice.h"
-#include "simulation/neutrality_warning.h"
-#include "simulation/text_formats.h"
-#include "simulation/user_text.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/text_formats.h"
+#include "simulation/commands/user_text.h"
+#include "simulation/fit/dopant_fit.h"
+#include "simulation/fit/measured_data.h"
+#include "simulation/model/model_choice.h"
+#include "simulation/solver/neutrality_warning.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "resultfile/material_file.h"
-#include "simulation/errors.h"
-#include "simulation/text_formats.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/text_formats.h"
 
 namespace carrier {
 

@@ -4,7 +4,7 @@
 // same messages.
 #include <string>
 
-#include "simulation/model_choice.h"
+#include "simulation/model/model_choice.h"
 
 namespace carrier {
 

@@ -10,8 +10,8 @@
 #include "simulation/analysis/arrhenius_fit.h"
 #include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/ionisation.h"
-#include "simulation/dopant_fit.h"
-#include "simulation/material.h"
+#include "simulation/fit/dopant_fit.h"
+#include "simulation/model/material.h"
 
 namespace carrier::python {
 

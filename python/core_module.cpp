@@ -9,10 +9,10 @@
 
 #include "python/python_arguments.h"
 #include "resultfile/model_trailer.h"
-#include "simulation/errors.h"
-#include "simulation/mott_warning.h"
-#include "simulation/neutrality_warning.h"
-#include "simulation/sweep_records.h"
+#include "simulation/commands/errors.h"
+#include "simulation/model/mott_warning.h"
+#include "simulation/solver/neutrality_warning.h"
+#include "simulation/solver/sweep_records.h"
 
 namespace carrier::python {
 

@@ -9,8 +9,8 @@
 #include "python/python_arguments.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/errors.h"
-#include "simulation/series_points.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/series_points.h"
 
 namespace carrier::python {
 

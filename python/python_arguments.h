@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/model_choice.h"
+#include "simulation/model/model_choice.h"
 #include "simulation/state.h"
 
 namespace carrier::python {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "resultfile/atomic_write.h"
-#include "simulation/text_formats.h"
+#include "simulation/commands/text_formats.h"
 
 namespace carrier {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "simulation/user_text.h"
+#include "simulation/commands/user_text.h"
 
 namespace carrier {
 

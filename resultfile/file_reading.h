@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "simulation/errors.h"
+#include "simulation/commands/errors.h"
 
 namespace carrier {
 

@@ -1,8 +1,8 @@
 #include "resultfile/material_file.h"
 
 #include "resultfile/result_file.h"
-#include "simulation/material_json.h"
-#include "simulation/user_text.h"
+#include "simulation/commands/user_text.h"
+#include "simulation/model/material_json.h"
 
 namespace carrier {
 

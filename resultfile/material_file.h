@@ -1,10 +1,10 @@
 #pragma once
-// A user's material file (JSON, see simulation/material_json.h), read with the
+// A user's material file (JSON, see simulation/model/material_json.h), read with the
 // same care as a result file: never a FIFO or device, never a huge file.
 #include <cstdint>
 #include <string>
 
-#include "simulation/model_choice.h"
+#include "simulation/model/model_choice.h"
 
 namespace carrier {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "resultfile/result_file.h"
-#include "simulation/errors.h"
-#include "simulation/material_json.h"
-#include "simulation/text_formats.h"
-#include "simulation/user_text.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/text_formats.h"
+#include "simulation/commands/user_text.h"
+#include "simulation/model/material_json.h"
 
 namespace carrier {
 

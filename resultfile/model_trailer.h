@@ -11,7 +11,7 @@
 //   ionisation=level,level,level,altermatt-B   (Nd1, Nd2, Na1, Na2)
 #include <string>
 
-#include "simulation/model_choice.h"
+#include "simulation/model/model_choice.h"
 
 namespace carrier {
 

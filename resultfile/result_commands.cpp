@@ -5,14 +5,14 @@
 #include "resultfile/atomic_write.h"
 #include "resultfile/file_faults.h"
 #include "resultfile/result_file.h"
-#include "simulation/errors.h"
-#include "simulation/messages.h"
-#include "simulation/presets.h"
-#include "simulation/result_points.h"
-#include "simulation/run_command.h"
-#include "simulation/text_formats.h"
-#include "simulation/user_text.h"
-#include "simulation/value_readout.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/messages.h"
+#include "simulation/commands/presets.h"
+#include "simulation/commands/result_points.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/commands/text_formats.h"
+#include "simulation/commands/user_text.h"
+#include "simulation/commands/value_readout.h"
 
 namespace carrier {
 

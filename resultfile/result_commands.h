@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "resultfile/file_faults.h"
-#include "simulation/interfaces.h"
+#include "simulation/commands/interfaces.h"
 #include "simulation/state.h"
 
 namespace carrier {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "simulation/model_choice.h"
+#include "simulation/model/model_choice.h"
 
 namespace carrier {
 

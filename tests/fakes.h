@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "simulation/gap_narrowing.h"
-#include "simulation/interfaces.h"
-#include "simulation/material.h"
-#include "simulation/presets.h"
-#include "simulation/run_command.h"
-#include "simulation/series_points.h"
+#include "simulation/commands/interfaces.h"
+#include "simulation/commands/presets.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/commands/series_points.h"
+#include "simulation/commands/value_readout.h"
+#include "simulation/model/gap_narrowing.h"
+#include "simulation/model/material.h"
 #include "simulation/state.h"
-#include "simulation/value_readout.h"
 
 namespace carrier::testing {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "simulation/material.h"
-#include "simulation/units.h"
+#include "simulation/model/material.h"
+#include "simulation/model/units.h"
 
 namespace carrier {
 

@@ -2,8 +2,8 @@
 // A straight line through ln(density) against 1/T, read as an activation energy.
 #include <vector>
 
-#include "simulation/material.h"
-#include "simulation/series_points.h"
+#include "simulation/commands/series_points.h"
+#include "simulation/model/material.h"
 
 namespace carrier {
 

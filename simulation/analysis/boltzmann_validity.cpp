@@ -1,8 +1,8 @@
 #include "simulation/analysis/boltzmann_validity.h"
 
 #include "simulation/analysis/model_records.h"
-#include "simulation/carrier_model.h"
-#include "simulation/material.h"
+#include "simulation/model/carrier_model.h"
+#include "simulation/model/material.h"
 
 namespace carrier {
 

@@ -2,8 +2,8 @@
 
 #include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/ionisation.h"
-#include "simulation/carrier_model.h"
-#include "simulation/material.h"
+#include "simulation/model/carrier_model.h"
+#include "simulation/model/material.h"
 
 namespace carrier {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "simulation/altermatt_ionisation.h"
-#include "simulation/carrier_model.h"
-#include "simulation/material.h"
+#include "simulation/model/altermatt_ionisation.h"
+#include "simulation/model/carrier_model.h"
+#include "simulation/model/material.h"
 
 namespace carrier {
 

@@ -1,6 +1,6 @@
 #include "simulation/analysis/model_records.h"
 
-#include "simulation/run_command.h"
+#include "simulation/commands/run_command.h"
 
 namespace carrier::analysis {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "simulation/series_points.h"
+#include "simulation/commands/series_points.h"
+#include "simulation/model/units.h"
 #include "simulation/state.h"
-#include "simulation/units.h"
 
 namespace carrier {
 

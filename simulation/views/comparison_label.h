@@ -4,7 +4,7 @@
 // defaults.
 #include <string>
 
-#include "simulation/model_choice.h"
+#include "simulation/model/model_choice.h"
 #include "simulation/state.h"
 
 namespace carrier {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "simulation/errors.h"
-#include "simulation/material_json.h"
+#include "simulation/commands/errors.h"
+#include "simulation/model/material_json.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "simulation/interfaces.h"
+#include "simulation/commands/interfaces.h"
 
 namespace carrier::testing {
 

@@ -10,11 +10,11 @@
 
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/errors.h"
-#include "simulation/presets.h"
-#include "simulation/run_command.h"
-#include "simulation/text_formats.h"
-#include "simulation/value_readout.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/presets.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/commands/text_formats.h"
+#include "simulation/commands/value_readout.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 

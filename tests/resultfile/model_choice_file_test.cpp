@@ -11,9 +11,9 @@
 #include "resultfile/model_trailer.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/errors.h"
-#include "simulation/material_json.h"
-#include "simulation/run_command.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/model/material_json.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 

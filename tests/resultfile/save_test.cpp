@@ -12,7 +12,7 @@
 
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/messages.h"
+#include "simulation/commands/messages.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 

@@ -12,9 +12,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "simulation/commands/text_formats.h"
 #include "simulation/state.h"
-#include "simulation/text_formats.h"
-#include "window/form1.h"
+#include "window/main_window/form1.h"
 
 namespace carrier::testing::main_window {
 

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "tests/fakes.h"
-#include "window/form1.h"
+#include "window/main_window/form1.h"
 
 namespace carrier::testing {
 

@@ -20,8 +20,8 @@
 
 #include "simulation/state.h"
 #include "tests/fakes.h"
-#include "window/chart_export.h"
-#include "window/form1.h"
+#include "window/charts/chart_export.h"
+#include "window/main_window/form1.h"
 
 namespace carrier::testing {
 

@@ -3,19 +3,19 @@
 #include "simulation/analysis/boltzmann_validity.h"
 #include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/ionisation.h"
-#include "simulation/material.h"
+#include "simulation/model/material.h"
 
 #include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "simulation/carrier_model.h"
-#include "simulation/fermi_solver.h"
-#include "simulation/presets.h"
-#include "simulation/run_command.h"
-#include "simulation/temperature_sweep.h"
-#include "simulation/value_readout.h"
+#include "simulation/commands/presets.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/commands/value_readout.h"
+#include "simulation/model/carrier_model.h"
+#include "simulation/solver/fermi_solver.h"
+#include "simulation/solver/temperature_sweep.h"
 #include "tests/fakes.h"
 
 namespace carrier {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "simulation/errors.h"
-#include "simulation/material.h"
+#include "simulation/commands/errors.h"
+#include "simulation/model/material.h"
 
 namespace carrier {
 namespace {

@@ -1,0 +1,113 @@
+#pragma once
+// Errors that end a command. Each carries the text the user sees (UTF-8); the
+// window shows it through its single error display.
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "simulation/commands/user_text.h"
+
+namespace carrier {
+
+class CommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+
+  // Lines shown under the sentence, each "label: value": which file, which line,
+  // which field, and why. what() stays the sentence alone. `label` is one of
+  // detail_labels, shown in the user's language.
+  const std::vector<std::string>& details() const { return details_; }
+  void AddDetail(const char* label, const std::string& value) {
+    details_.push_back(UserText("carrier", label) + ": " + value);
+  }
+
+  // The parameter field (Edit number) the error is about; 0 when none.
+  int field() const { return field_; }
+  void SetField(int editNumber) { field_ = editNumber; }
+
+ private:
+  std::vector<std::string> details_;
+  int field_ = 0;
+};
+
+// The labels of the detail lines.
+namespace detail_labels {
+inline constexpr const char* kFile = UserTextSource("carrier", "ファイル");
+inline constexpr const char* kLine = UserTextSource("carrier", "行");
+inline constexpr const char* kCause = UserTextSource("carrier", "原因");
+inline constexpr const char* kField = UserTextSource("carrier", "入力欄");
+}  // namespace detail_labels
+
+// Ends a command with `sentence` and the detail lines of a place in a file: which
+// file, which line, and why.
+template <typename Error = CommandError>
+[[noreturn]] void ThrowAt(const std::string& sentence, const std::string& file, int line, const std::string& cause) {
+  Error error(sentence);
+  error.AddDetail(detail_labels::kFile, file);
+  error.AddDetail(detail_labels::kLine, std::to_string(line));
+  error.AddDetail(detail_labels::kCause, cause);
+  throw error;
+}
+
+// An error shown as a plain message box with its own caption and no icon, its text
+// as it stands: Save's failure ("いや～ん") and the exports' ("メッセージ").
+class NoticeError : public CommandError {
+ public:
+  NoticeError(const std::string& text, std::string caption) : CommandError(text), caption_(std::move(caption)) {}
+  const std::string& caption() const { return caption_; }
+
+ private:
+  std::string caption_;
+};
+
+// A text that is not a number in the accepted form.
+class ConversionError : public CommandError {
+ public:
+  explicit ConversionError(const std::string& text);
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+class FloatInvalidError : public CommandError {
+ public:
+  FloatInvalidError();
+};
+
+class FloatDivideByZeroError : public CommandError {
+ public:
+  FloatDivideByZeroError();
+};
+
+class FloatOverflowError : public CommandError {
+ public:
+  FloatOverflowError();
+};
+
+// Rounds an extended value to the double it is stored in. A NaN is an invalid
+// operation and an infinity an overflow: neither is ever stored.
+// Inline: the solver stores every midpoint through it.
+inline double StoreDouble(long double value) {
+  if (std::isnan(value)) throw FloatInvalidError();
+  const double stored = static_cast<double>(value);
+  if (std::isinf(stored)) throw FloatOverflowError();
+  return stored;
+}
+
+// Input quoted in a message: at most 40 characters (UTF-8 aware) then "…", and
+// control bytes shown as "?", so that no text can make a message unreadable.
+std::string Excerpt(const std::string& text);
+
+// The error display's rule: a message whose last byte is above "." gets a final ".".
+std::string WithFinalDot(const std::string& message);
+
+// The sentence with its final dot, then each detail line on a line of its own.
+std::string FullMessage(const std::exception& error);
+
+// The same on one line, for a terminal: "sentence. (detail; detail)".
+std::string OneLineMessage(const std::exception& error);
+
+}  // namespace carrier

@@ -1,0 +1,125 @@
+#include "simulation/commands/run_command.h"
+
+#include "simulation/commands/errors.h"
+#include "simulation/commands/messages.h"
+#include "simulation/commands/result_points.h"
+#include "simulation/commands/text_formats.h"
+#include "simulation/commands/user_text.h"
+#include "simulation/model/gap_narrowing.h"
+#include "simulation/model/material.h"
+#include "simulation/model/units.h"
+#include "simulation/solver/temperature_sweep.h"
+
+namespace carrier {
+
+void ClearResults(SimulationState& s, ChartSet& charts) {
+  s.resultTable.fill(ResultRecord{});
+  s.recordCount = 0;
+  s.resultsPresent = 0;
+  s.unmetBalance = UnmetBalance();
+  ++s.resultsRevision;
+  ShowResults(s, charts);
+}
+
+bool AskOverwrite(SimulationState& s, UserPrompt& prompt) {
+  if (s.resultsPresent != 1) return true;
+  const int answer =
+      prompt.AskYesNo(messages::Shown(messages::kOverwriteQuestion), messages::Shown(messages::kCaption));
+  s.overwriteAnswer = answer;
+  return answer == kAnswerYes;
+}
+
+bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts) {
+  if (s.resultsPresent != 1) return true;
+  if (!AskOverwrite(s, prompt)) return false;
+  ClearResults(s, charts);
+  return true;
+}
+
+const char* FieldName(int editNumber) {
+  static const char* const kNames[12] = {"",    "Ed1", "Ed2", "Ea1", "Ea2", "Nd1",
+                                         "Nd2", "Na1", "Na2", "To",  "Te",  UserTextSource("carrier", "値の読み出し")};
+  return editNumber >= 1 && editNumber <= 11 ? kNames[editNumber] : "";
+}
+
+double JoulePerElectronVolt(const ModelChoice& choice) {
+  return choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC;
+}
+
+SIParameters ToSIParameters(const EnteredParameters& e, const ModelChoice& choice) {
+  const double q = JoulePerElectronVolt(choice);
+  SIParameters si;
+  si.Ed1 = units::MilliElectronVoltToJoule(e.Ed1, q);
+  si.Ed2 = units::MilliElectronVoltToJoule(e.Ed2, q);
+  si.Ea1 = units::MilliElectronVoltToJoule(e.Ea1, q);
+  si.Ea2 = units::MilliElectronVoltToJoule(e.Ea2, q);
+  si.Nd1 = units::PerCm3ToPerM3(e.Nd1);
+  si.Nd2 = units::PerCm3ToPerM3(e.Nd2);
+  si.Na1 = units::PerCm3ToPerM3(e.Na1);
+  si.Na2 = units::PerCm3ToPerM3(e.Na2);
+  return si;
+}
+
+void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char sep) {
+  EnteredParameters& e = s.entered;
+  SIParameters& si = s.si;
+  struct Row {
+    int edit;
+    double EnteredParameters::*entered;
+    double SIParameters::*si;
+    bool energy;
+  };
+  static constexpr Row kRows[] = {
+      {1, &EnteredParameters::Ed1, &SIParameters::Ed1, true},  {2, &EnteredParameters::Ed2, &SIParameters::Ed2, true},
+      {3, &EnteredParameters::Ea1, &SIParameters::Ea1, true},  {4, &EnteredParameters::Ea2, &SIParameters::Ea2, true},
+      {5, &EnteredParameters::Nd1, &SIParameters::Nd1, false}, {6, &EnteredParameters::Nd2, &SIParameters::Nd2, false},
+      {7, &EnteredParameters::Na1, &SIParameters::Na1, false}, {8, &EnteredParameters::Na2, &SIParameters::Na2, false},
+  };
+  const double joulePerEV = JoulePerElectronVolt(s.choice);
+  for (const Row& row : kRows) {
+    WithFieldNamed(row.edit, [&] {
+      e.*row.entered = ParseNumber(fields.FieldText(row.edit), sep);
+      si.*row.si = row.energy ? units::MilliElectronVoltToJoule(e.*row.entered, joulePerEV)
+                              : units::PerCm3ToPerM3(e.*row.entered);
+    });
+  }
+  WithFieldNamed(9, [&] { e.To = ParseNumber(fields.FieldText(9), sep); });
+  WithFieldNamed(10, [&] { e.Te = ParseNumber(fields.FieldText(10), sep); });
+}
+
+void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts, char sep,
+                RunObserver* observer) {
+  if (!ConfirmOverwrite(s, prompt, charts)) return;
+  // Remains of a run that failed part-way: start over rather than draw on top of them.
+  if (s.resultsPresent == 0 && s.recordCount != 0) ClearResults(s, charts);
+  prompt.ShowMessage(messages::Shown(messages::kRunStart), messages::Shown(messages::kCaption));
+  SetMaterialConstants(s.constants, s.choice);
+  s.origin = ResultsOrigin::kRun;
+  s.resultsChoice = s.choice;
+  s.unmetBalance = UnmetBalance();
+  ++s.resultsRevision;  // the parameters change field by field
+  ReadParameterFields(s, fields, sep);
+  SetPhysicalConstants(s.constants, s.choice);
+  ApplyGapNarrowing(s.constants, s.choice, s.entered);
+  RefuseSweepBeyondTable(s);
+
+  try {
+    SweepTemperatures(s, [&](const ResultRecord& r) {
+      if (s.recordCount >= kTableCapacity) return false;  // never past the table's end
+      s.resultTable[static_cast<std::size_t>(s.recordCount)] = r;
+      s.unmetBalance.Note(r.T, s.solver.balanceUnmet);
+      ++s.recordCount;
+      ++s.resultsRevision;
+      if (observer != nullptr) observer->RecordStored(s, r);
+      return true;
+    });
+  } catch (...) {
+    ShowResults(s, charts);  // what the sweep stored before it failed stays drawn
+    throw;
+  }
+  ShowResults(s, charts);
+  prompt.ShowMessage(messages::Shown(messages::kRunDone), messages::Shown(messages::kCaption));
+  s.resultsPresent = 1;
+}
+
+}  // namespace carrier

@@ -1,0 +1,122 @@
+#include "simulation/model/material_json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "simulation/commands/errors.h"
+#include "simulation/commands/user_text.h"
+
+namespace carrier {
+
+namespace {
+
+constexpr const char* kRefused = UserTextSource("carrier", "材料ファイルを読み込めませんでした。");
+
+struct Field {
+  const char* key;
+  double MaterialDefinition::*member;
+  bool required;
+  // What a physical value must satisfy, said in the message when it does not.
+  bool (*valid)(double);
+  const char* rule;
+};
+
+bool Positive(double v) { return v > 0; }
+bool NotNegative(double v) { return v >= 0; }
+bool Minima(double v) { return v >= 1 && v <= 16 && v == std::floor(v); }
+
+const Field kFields[] = {
+    {"electron_mass", &MaterialDefinition::electronMass, true, Positive, UserTextSource("carrier", "正の値")},
+    {"conduction_minima", &MaterialDefinition::conductionMinima, true, Minima,
+     UserTextSource("carrier", "1 から 16 の整数")},
+    {"hole_mass", &MaterialDefinition::holeMass, true, Positive, UserTextSource("carrier", "正の値")},
+    {"Eg0_eV", &MaterialDefinition::Eg0eV, true, Positive, UserTextSource("carrier", "正の値")},
+    {"alpha_eV_per_K", &MaterialDefinition::alphaEVPerK, true, NotNegative, UserTextSource("carrier", "0 以上の値")},
+    {"beta_K", &MaterialDefinition::betaK, true, Positive, UserTextSource("carrier", "正の値")},
+    {"gD", &MaterialDefinition::gD, false, Positive, UserTextSource("carrier", "正の値")},
+    {"gA", &MaterialDefinition::gA, false, Positive, UserTextSource("carrier", "正の値")},
+    {"mott_donors_cm3", &MaterialDefinition::mottDonorsCm3, false, NotNegative,
+     UserTextSource("carrier", "0 以上の値")},
+    {"mott_acceptors_cm3", &MaterialDefinition::mottAcceptorsCm3, false, NotNegative,
+     UserTextSource("carrier", "0 以上の値")},
+};
+
+// The line of the text on which `key` first appears, for the message; 1 when unknown.
+int LineOfKey(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find("\"" + key + "\"");
+  if (at == std::string::npos) return 1;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+[[noreturn]] void Refuse(const std::string& source, int line, const std::string& cause) {
+  ThrowAt(UserText("carrier", kRefused), source, line, cause);
+}
+
+}  // namespace
+
+MaterialDefinition ParseMaterialJson(const std::string& text, const std::string& source) {
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    const std::size_t end = std::min<std::size_t>(e.byte, text.size());
+    const int line =
+        1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    Refuse(source, line, Filled(UserText("carrier", "JSON として読めません (%1 バイト目)"), {std::to_string(e.byte)}));
+  } catch (const nlohmann::json::exception&) {
+    // A number beyond a double, and the like: nlohmann names no place for it.
+    Refuse(source, 1, UserText("carrier", "JSON の値を読めません (double で表せない数など)"));
+  }
+  if (!j.is_object()) Refuse(source, 1, UserText("carrier", "JSON のオブジェクト { ... } ではありません"));
+  MaterialDefinition m;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const bool known = key == "name" || std::any_of(std::begin(kFields), std::end(kFields),
+                                                    [&](const Field& f) { return key == f.key; });
+    if (!known)
+      Refuse(source, LineOfKey(text, key), Filled(UserText("carrier", "知らない欄 \"%1\" があります"), {Excerpt(key)}));
+  }
+  if (!j.contains("name")) Refuse(source, 1, UserText("carrier", "欄 \"name\" がありません"));
+  const nlohmann::json& name = j["name"];
+  if (!name.is_string())
+    Refuse(source, LineOfKey(text, "name"), UserText("carrier", "欄 \"name\" が文字列ではありません"));
+  m.name = name.get<std::string>();
+  const bool printable = !m.name.empty() && m.name.size() <= 40 &&
+                         std::none_of(m.name.begin(), m.name.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+  if (!printable)
+    Refuse(source, LineOfKey(text, "name"),
+           UserText("carrier", "欄 \"name\" は 1 から 40 バイトの表示できる文字にしてください"));
+  if (FindBuiltInMaterial(m.name) != nullptr)
+    Refuse(source, LineOfKey(text, "name"),
+           Filled(UserText("carrier", "\"%1\" は組み込みの材料の名前です。別の名前にしてください"), {m.name}));
+  for (const Field& f : kFields) {
+    if (!j.contains(f.key)) {
+      if (f.required) Refuse(source, 1, Filled(UserText("carrier", "欄 \"%1\" がありません"), {f.key}));
+      continue;
+    }
+    const nlohmann::json& v = j[f.key];
+    const int line = LineOfKey(text, f.key);
+    if (!v.is_number()) Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" が数ではありません"), {f.key}));
+    const double value = v.get<double>();
+    if (!std::isfinite(value) || !f.valid(value))
+      Refuse(source, line,
+             Filled(UserText("carrier", "欄 \"%1\" は%2にしてください"), {f.key, UserText("carrier", f.rule)}));
+    m.*f.member = value;
+  }
+  // The gap must stay open over every temperature a sweep may reach.
+  const double T = 1000;
+  if (!(m.Eg0eV - m.alphaEVPerK * T * T / (T + m.betaK) > 0))
+    Refuse(source, LineOfKey(text, "alpha_eV_per_K"), UserText("carrier", "Eg(T) が 1000 K までに 0 以下になります"));
+  return m;
+}
+
+std::string MaterialJson(const MaterialDefinition& m) {
+  nlohmann::json j;
+  j["name"] = m.name;
+  for (const Field& f : kFields) j[f.key] = m.*f.member;
+  return j.dump();
+}
+
+}  // namespace carrier

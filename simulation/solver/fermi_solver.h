@@ -1,0 +1,86 @@
+#pragma once
+// The Fermi-level bisection at one temperature, with its double-precision
+// pre-decision of midpoints far from the root.
+#include <limits>
+
+#include "simulation/model/carrier_model.h"
+
+namespace carrier {
+
+// The same balance in double precision, cheap enough to look at every midpoint
+// first. Far from the root it shows beyond doubt on which side of the root EF lies
+// and that the tolerance is not met; the extended sums would move the same bound,
+// so only midpoints near the root need them. kUnclear whenever in any doubt.
+enum class Side { kUnclear, kBelowRoot, kAboveRoot };
+Side ClearSide(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t, double EF);
+
+// What the look needs of one temperature, worked out once for all its midpoints:
+// each dopant's exponential splits into a factor of the level alone, exp(Ed/kT)
+// or exp(Ea/kT), and one of EF shared by every species, so that a midpoint costs
+// two exponentials instead of six.
+struct ClearSideTerms {
+  struct Dopant {
+    double density = 0;        // m^-3; 0: the species is absent
+    double levelArgument = 0;  // Ed/kT or Ea/kT
+    double levelFactor = 0;    // exp(levelArgument); 0 where it is not a normal double
+  };
+  double Ec = 0, Ev = 0, kT = 0;
+  double electronPrefactor = 0, holePrefactor = 0;
+
+  Dopant acceptors[2], donors[2];
+  // The prefactors and densities summed: no density exceeds it with EF in the gap.
+  double largestTotal = 0;
+  double gD = 2, gA = 4;
+  bool fermiDirac = false;
+  bool relativeTolerance = false;
+  bool usable = true;  // false: the look never decides
+};
+ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t);
+Side ClearSide(const ClearSideTerms& t, double EF);
+
+// Where the look has already placed the root: a midpoint at or below `below` lies
+// below it, one at or above `above` above it, with the tolerance unmet, as surely
+// as if the look had decided that midpoint itself (the balance falls
+// monotonically in EF). Found by Newton's steps from a guess such as the root of a
+// nearby temperature; a poor or NaN guess only finds less.
+struct RootBracket {
+  double below = -std::numeric_limits<double>::infinity();
+  double above = std::numeric_limits<double>::infinity();
+};
+RootBracket BracketRoot(const ClearSideTerms& t, double guessEF);
+// The same within the bisection's interval [low, high].
+RootBracket BracketRoot(const ClearSideTerms& t, double guessEF, double low, double high);
+
+// The interval the bisection starts from. [Ev, Ec] for the default choice, as the
+// model has it. For any other, where the balance keeps its sign across the gap the
+// root lies inside a band: the interval moves out beyond that band edge, in
+// widths of kFirstWideningKT kT doubled until the balance changes sign (at most
+// kMaxWidenings times). An end is `verified` where the balance there was seen on
+// its side of the root; the default's ends never are, and the outer end of a
+// widening that found no sign change is not. The look, where given, decides the
+// ends it is sure of; every other end is decided by the extended sums.
+struct FermiInterval {
+  double low = 0, high = 0;  // J
+  bool lowVerified = false, highVerified = false;
+};
+FermiInterval FermiLevelInterval(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t,
+                                 const ClearSideTerms* look);
+constexpr double kFirstWideningKT = 4;
+constexpr int kMaxWidenings = 24;
+
+// Bisects for EF at T; leaves Ec, Emin, Emax, EF and iterationCounter in the given
+// working values (all but T), as far as it got when it throws. balanceUnmet says
+// whether the record it returns fails the tolerance (midpoints run out, or no root
+// in reach): never silently. The guess (J) only
+// saves work: every midpoint and the result are the same with any guess.
+ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
+                             double guessEF = std::numeric_limits<double>::quiet_NaN());
+ResultRecord SolveFermiLevel(SimulationState& s, double T, double guessEF = std::numeric_limits<double>::quiet_NaN());
+
+constexpr int kMaxMidpoints = 100;
+constexpr double kToleranceM3 = 1e8;  // |positive - negative| in m^-3 that ends the bisection
+// For every other material, statistics or ionisation model: |positive - negative|
+// at most this share of positive + negative ends it, whatever the densities' size.
+constexpr double kRelativeTolerance = 1e-11;
+
+}  // namespace carrier

@@ -1,0 +1,69 @@
+#include "simulation/solver/sweep_records.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "simulation/commands/errors.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/model/gap_narrowing.h"
+#include "simulation/model/material.h"
+#include "simulation/solver/fermi_solver.h"
+
+namespace carrier {
+
+namespace {
+
+// The state a Run leaves before its sweep starts: on the heap, as it holds the table.
+std::unique_ptr<SimulationState> StateToSweep(const EnteredParameters& e, const ModelChoice& choice) {
+  auto s = std::make_unique<SimulationState>();
+  s->choice = choice;
+  s->resultsChoice = choice;
+  s->entered = e;
+  SetMaterialConstants(s->constants, choice);
+  s->si = ToSIParameters(e, choice);
+  SetPhysicalConstants(s->constants, choice);
+  ApplyGapNarrowing(s->constants, choice, e);
+  return s;
+}
+
+}  // namespace
+
+std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelChoice& choice, int threads,
+                                       UnmetBalance* unmet) {
+  std::unique_ptr<SimulationState> s = StateToSweep(e, choice);
+  std::vector<ResultRecord> records;
+  records.reserve(static_cast<std::size_t>(SweepLength(*s, 10000000L)));  // a longer one grows as it goes
+  SweepTemperatures(
+      *s,
+      [&](const ResultRecord& r) {
+        records.push_back(r);
+        if (unmet != nullptr) unmet->Note(r.T, s->solver.balanceUnmet);
+        return true;
+      },
+      threads);
+  return records;
+}
+
+std::vector<ResultRecord> SolveAtTemperatures(const EnteredParameters& e, const ModelChoice& choice,
+                                              const std::vector<double>& temperatures, UnmetBalance* unmet) {
+  std::unique_ptr<SimulationState> s = StateToSweep(e, choice);
+  std::vector<ResultRecord> out;
+  out.reserve(temperatures.size());
+  double guess = std::numeric_limits<double>::quiet_NaN();
+  SolverWorkingValues w;
+  for (const double T : temperatures) {
+    try {
+      out.push_back(SolveFermiLevel(s->si, s->constants, w, T, guess));
+      if (unmet != nullptr) unmet->Note(T, w.balanceUnmet);
+      guess = w.EF;
+    } catch (CommandError& error) {
+      char text[48];
+      std::snprintf(text, sizeof text, "%.17g K", T);
+      error.AddDetail("T", text);
+      throw;
+    }
+  }
+  return out;
+}
+
+}  // namespace carrier

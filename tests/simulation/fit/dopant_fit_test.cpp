@@ -1,0 +1,244 @@
+// Fitting dopant parameters to measured densities: synthetic measurements made
+// here from known parameters with 2 % noise, recovered from poor start values;
+// a case the data cannot decide; and measurement files that must be refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "simulation/commands/errors.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/fit/dopant_fit.h"
+#include "simulation/fit/measured_data.h"
+#include "simulation/model/material.h"
+#include "simulation/model/units.h"
+#include "simulation/solver/fermi_solver.h"
+#include "simulation/solver/neutrality_warning.h"
+
+namespace carrier {
+namespace {
+
+// n(T) of the model for these parameters at 40 temperatures, 30 K to 420 K, each
+// with a relative Gaussian error of 2 % (fixed seed) and that sigma.
+MeasuredData Synthetic(const EnteredParameters& truth, const ModelChoice& choice, unsigned seed) {
+  const MaterialConstants c = ChosenConstants(choice);
+  const SIParameters si = ToSIParameters(truth, choice);
+  std::mt19937 random(seed);
+  std::normal_distribution<double> noise(0, 0.02);
+  MeasuredData data;
+  SolverWorkingValues w;
+  for (int i = 0; i < 40; ++i) {
+    const double T = 30 + 10 * i;
+    const double n = SolveFermiLevel(si, c, w, T).nT;
+    data.points.push_back({T, n * (1 + noise(random)), 0.02 * n});
+  }
+  return data;
+}
+
+TEST(DopantFit, RecoversKnownParametersFromPoorStarts) {
+  EnteredParameters truth;
+  truth.Ed1 = 45;
+  truth.Nd1 = 1e16;
+  truth.Na1 = 3e14;
+  FitRequest request;
+  request.fitted = {FitParameterIndex("Ed1"), FitParameterIndex("Nd1"), FitParameterIndex("Na1")};
+  request.start = truth;
+  request.start.Ed1 = 45 * 1.2;
+  request.start.Nd1 = 1e16 * 3;
+  request.start.Na1 = 3e14 / 3;
+  for (const char* material : {"Si", "Si-lit"}) {
+    SCOPED_TRACE(material);
+    request.choice.material = *FindBuiltInMaterial(material);
+    const FitResult fit = FitDopants(Synthetic(truth, request.choice, 7), request);
+    ASSERT_TRUE(fit.converged);
+    ASSERT_TRUE(fit.AllDetermined());
+    const double expected[] = {truth.Ed1, truth.Nd1, truth.Na1};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const FittedValue& v = fit.parameters[k];
+      SCOPED_TRACE(FitParameterName(v.index));
+      EXPECT_GT(v.standardError, 0);
+      EXPECT_LE(std::fabs(v.value - expected[k]), 3 * v.standardError);
+      EXPECT_LE(std::fabs(v.value / expected[k] - 1), 0.10);
+    }
+    // 2 % errors and sigma of 2 %: a reduced chi-square near 1.
+    EXPECT_GT(fit.chi2Reduced, 0.4);
+    EXPECT_LT(fit.chi2Reduced, 2.0);
+    EXPECT_EQ(fit.correlation.size(), 3u);
+    EXPECT_NEAR(fit.correlation[0][0], 1, 1e-12);
+  }
+}
+
+TEST(DopantFit, SaysWhatTheDataCannotDetermine) {
+  // Two donors at the same level: only their sum shows in n(T).
+  EnteredParameters truth;
+  truth.Ed1 = truth.Ed2 = 45;
+  truth.Nd1 = 1e16;
+  truth.Nd2 = 5e15;
+  truth.Na1 = 3e14;
+  FitRequest request;
+  request.start = truth;
+  request.start.Nd1 = 2e16;
+  request.fitted = {FitParameterIndex("Nd1"), FitParameterIndex("Nd2")};
+  const FitResult fit = FitDopants(Synthetic(truth, request.choice, 11), request);
+  EXPECT_FALSE(fit.AllDetermined());
+  for (const FittedValue& v : fit.parameters) {
+    EXPECT_FALSE(v.determined);
+    EXPECT_EQ(v.standardError, 0);
+    EXPECT_FALSE(v.note.empty());
+  }
+}
+
+TEST(DopantFit, SaysWhenItEndsOnABoundOrFitsPoorly) {
+  EnteredParameters truth;
+  truth.Ed1 = 45;
+  truth.Nd1 = 1e16;
+  truth.Na1 = 3e14;
+  const MeasuredData clean = Synthetic(truth, ModelChoice(), 7);
+  FitRequest request;
+  request.start = truth;
+  request.fitted = {FitParameterIndex("Ed1"), FitParameterIndex("Nd1")};
+  const FitResult good = FitDopants(clean, request);
+  ASSERT_TRUE(good.converged);
+  EXPECT_TRUE(good.uncertaintiesGiven);
+  EXPECT_GT(good.goodness, kLowestGoodness);
+  EXPECT_FALSE(good.PoorFit());
+  EXPECT_EQ(good.goodnessNote, "");
+
+  // One point three times too high: 2 % errors cannot hold it.
+  MeasuredData outlier = clean;
+  outlier.points[20].density *= 3;
+  const FitResult poor = FitDopants(outlier, request);
+  EXPECT_TRUE(poor.PoorFit());
+  EXPECT_LT(poor.goodness, 1e-6);
+  EXPECT_GT(poor.chi2Reduced, 20);
+  EXPECT_FALSE(poor.goodnessNote.empty());
+
+  // Without sigma chi-square has no scale: no goodness, and a note that says so.
+  MeasuredData bare = clean;
+  for (MeasuredPoint& m : bare.points) m.sigma = 0;
+  const FitResult unscaled = FitDopants(bare, request);
+  EXPECT_FALSE(unscaled.uncertaintiesGiven);
+  EXPECT_TRUE(std::isnan(unscaled.goodness));
+  EXPECT_FALSE(unscaled.PoorFit());
+  EXPECT_FALSE(unscaled.goodnessNote.empty());
+
+  // In saturation (250 K up) n is Nd - Na; uncompensated donors held at half that
+  // give at most half the measured n, more the shallower they lie: the level runs
+  // to 0 meV and stays there. Not converged, not determined, and said so.
+  MeasuredData saturated = clean;
+  saturated.points.erase(saturated.points.begin(), saturated.points.begin() + 22);
+  ASSERT_EQ(saturated.points.front().T, 250);
+  FitRequest stuck;
+  stuck.start = truth;
+  stuck.start.Nd1 = 5e15;
+  stuck.start.Na1 = 0;
+  stuck.fitted = {FitParameterIndex("Ed1")};
+  const FitResult bound = FitDopants(saturated, stuck);
+  ASSERT_EQ(bound.parameters.size(), 1u);
+  EXPECT_TRUE(bound.parameters[0].atBound);
+  EXPECT_FALSE(bound.parameters[0].determined);
+  EXPECT_LT(bound.parameters[0].value, 1e-3);
+  EXPECT_NE(bound.parameters[0].note.find("0 meV"), std::string::npos) << bound.parameters[0].note;
+  EXPECT_FALSE(bound.converged);
+}
+
+// The default model cannot make 1e21 of donors neutral above about 101 K: a fit
+// that ends there says so, with the temperatures.
+TEST(DopantFit, SaysWhereItsModelMissesNeutrality) {
+  EnteredParameters heavy;
+  heavy.Ed1 = 39;
+  heavy.Nd1 = 1e21;
+  MeasuredData data;
+  for (double T : {50.0, 80.0, 150.0, 300.0}) data.points.push_back({T, 1e19, 0});
+  FitRequest request;
+  request.start = heavy;
+  request.start.Nd1 = 9e20;
+  request.fitted = {FitParameterIndex("Nd1")};
+  const FitResult fit = FitDopants(data, request);
+  EXPECT_TRUE(fit.unmetBalance.Any());
+  EXPECT_EQ(fit.unmetBalance.spans.back().second, 300);
+  EXPECT_NE(fit.modelNote.find(UnmetBalanceRanges(fit.unmetBalance)), std::string::npos) << fit.modelNote;
+  const EnteredParameters light{45, 0, 0, 0, 1e16, 0, 3e14, 0, 0, 0};
+  const FitResult usual =
+      FitDopants(Synthetic(light, ModelChoice(), 7), FitRequest{light, {FitParameterIndex("Ed1")}, ModelChoice(), 200});
+  EXPECT_FALSE(usual.unmetBalance.Any());
+  EXPECT_EQ(usual.modelNote, "");
+}
+
+TEST(DopantFit, DefaultsFollowTheCarrierTypeAndHideNoDopant) {
+  EXPECT_EQ(DefaultFitParameters(true), (std::vector<int>{FitParameterIndex("Ed1"), FitParameterIndex("Nd1")}));
+  EXPECT_EQ(DefaultFitParameters(false), (std::vector<int>{FitParameterIndex("Ea1"), FitParameterIndex("Na1")}));
+  EXPECT_EQ(FitStartValue(FitParameterIndex("Na1")), 1e16);
+  EXPECT_EQ(FitStartValue(FitParameterIndex("Ea2")), 39);
+}
+
+TEST(DopantFit, RefusesRequestsItCannotFit) {
+  MeasuredData two;
+  two.points = {{100, 1e15, 0}, {200, 1e16, 0}};
+  FitRequest request;
+  request.start.Ed1 = 45;
+  request.start.Nd1 = 1e16;
+  request.fitted = {0, 4};
+  EXPECT_THROW(FitDopants(two, request), CommandError);  // as many points as parameters
+  MeasuredData enough = two;
+  enough.points.push_back({300, 1e16, 0});
+  request.fitted = {};
+  EXPECT_THROW(FitDopants(enough, request), CommandError);
+  request.fitted = {FitParameterIndex("Na1")};  // starts at 0: outside 1e8..1e22
+  EXPECT_THROW(FitDopants(enough, request), CommandError);
+}
+
+// ---- Measurement files -------------------------------------------------------
+
+TEST(MeasuredData, ReadsEveryAcceptedForm) {
+  const MeasuredData csv =
+      ParseMeasuredData("# sample A\nT[K],n[cm^-3],sigma[cm^-3]\n77,1e15,2e13\n300,1e16,1e14\n", "a.csv");
+  ASSERT_EQ(csv.points.size(), 2u);
+  EXPECT_TRUE(csv.electrons);
+  EXPECT_EQ(csv.points[1].sigma, 1e14);
+  const MeasuredData bare = ParseMeasuredData("77 1e15\n300   1e16\n", "b.txt");
+  EXPECT_EQ(bare.points[0].density, 1e15);
+  const MeasuredData holes = ParseMeasuredData("T,p\n100,3e14\n", "c.csv");
+  EXPECT_FALSE(holes.electrons);
+  // Hall coefficient: density r / (q |RH|), its sign the carrier type.
+  MeasuredDataOptions hall;
+  hall.hallFactor = 1.18;
+  const MeasuredData rh = ParseMeasuredData("T,RH[cm^3/C]\n300,-625\n", "d.csv", hall);
+  EXPECT_TRUE(rh.electrons);
+  EXPECT_NEAR(rh.points[0].density, 1.18 / (1.602176634e-19 * 625), 1e3);
+}
+
+TEST(MeasuredData, RefusesMalformedLinesWithFileAndLine) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"T,n\n77,1e15\n300,abc\n", 3, "値が数ではありません"},
+      {"T,n\n77,1e15,5\n", 2, "2 列のはずが 3 列"},
+      {"T,x\n77,1e15\n", 1, "知らない列 \"x\""},
+      {"n,sigma\n1e15,1e13\n", 1, "列 T がありません"},
+      {"T,n\n5000,1e15\n", 2, "T はモデルが扱える"},
+      {"T,n\n77,-1e15\n", 2, "密度は正の数"},
+      {"T,RH\n77,-5\n300,5\n", 3, "RH の符号"},
+      {"# only a comment\n", 1, "測定点が一つもありません"},
+      {"77 1e15 1e13 9\n", 1, "2 列か 3 列"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseMeasuredData(c.text, "meas.csv");
+      ADD_FAILURE() << c.text;
+    } catch (const CommandError& e) {
+      const std::string message = FullMessage(e);
+      EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+      EXPECT_NE(message.find("ファイル: meas.csv"), std::string::npos) << message;
+      EXPECT_NE(message.find("行: " + std::to_string(c.line)), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace carrier

@@ -1,0 +1,188 @@
+// Measured data in the real window, offscreen: import, markers through a Run, the
+// fit dialog round trip (fit, table, residuals, values into the fields and Run),
+// removal, and a bad file's message.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <qwt_plot_curve.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "simulation/model/material.h"
+#include "simulation/model/units.h"
+#include "simulation/solver/fermi_solver.h"
+#include "tests/fakes.h"
+#include "tests/window/main_window_helpers.h"
+#include "window/charts/series_chart.h"
+#include "window/dialogs/fit_dialog.h"
+#include "window/main_window/form1.h"
+#include "window/views/measured_overlay.h"
+
+using carrier::testing::ScriptedPrompt;
+
+class MeasuredDataTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void fitRoundTrip();
+  void fitTicksFollowTheCarrierType();
+  void badFileIsRefusedWithItsLine();
+  void hallCoefficientWithItsFactor();
+
+ private:
+  // n(T) of Ed1 45 meV, Nd1 1e16, Na1 3e14 at 30..420 K with a fixed +-2 % pattern.
+  QString WriteMeasurements() {
+    const carrier::MaterialConstants c = carrier::RunConstants();
+    carrier::SIParameters si;
+    si.Ed1 = carrier::units::MilliElectronVoltToJoule(45);
+    si.Nd1 = carrier::units::PerCm3ToPerM3(1e16);
+    si.Na1 = carrier::units::PerCm3ToPerM3(3e14);
+    carrier::SolverWorkingValues w;
+    QString text = QStringLiteral("T[K],n[cm^-3],sigma[cm^-3]\n");
+    for (int i = 0; i < 40; ++i) {
+      const double T = 30 + 10 * i;
+      const double n = carrier::SolveFermiLevel(si, c, w, T).nT;
+      text += QStringLiteral("%1,%2,%3\n").arg(T).arg(n * (1 + 0.02 * std::sin(i * 2.1)), 0, 'g', 10).arg(0.02 * n);
+    }
+    return Write(QStringLiteral("hall.csv"), text);
+  }
+  QString Write(const QString& name, const QString& text) {
+    QString path = dir_.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
+    return path;
+  }
+  void Choose(const QString& path) {
+    const std::string chosen = path.toStdString();
+    form_->SetMeasuredFileChooser([chosen](std::string& out) {
+      out = chosen;
+      return true;
+    });
+  }
+  QString ErrorsSeen() const { return carrier::testing::main_window::SeenTexts(*boxes_); }
+
+  std::unique_ptr<carrier::testing::main_window::BoxAnswerer> boxes_;
+  std::unique_ptr<TForm1> form_;
+  ScriptedPrompt prompt_;
+  QTemporaryDir dir_;
+};
+
+void MeasuredDataTest::init() {
+  form_ = std::make_unique<TForm1>();
+  prompt_ = ScriptedPrompt();
+  prompt_.answers = {carrier::kAnswerYes, carrier::kAnswerYes};
+  form_->SetUserPrompt(&prompt_);
+  boxes_ = std::make_unique<carrier::testing::main_window::BoxAnswerer>(QList<QMessageBox::StandardButton>());
+}
+
+void MeasuredDataTest::cleanup() {
+  form_.reset();
+  boxes_.reset();
+}
+
+void MeasuredDataTest::fitRoundTrip() {
+  Choose(WriteMeasurements());
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  QVERIFY(form_->Measured().Present());
+  QCOMPARE(form_->Measured().Chart(), form_->Chart2);  // n: the nT chart
+  QCOMPARE(static_cast<int>(form_->Measured().Markers()->dataSize()), 40);
+
+  // Start 20 % and a factor 3 away; fit Ed1, Nd1 (ticked) and Na1.
+  form_->Edit1->setText(QStringLiteral("54"));
+  form_->Edit5->setText(QStringLiteral("3e16"));
+  form_->Edit7->setText(QStringLiteral("1e14"));
+  form_->FitMeasured1->trigger();
+  carrier::FitDialog* dialog = form_->FitWindow();
+  QVERIFY(dialog != nullptr);
+  QVERIFY(dialog->ParameterChecks[0]->isChecked() && dialog->ParameterChecks[4]->isChecked());
+  dialog->ParameterChecks[6]->setChecked(true);
+  dialog->FitButton->click();
+  QCOMPARE(ErrorsSeen(), QString());
+  QCOMPARE(dialog->ResultTable->rowCount(), 3);
+  QCOMPARE(dialog->ResultTable->item(0, 0)->text(), QStringLiteral("Ed1"));
+  QVERIFY2(dialog->Summary->text().contains(QStringLiteral("収束しました")), qPrintable(dialog->Summary->text()));
+  QCOMPARE(dialog->CorrelationTable->rowCount(), 3);
+  QVERIFY(form_->Measured().FitCurve() != nullptr);
+  QVERIFY(dialog->ApplyButton->isEnabled());
+
+  // Into the fields, and a Run with them; the markers stay.
+  dialog->ApplyButton->click();
+  QCOMPARE(ErrorsSeen(), QString());
+  QVERIFY(std::fabs(form_->Edit1->text().toDouble() / 45 - 1) < 0.1);
+  QVERIFY(std::fabs(form_->Edit5->text().toDouble() / 1e16 - 1) < 0.1);
+  QCOMPARE(form_->State().recordCount, 6901);
+  QCOMPARE(form_->State().entered.Ed1, form_->Edit1->text().toDouble());
+  QVERIFY(form_->Measured().Present());
+
+  form_->RemoveMeasured1->trigger();
+  QVERIFY(!form_->Measured().Present());
+  form_->FitMeasured1->trigger();  // nothing to fit now
+  QVERIFY2(ErrorsSeen().contains(QStringLiteral("フィットする測定データがありません")), qPrintable(ErrorsSeen()));
+}
+
+void MeasuredDataTest::fitTicksFollowTheCarrierType() {
+  Choose(Write(QStringLiteral("holes.csv"), QStringLiteral("T,p\n100,1e15\n200,3e15\n300,4e15\n")));
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  form_->FitMeasured1->trigger();
+  carrier::FitDialog* dialog = form_->FitWindow();
+  QVERIFY(dialog != nullptr);
+  auto ticked = [&] {
+    QStringList names;
+    for (QCheckBox* box : dialog->ParameterChecks)
+      if (box->isChecked()) names << box->text();
+    return names.join(',');
+  };
+  QCOMPARE(ticked(), QStringLiteral("Ea1,Na1"));
+  Choose(WriteMeasurements());  // n(T)
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ticked(), QStringLiteral("Ed1,Nd1"));
+}
+
+void MeasuredDataTest::badFileIsRefusedWithItsLine() {
+  Choose(WriteMeasurements());
+  form_->ImportMeasured1->trigger();
+  Choose(Write(QStringLiteral("bad.csv"), QStringLiteral("T,n\n77,1e15\n300,n/a\n")));
+  form_->ImportMeasured1->trigger();
+  QVERIFY2(ErrorsSeen().contains(QStringLiteral("行: 3")), qPrintable(ErrorsSeen()));
+  QVERIFY2(ErrorsSeen().contains(QStringLiteral("bad.csv")), qPrintable(ErrorsSeen()));
+  // The data shown before stay.
+  QCOMPARE(static_cast<int>(form_->Measured().Markers()->dataSize()), 40);
+}
+
+void MeasuredDataTest::hallCoefficientWithItsFactor() {
+  form_->SetHallFactorInput([](double& r) {
+    r = 1.18;
+    return true;
+  });
+  form_->HallFactor1->trigger();
+  QCOMPARE(form_->HallFactor(), 1.18);
+  // Holes (RH > 0): on the pT chart, as r / (q RH).
+  Choose(Write(QStringLiteral("rh.csv"), QStringLiteral("T,RH[cm^3/C]\n100,500\n200,400\n")));
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  QCOMPARE(form_->Measured().Chart(), form_->Chart3);
+  QVERIFY(std::fabs(form_->Measured().Markers()->sample(0).y() / (1.18 / (1.602176634e-19 * 500)) - 1) < 1e-12);
+  form_->SetHallFactorInput([](double& r) {
+    r = -1;
+    return true;
+  });
+  form_->HallFactor1->trigger();
+  QVERIFY2(ErrorsSeen().contains(QStringLiteral("Hall 因子は正の数")), qPrintable(ErrorsSeen()));
+  QCOMPARE(form_->HallFactor(), 1.18);
+}
+
+QTEST_MAIN(MeasuredDataTest)
+#include "measured_data_test.moc"

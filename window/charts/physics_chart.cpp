@@ -1,0 +1,143 @@
+#include "window/charts/physics_chart.h"
+
+#include <algorithm>
+
+#include <qwt_curve_fitter.h>
+#include <qwt_legend.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_textlabel.h>
+#include <qwt_plot_zoneitem.h>
+#include <qwt_scale_engine.h>
+#include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QVector>
+
+#include "simulation/analysis/arrhenius_fit.h"
+#include "simulation/analysis/boltzmann_validity.h"
+#include "simulation/analysis/energy_levels.h"
+#include "simulation/analysis/ionisation.h"
+#include "simulation/commands/text_formats.h"
+#include "simulation/views/chart_readout.h"
+#include "window/app/number_locale.h"
+#include "window/charts/canvas_read_out.h"
+#include "window/charts/chart_look.h"
+#include "window/charts/chart_zoom.h"
+#include "window/charts/deep_log_scale.h"
+#include "window/charts/deferred_replot.h"
+#include "window/charts/series_chart.h"
+
+namespace carrier {
+
+PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, const QLocale& locale, QWidget* parent)
+    : QwtPlot(parent), decimalSeparator_(DecimalSeparator(locale)) {
+  ApplyChartLook(*this, title, leftAxisTitle, AxisLabelDraw::Style::Grouped, locale);
+  // "E[eV]": every value of the read-out is in eV.
+  const int bracket = leftAxisTitle.indexOf(QLatin1Char('['));
+  if (bracket >= 0) unit_ = leftAxisTitle.mid(bracket + 1).remove(QLatin1Char(']')).toStdString();
+  auto* legend = new QwtLegend();
+  legend->setFont(ChartAxisFont());
+  insertLegend(legend, BottomLegend);
+
+  zoomer_ = InstallChartNavigation(*this, false);
+  new CanvasReadOut(
+      *canvas(), [this](const QPoint& at) { return ReadOutAt(at); },
+      [this](const QString& text) { emit readOutChanged(text); });
+}
+
+void PhysicsChart::ResetZoom() { FollowData(); }
+
+void PhysicsChart::FollowData() {
+  setAxisAutoScale(xBottom, true);
+  if (fixedStep_ > 0)
+    setAxisScale(yLeft, fixedLow_, fixedHigh_, fixedStep_);
+  else
+    setAxisAutoScale(yLeft, true);
+  replot();
+  zoomer_->setZoomBase(false);
+}
+
+void PhysicsChart::SetFixedLeftScale(double low, double high, double step) {
+  fixedLow_ = low;
+  fixedHigh_ = high;
+  fixedStep_ = step;
+  FollowData();
+}
+
+void PhysicsChart::SetLogarithmicLeftAxis(bool on, const QString& title) {
+  logarithmic_ = on;
+  if (on)
+    setAxisScaleEngine(yLeft, new DeepLogScaleEngine());
+  else
+    setAxisScaleEngine(yLeft, new QwtLinearScaleEngine());
+  setAxisScaleDraw(yLeft,
+                   new AxisLabelDraw(on ? AxisLabelDraw::Style::Scientific : AxisLabelDraw::Style::Grouped, QLocale()));
+  QwtText t = axisTitle(yLeft);
+  t.setText(title);
+  setAxisTitle(yLeft, t);
+  FollowData();
+}
+
+QString PhysicsChart::ReadOutAt(const QPoint& canvasPosition) const {
+  if (!readOutEnabled_ || points_.empty() || points_.front().empty()) return QString();
+  const double T = invTransform(xBottom, canvasPosition.x());
+  const std::size_t i = NearestPointIndex(points_.front(), T);
+  if (i == kNoPoint) return QString();
+  const ChartPoint& at = points_.front()[i];
+  const std::string unit = unit_.empty() ? "" : " " + unit_;
+  std::string text = ReadOutText(at, curves_.front()->title().text().toStdString(), unit_, decimalSeparator_);
+  if (unit_.empty()) text.pop_back();  // the space before a unit there is not
+  for (std::size_t k = 1; k < points_.size(); ++k) {
+    const std::size_t j = NearestPointIndex(points_[k], at.x);
+    if (j == kNoPoint) continue;
+    text += "   " + curves_[k]->title().text().toStdString() + " = " +
+            FormatSignificant(points_[k][j].y, 6, decimalSeparator_) + unit;
+  }
+  return QString::fromStdString(text);
+}
+
+void PhysicsChart::ShowCurves(const std::vector<StyledCurve>& curves) {
+  for (QwtPlotCurve* curve : curves_) {
+    curve->detach();
+    delete curve;
+  }
+  curves_.clear();
+  points_.clear();
+  for (const StyledCurve& c : curves) {
+    points_.push_back(c.points);
+    QVector<QPointF> samples;
+    samples.reserve(static_cast<int>(c.points.size()));
+    for (const ChartPoint& p : c.points) {
+      // A share that underflowed to 0 has no place on a logarithmic axis: a gap, not a false edge.
+      if (logarithmic_ && !(p.y > 0)) continue;
+      samples.append(QPointF(p.x, p.y));
+    }
+    auto* curve = new QwtPlotCurve(c.title);
+    curve->setPen(c.pen);
+    curve->setRenderHint(QwtPlotItem::RenderAntialiased);
+    if (c.pen.style() != Qt::SolidLine) {
+      // Qwt draws long lines in short pieces, each starting the dash pattern
+      // afresh: thinned to the points that matter on screen (within half a
+      // pixel), a dashed line shows its dashes.
+      curve->setCurveAttribute(QwtPlotCurve::Fitted);
+      curve->setCurveFitter(new QwtWeedingCurveFitter(0.5));
+    }
+    curve->setSamples(samples);
+    if (c.reference) curve->setZ(curve->z() - 1);
+    curve->attach(this);
+    curves_.push_back(curve);
+  }
+  // An empty legend hides itself and then asks for no room when entries come
+  // back: lay the plot out again whenever the curves change.
+  updateLayout();
+  FollowData();
+}
+
+}  // namespace carrier

@@ -1,0 +1,74 @@
+#pragma once
+// One chart of the window: a QwtPlot with one red line series kept by the core's
+// SeriesPoints, axis labels in the user's separators, and a logarithmic left axis
+// where asked. The view zooms and pans without touching the points, and the
+// cursor reads out the nearest stored point.
+#include <string>
+
+#include <qwt_plot.h>
+#include <QLocale>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+
+#include "simulation/commands/interfaces.h"
+#include "simulation/commands/series_points.h"
+#include "window/charts/chart_data.h"
+#include "window/charts/chart_look.h"
+
+class QwtPlotPanner;
+class QwtPlotZoomer;
+
+namespace carrier {
+
+class SeriesChart : public QwtPlot {
+  Q_OBJECT
+
+ public:
+  SeriesChart(const QString& title, const QString& leftAxisTitle, bool logarithmicLeftAxis, const QLocale& locale,
+              QWidget* parent = nullptr);
+
+  // The chart's one series, as the core's commands use it.
+  ChartSeries& FirstSeries() { return series_; }
+  const SeriesPoints& Points() const { return data_->points(); }
+
+  // A left drag zooms into its rectangle, a right click steps back one zoom,
+  // Ctrl and a right click (or ResetZoom) return to the whole data; a middle
+  // drag pans. New points always bring back the whole data.
+  void ResetZoom();
+  QwtPlotZoomer* Zoomer() const { return zoomer_; }
+
+  // The read-out for the cursor at a position on the canvas: the stored point
+  // nearest in temperature; empty when the chart has no points.
+  QString ReadOutAt(const QPoint& canvasPosition) const;
+
+ Q_SIGNALS:
+  // The cursor moved over the canvas (the text of ReadOutAt), or left it (empty).
+  void readOutChanged(const QString& text);
+
+ private:
+  class Series : public ChartSeries {
+   public:
+    explicit Series(SeriesChart& chart) : chart_(chart) {}
+    void ClearPoints() override;
+    int AppendPoint(double x, double y) override;
+
+   private:
+    SeriesChart& chart_;
+  };
+
+  // Changes show at the next redraw: one per pass of the event loop, not per point.
+  void MarkForReplot();
+
+  // Autoscaling on both axes, and the zoom stack rebuilt on the new range.
+  void FollowData();
+
+  SeriesPointsData* data_;  // owned by the curve
+  Series series_;
+  bool replotPending_ = false;
+  QwtPlotZoomer* zoomer_;        // owned by the canvas
+  std::string quantity_, unit_;  // "EF" and "eV", from the left axis title
+  char decimalSeparator_;
+};
+
+}  // namespace carrier

@@ -1,0 +1,144 @@
+#include "window/dialogs/fit_dialog.h"
+
+#include <cmath>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_symbol.h>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace carrier {
+
+namespace {
+
+QString Value(double v) { return QLocale().toString(v, 'g', 5); }
+
+}  // namespace
+
+FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FitDialog"));
+  setWindowTitle(tr("測定データへのフィット"));
+  auto* layout = new QVBoxLayout(this);
+  auto* checks = new QGridLayout();
+  layout->addWidget(new QLabel(tr("フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):"), this));
+  for (int i = 0; i < kFitParameterCount; ++i) {
+    ParameterChecks[i] = new QCheckBox(QString::fromLatin1(FitParameterName(i)), this);
+    ParameterChecks[i]->setObjectName(QStringLiteral("Fit") + QString::fromLatin1(FitParameterName(i)));
+    checks->addWidget(ParameterChecks[i], i / 4, i % 4);
+  }
+  layout->addLayout(checks);
+  auto* buttons = new QHBoxLayout();
+  FitButton = new QPushButton(tr("フィット"), this);
+  FitButton->setObjectName(QStringLiteral("FitButton"));
+  ApplyButton = new QPushButton(tr("値を入力欄に入れて実行"), this);
+  ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
+  ApplyButton->setEnabled(false);
+  buttons->addWidget(FitButton);
+  buttons->addWidget(ApplyButton);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+
+  Summary = new QLabel(this);
+  Summary->setObjectName(QStringLiteral("Summary"));
+  Summary->setWordWrap(true);
+  layout->addWidget(Summary);
+  ResultTable = new QTableWidget(0, 4, this);
+  ResultTable->setObjectName(QStringLiteral("ResultTable"));
+  ResultTable->setHorizontalHeaderLabels({tr("パラメータ"), tr("値"), tr("標準誤差"), tr("備考")});
+  ResultTable->horizontalHeader()->setStretchLastSection(true);
+  ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ResultTable->setMinimumHeight(130);
+  layout->addWidget(ResultTable);
+  layout->addWidget(new QLabel(tr("相関行列:"), this));
+  CorrelationTable = new QTableWidget(0, 0, this);
+  CorrelationTable->setObjectName(QStringLiteral("CorrelationTable"));
+  CorrelationTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CorrelationTable->setMinimumHeight(120);
+  layout->addWidget(CorrelationTable);
+
+  ResidualPlot = new QwtPlot(this);
+  ResidualPlot->setObjectName(QStringLiteral("ResidualPlot"));
+  ResidualPlot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("T [K]"));
+  ResidualPlot->setAxisTitle(QwtPlot::yLeft, tr("重み付き残差"));
+  ResidualPlot->setMinimumHeight(160);
+  residuals_ = new QwtPlotCurve(tr("残差"));
+  residuals_->setStyle(QwtPlotCurve::NoCurve);
+  residuals_->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(QColor(0, 90, 200)), QPen(Qt::NoPen), QSize(5, 5)));
+  residuals_->attach(ResidualPlot);
+  layout->addWidget(ResidualPlot);
+  resize(600, 720);
+}
+
+std::vector<int> FitDialog::Chosen() const {
+  std::vector<int> chosen;
+  for (int i = 0; i < kFitParameterCount; ++i)
+    if (ParameterChecks[i]->isChecked()) chosen.push_back(i);
+  return chosen;
+}
+
+void FitDialog::TickFor(bool electrons) {
+  for (QCheckBox* box : ParameterChecks) box->setChecked(false);
+  for (int i : DefaultFitParameters(electrons)) ParameterChecks[i]->setChecked(true);
+}
+
+void FitDialog::Clear() {
+  ResultTable->setRowCount(0);
+  CorrelationTable->setRowCount(0);
+  CorrelationTable->setColumnCount(0);
+  Summary->clear();
+  residuals_->setSamples(QVector<QPointF>());
+  ResidualPlot->replot();
+  ApplyButton->setEnabled(false);
+}
+
+void FitDialog::ShowResult(const FitResult& result, const std::vector<double>& temperatures) {
+  const int count = static_cast<int>(result.parameters.size());
+  ResultTable->setRowCount(count);
+  QStringList names;
+  for (int r = 0; r < count; ++r) {
+    const FittedValue& v = result.parameters[static_cast<std::size_t>(r)];
+    const QString unit = v.index < 4 ? QStringLiteral(" meV") : QStringLiteral(" cm^-3");
+    names << QString::fromLatin1(FitParameterName(v.index));
+    ResultTable->setItem(r, 0, new QTableWidgetItem(names.back()));
+    ResultTable->setItem(r, 1, new QTableWidgetItem(Value(v.value) + unit));
+    ResultTable->setItem(r, 2,
+                         new QTableWidgetItem(v.determined ? Value(v.standardError) + unit : QStringLiteral("—")));
+    ResultTable->setItem(r, 3, new QTableWidgetItem(QString::fromStdString(v.note)));
+  }
+  CorrelationTable->setRowCount(count);
+  CorrelationTable->setColumnCount(count);
+  CorrelationTable->setHorizontalHeaderLabels(names);
+  CorrelationTable->setVerticalHeaderLabels(names);
+  for (int a = 0; a < count; ++a) {
+    for (int b = 0; b < count; ++b) {
+      const double c = result.correlation[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+      CorrelationTable->setItem(a, b, new QTableWidgetItem(std::isfinite(c) ? QLocale().toString(c, 'f', 3) : "—"));
+    }
+  }
+  ResultTable->resizeColumnsToContents();
+  CorrelationTable->resizeColumnsToContents();
+  QString summary = tr("換算 χ² = %1, 反復 %2 回, %3")
+                        .arg(Value(result.chi2Reduced))
+                        .arg(result.iterations)
+                        .arg(result.converged ? tr("収束しました") : tr("収束しませんでした"));
+  if (result.uncertaintiesGiven && !result.PoorFit()) summary += tr(", 適合度 Q = %1").arg(Value(result.goodness));
+  if (!result.goodnessNote.empty()) summary += QStringLiteral("\n") + QString::fromStdString(result.goodnessNote);
+  if (!result.modelNote.empty()) summary += QStringLiteral("\n") + QString::fromStdString(result.modelNote);
+  Summary->setText(summary);
+  QVector<QPointF> points;
+  for (std::size_t i = 0; i < result.residuals.size() && i < temperatures.size(); ++i)
+    points.append(QPointF(temperatures[i], result.residuals[i]));
+  residuals_->setSamples(points);
+  ResidualPlot->replot();
+  ApplyButton->setEnabled(result.converged);
+}
+
+}  // namespace carrier

@@ -1,0 +1,203 @@
+#include "window/dialogs/model_options.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "simulation/commands/errors.h"
+#include "simulation/commands/text_formats.h"
+
+namespace carrier {
+
+namespace {
+
+constexpr int kIsolated = 0;
+
+// The combo entries of a donor (level, P, As) and an acceptor (level, B).
+IonisationModel ModelAt(bool donor, int index) {
+  if (index == kIsolated) return IonisationModel::kIsolatedLevel;
+  if (!donor) return IonisationModel::kAltermattB;
+  return index == 1 ? IonisationModel::kAltermattP : IonisationModel::kAltermattAs;
+}
+
+int IndexOf(IonisationModel m) {
+  switch (m) {
+    case IonisationModel::kAltermattP:
+    case IonisationModel::kAltermattB:
+      return 1;
+    case IonisationModel::kAltermattAs:
+      return 2;
+    case IonisationModel::kIsolatedLevel:
+      break;
+  }
+  return kIsolated;
+}
+
+// A positive number typed in `edit`; empty gives `empty`. `name` as shown beside it.
+double PositiveNumber(const QLineEdit* edit, const std::string& name, double empty, char separator) {
+  const std::string text = edit->text().trimmed().toStdString();
+  if (text.empty()) return empty;
+  double value = 0;
+  try {
+    value = ParseNumber(text, separator);
+  } catch (CommandError& e) {
+    e.AddDetail(detail_labels::kField, name);
+    throw;
+  }
+  if (!(value > 0)) {
+    CommandError e(QCoreApplication::translate("carrier::ModelOptionsPanel", "%1 は正の数にしてください。")
+                       .arg(QString::fromStdString(name))
+                       .toStdString());
+    e.AddDetail(detail_labels::kField, name);
+    throw e;
+  }
+  return value;
+}
+
+QString Short(double v, char separator) { return QString::fromStdString(FormatGeneral(v, separator)); }
+
+}  // namespace
+
+ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
+    : QGroupBox(tr("計算条件"), parent), separator_(decimalSeparator) {
+  setObjectName(QStringLiteral("ModelOptions"));
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setVerticalSpacing(3);
+  auto label = [&](const QString& text, int row) { grid->addWidget(new QLabel(text, this), row, 0); };
+
+  label(tr("材料"), 0);
+  MaterialBox = new QComboBox(this);
+  MaterialBox->setObjectName(QStringLiteral("MaterialBox"));
+  for (const MaterialDefinition& m : BuiltInMaterials()) MaterialBox->addItem(QString::fromStdString(m.name));
+  MaterialBox->setToolTip(tr("Si はこのモデル本来のシリコン、Si-lit は最新の定数によるシリコン"));
+  grid->addWidget(MaterialBox, 0, 1, 1, 2);
+  MaterialFileButton = new QPushButton(tr("ファイル..."), this);
+  MaterialFileButton->setObjectName(QStringLiteral("MaterialFileButton"));
+  grid->addWidget(MaterialFileButton, 0, 3, 1, 2);
+
+  label(tr("統計"), 1);
+  StatisticsBox = new QComboBox(this);
+  StatisticsBox->setObjectName(QStringLiteral("StatisticsBox"));
+  StatisticsBox->addItem(QStringLiteral("Boltzmann"));
+  StatisticsBox->addItem(QStringLiteral("Fermi-Dirac"));
+  grid->addWidget(StatisticsBox, 1, 1, 1, 2);
+
+  label(tr("縮退度 gD, gA"), 2);
+  DonorDegeneracyEdit = new QLineEdit(this);
+  DonorDegeneracyEdit->setObjectName(QStringLiteral("DonorDegeneracyEdit"));
+  AcceptorDegeneracyEdit = new QLineEdit(this);
+  AcceptorDegeneracyEdit->setObjectName(QStringLiteral("AcceptorDegeneracyEdit"));
+  grid->addWidget(DonorDegeneracyEdit, 2, 1, 1, 2);
+  grid->addWidget(AcceptorDegeneracyEdit, 2, 3, 1, 2);
+
+  label(tr("刻み [K]"), 3);
+  StepEdit = new QLineEdit(Short(0.1, separator_), this);
+  StepEdit->setObjectName(QStringLiteral("StepEdit"));
+  grid->addWidget(StepEdit, 3, 1, 1, 2);
+
+  label(tr("電離モデル"), 4);
+  static const char* const kNames[4] = {"IonisationNd1", "IonisationNd2", "IonisationNa1", "IonisationNa2"};
+  static const char* const kSpecies[4] = {"Nd1", "Nd2", "Na1", "Na2"};
+  for (int i = 0; i < 4; ++i) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(QString::fromLatin1(kNames[i]));
+    box->addItem(tr("準位"));
+    if (i < 2) {
+      box->addItem(QStringLiteral("P"));
+      box->addItem(QStringLiteral("As"));
+    } else {
+      box->addItem(QStringLiteral("B"));
+    }
+    box->setToolTip(QString::fromLatin1(kSpecies[i]) +
+                    tr(": 準位 = 孤立した準位。P, As, B = Altermatt ら (2006) のドーピング依存モデル (シリコンのみ)"));
+    IonisationBoxes[i] = box;
+    grid->addWidget(box, 4, 1 + i);
+  }
+  label(tr("ギャップ縮小"), 5);
+  GapNarrowingBox = new QComboBox(this);
+  GapNarrowingBox->setObjectName(QStringLiteral("GapNarrowingBox"));
+  GapNarrowingBox->addItem(tr("なし"));
+  GapNarrowingBox->addItem(QStringLiteral("Klaassen 1992"));
+  GapNarrowingBox->setToolTip(
+      tr("高濃度ドープによるバンドギャップ縮小: Klaassen, Slotboom, de Graaff (1992)、"
+         "全不純物濃度から。半分は Ec、半分は Ev が動きます (シリコンのみ)"));
+  grid->addWidget(GapNarrowingBox, 5, 1, 1, 2);
+  connect(MaterialBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { MaterialChanged(); });
+  MaterialChanged();
+}
+
+void ModelOptionsPanel::MaterialChanged() {
+  const int index = MaterialBox->currentIndex();
+  const auto& builtIns = BuiltInMaterials();
+  const MaterialDefinition& m = index < static_cast<int>(builtIns.size())
+                                    ? builtIns[static_cast<std::size_t>(index)]
+                                    : userMaterials_[static_cast<std::size_t>(index) - builtIns.size()];
+  DonorDegeneracyEdit->setPlaceholderText(Short(m.gD, separator_));
+  AcceptorDegeneracyEdit->setPlaceholderText(Short(m.gA, separator_));
+  // The doping-dependent model was fitted to silicon only.
+  const bool silicon = m.modelSilicon || m.greenSiliconMasses;
+  for (QComboBox* box : IonisationBoxes) {
+    if (!silicon) box->setCurrentIndex(kIsolated);
+    box->setEnabled(silicon);
+  }
+  if (!silicon) GapNarrowingBox->setCurrentIndex(0);
+  GapNarrowingBox->setEnabled(silicon);
+}
+
+ModelChoice ModelOptionsPanel::Choice() const {
+  ModelChoice choice;
+  const int index = MaterialBox->currentIndex();
+  const auto& builtIns = BuiltInMaterials();
+  choice.material = index < static_cast<int>(builtIns.size())
+                        ? builtIns[static_cast<std::size_t>(index)]
+                        : userMaterials_[static_cast<std::size_t>(index) - builtIns.size()];
+  choice.statistics = StatisticsBox->currentIndex() == 1 ? Statistics::kFermiDirac : Statistics::kBoltzmann;
+  choice.gD = PositiveNumber(DonorDegeneracyEdit, "gD", 0, separator_);
+  choice.gA = PositiveNumber(AcceptorDegeneracyEdit, "gA", 0, separator_);
+  if (choice.gD == choice.material.gD) choice.gD = 0;
+  if (choice.gA == choice.material.gA) choice.gA = 0;
+  choice.stepK = PositiveNumber(StepEdit, tr("刻み").toStdString(), 0.1, separator_);
+  for (int i = 0; i < 4; ++i) {
+    const IonisationModel m = ModelAt(i < 2, IonisationBoxes[i]->currentIndex());
+    (i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]) = m;
+  }
+  choice.gapNarrowing = GapNarrowingBox->currentIndex() == 1 ? GapNarrowing::kKlaassen : GapNarrowing::kNone;
+  return choice;
+}
+
+void ModelOptionsPanel::AddMaterial(const MaterialDefinition& material) {
+  const auto& builtIns = BuiltInMaterials();
+  for (std::size_t i = 0; i < userMaterials_.size(); ++i) {
+    if (userMaterials_[i].name == material.name) {
+      userMaterials_[i] = material;
+      MaterialBox->setCurrentIndex(static_cast<int>(builtIns.size() + i));
+      MaterialChanged();
+      return;
+    }
+  }
+  userMaterials_.push_back(material);
+  MaterialBox->addItem(QString::fromStdString(material.name));
+  MaterialBox->setCurrentIndex(MaterialBox->count() - 1);
+}
+
+void ModelOptionsPanel::Show(const ModelChoice& choice) {
+  const int builtIn = MaterialBox->findText(QString::fromStdString(choice.material.name));
+  if (FindBuiltInMaterial(choice.material.name) != nullptr && builtIn >= 0) {
+    MaterialBox->setCurrentIndex(builtIn);
+  } else {
+    AddMaterial(choice.material);
+  }
+  StatisticsBox->setCurrentIndex(choice.statistics == Statistics::kFermiDirac ? 1 : 0);
+  DonorDegeneracyEdit->setText(choice.gD != 0 ? Short(choice.gD, separator_) : QString());
+  AcceptorDegeneracyEdit->setText(choice.gA != 0 ? Short(choice.gA, separator_) : QString());
+  StepEdit->setText(Short(choice.stepK, separator_));
+  for (int i = 0; i < 4; ++i)
+    IonisationBoxes[i]->setCurrentIndex(IndexOf(i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]));
+  GapNarrowingBox->setCurrentIndex(choice.gapNarrowing == GapNarrowing::kKlaassen ? 1 : 0);
+}
+
+}  // namespace carrier

@@ -1,0 +1,48 @@
+#pragma once
+// The option tab's choice of material, statistics, degeneracy factors, step,
+// ionisation model and gap narrowing: what the next Run uses. Reading it never changes the state;
+// Run takes it, Open shows what a file restored.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QGroupBox>
+
+#include "simulation/model/model_choice.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace carrier {
+
+class ModelOptionsPanel : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  // Numbers are shown and read with the user's decimal separator.
+  ModelOptionsPanel(QWidget* parent, char decimalSeparator);
+
+  // The controls' choice. Throws CommandError naming the control ("gD", "gA",
+  // "刻み") when a number cannot be read or is not positive.
+  ModelChoice Choice() const;
+  // Shows a choice (a file's, after Open), adding a user's material to the list.
+  void Show(const ModelChoice& choice);
+  // Adds a material read from a file and selects it.
+  void AddMaterial(const MaterialDefinition& material);
+
+  QComboBox* MaterialBox;
+  QPushButton* MaterialFileButton;
+  QComboBox* StatisticsBox;
+  QLineEdit *DonorDegeneracyEdit, *AcceptorDegeneracyEdit, *StepEdit;
+  QComboBox* IonisationBoxes[4];  // Nd1, Nd2, Na1, Na2
+  QComboBox* GapNarrowingBox;     // none, Klaassen et al. 1992 (silicon)
+
+ private:
+  void MaterialChanged();
+
+  std::vector<MaterialDefinition> userMaterials_;
+  char separator_;
+};
+
+}  // namespace carrier

@@ -1,0 +1,350 @@
+#include "window/main_window/form1.h"
+
+#include <cerrno>
+#include <exception>
+#include <vector>
+
+#include <qwt_plot.h>
+#include <qwt_text.h>
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "resultfile/atomic_write.h"
+#include "resultfile/csv_export.h"
+#include "resultfile/result_commands.h"
+#include "simulation/commands/messages.h"
+#include "simulation/commands/presets.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/commands/value_readout.h"
+#include "window/app/number_locale.h"
+#include "window/charts/physics_chart.h"
+#include "window/charts/series_chart.h"
+#include "window/dialogs/error_display.h"
+#include "window/dialogs/model_options.h"
+#include "window/main_window/run_progress.h"
+#include "window/views/measured_overlay.h"
+#include "window/views/physics_curves.h"
+#include "window/views/result_views.h"
+#include "window/views/validity_zones.h"
+
+namespace {
+
+const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
+
+// The window's fonts are named as on the system it was designed for; here they
+// resolve to the IPA fonts (or another installed Japanese font).
+void SubstituteJapaneseFonts() {
+  QFont::insertSubstitutions(
+      kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+  QFont::insertSubstitutions(
+      kMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP")});
+}
+
+constexpr int kTabControlLeft = 176;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(name);
+  edit->setGeometry(geometry);
+  return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(x, y, 75, 25);
+  // Enter on the focused button presses it, as Space does.
+  button->setAutoDefault(true);
+  return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      state_(std::make_unique<carrier::SimulationState>()),
+      messageBoxes_(this),
+      errorBox_(this),
+      fileDialogs_(this),
+      exportDialogs_(this) {
+  SubstituteJapaneseFonts();
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(tr("温度変化によるキャリア変化のシュミレーション"));
+  QFont font(kGothic);
+  font.setPixelSize(12);
+  setFont(font);
+
+  // The client area; the controls sit at fixed positions and keep them on resize.
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  QPalette face = client->palette();
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  client->setPalette(face);
+  client->setAutoFillBackground(true);
+  setCentralWidget(client);
+
+  BuildParameterColumn(client);
+  BuildPages(client);
+  // Should a unit still reach the tab control, it stays readable above its edge.
+  for (QLabel* label : client->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) label->raise();
+  BuildMenus();
+  views_ =
+      std::make_unique<carrier::ResultViews>(*PageControl1, *menuBar(), Help1->menuAction(), *Chart1, *Chart2, *Chart3);
+  measured_ = std::make_unique<carrier::MeasuredOverlay>(*Chart2, *Chart3);
+  SetTabOrder();
+  BuildStatusBar();
+  AcceptFileDrops();
+
+  // 678 x 497 outside at (266, 178); inside, that leaves 670 x 470 below the caption.
+  move(266, 178);
+  // The status bar comes below that, so that every control keeps its place and size.
+  resize(670, 470 + statusBar()->sizeHint().height());
+  PageControl1->setCurrentIndex(0);
+  Button1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildParameterColumn(QWidget* client) {
+  const struct {
+    int top;
+    const char* name;
+    int edit;
+    const char* text;
+    const char* unit;
+    const char* nameLabel;
+    const char* unitLabel;
+  } rows[] = {
+      {8, "Ed1", 1, "39", "meV", "Label1", "Label11"},    {48, "Nd1", 5, "1E16", "cm^-3", "Label5", "Label12"},
+      {88, "Ed2", 2, "0", "meV", "Label2", "Label13"},    {128, "Nd2", 6, "0", "cm^-3", "Label6", "Label14"},
+      {168, "Na1", 7, "0", "cm^-3", "Label7", "Label15"}, {208, "Ea1", 3, "0", "meV", "Label3", "Label16"},
+      {248, "Na2", 8, "0", "cm^-3", "Label8", "Label17"}, {288, "Ea2", 4, "0", "meV", "Label4", "Label18"},
+      {328, "To", 9, "10", "K", "Label9", "Label19"},     {360, "Te", 10, "700", "K", "Label10", "Label20"},
+  };
+  for (const auto& row : rows) {
+    MakeLabel(client, row.nameLabel, QString::fromLatin1(row.name), 8, row.top + 8);
+    edits_[row.edit] = MakeEdit(client, QStringLiteral("Edit%1").arg(row.edit), QString::fromLatin1(row.text),
+                                QRect(32, row.top, 105, 20));
+    QLabel* unit = MakeLabel(client, row.unitLabel, QString::fromLatin1(row.unit), 144, row.top + 8);
+    // "cm^-3" is wider than the room before the tab control at x 176 in most fonts:
+    // it moves left, towards the field, rather than run into the tab's border.
+    const int overflow = unit->geometry().right() - (kTabControlLeft - 2);
+    if (overflow > 0) unit->move(std::max(144 - overflow, 32 + 105 + 1), unit->y());
+  }
+  Edit1 = edits_[1];
+  Edit2 = edits_[2];
+  Edit3 = edits_[3];
+  Edit4 = edits_[4];
+  Edit5 = edits_[5];
+  Edit6 = edits_[6];
+  Edit7 = edits_[7];
+  Edit8 = edits_[8];
+  Edit9 = edits_[9];
+  Edit10 = edits_[10];
+  // The sweep's range is fixed: selectable, not editable, and looking so.
+  for (QLineEdit* fixed : {Edit9, Edit10}) {
+    fixed->setReadOnly(true);
+    QPalette look = fixed->palette();
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    fixed->setPalette(look);
+    fixed->setToolTip(tr("掃引の範囲は固定です (読み取り専用)"));
+  }
+
+  Button1 = MakeButton(client, "Button1", tr("実行"), 8, 400);
+  Button3 = MakeButton(client, "Button3", tr("クリア"), 96, 400);
+  Route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+  Route(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+}
+
+void TForm1::BuildPages(QWidget* client) {
+  PageControl1 = new QTabWidget(client);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->setGeometry(kTabControlLeft, 0, 494, 434);
+
+  const QLocale locale;
+  const struct {
+    const char* tab;
+    const char* caption;
+    const char* chart;
+    const char* title;
+    const char* leftTitle;
+    bool logarithmic;
+  } pages[] = {
+      {"TabSheet1", "EF", "Chart1", "EF-T", "EF[eV]", false},
+      // Per cm^3: the stored densities are the m^-3 values times 1e-6.
+      {"TabSheet2", "nT", "Chart2", "nT-T", "nT[cm^-3]", true},
+      {"TabSheet3", "pT", "Chart3", "pT-T", "pT[cm^-3]", true},
+  };
+  QWidget* sheets[4] = {};
+  for (int i = 0; i < 3; ++i) {
+    auto* sheet = new QWidget();
+    sheet->setObjectName(QString::fromLatin1(pages[i].tab));
+    auto* chart = new carrier::SeriesChart(QString::fromLatin1(pages[i].title), QString::fromLatin1(pages[i].leftTitle),
+                                           pages[i].logarithmic, locale);
+    chart->setObjectName(QString::fromLatin1(pages[i].chart));
+    auto* fill = new QVBoxLayout(sheet);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(chart);
+    PageControl1->addTab(sheet, QString::fromLatin1(pages[i].caption));
+    sheets[i] = sheet;
+    charts_[i + 1] = chart;
+  }
+  Chart1 = charts_[1];
+  Chart2 = charts_[2];
+  Chart3 = charts_[3];
+
+  TabSheet4 = new QWidget();
+  TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+  PageControl1->addTab(TabSheet4, QStringLiteral("option"));
+  TabSheet1 = sheets[0];
+  TabSheet2 = sheets[1];
+  TabSheet3 = sheets[2];
+
+  MakeLabel(TabSheet4, "Label21", tr("値の読み出し"), 16, 120);
+  edits_[11] = Edit11 = MakeEdit(TabSheet4, QStringLiteral("Edit11"), QStringLiteral("10"), QRect(16, 136, 121, 20));
+  MakeLabel(TabSheet4, "Label22", tr("入力値＋１[K]まで表示します"), 16, 160);
+  Button2 = MakeButton(TabSheet4, "Button2", tr("読み出し"), 40, 176);
+  Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+  Memo2 = new QPlainTextEdit(TabSheet4);
+  Memo2->setObjectName(QStringLiteral("Memo2"));
+  Memo2->setGeometry(16, 208, 457, 185);
+  Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);  // long lines scroll sideways
+  Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo2->setTabChangesFocus(true);
+  // The read-out's columns line up under their header only in a fixed-pitch font.
+  // Named: a generic "monospace" falls back to the window's proportional Gothic.
+  QFont fixedPitch;
+  fixedPitch.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                          QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
+  fixedPitch.setPixelSize(12);
+  fixedPitch.setStyleHint(QFont::TypeWriter);
+  fixedPitch.setFixedPitch(true);
+  Memo2->setFont(fixedPitch);
+
+  ModelOptions = new carrier::ModelOptionsPanel(TabSheet4, DecimalSeparator());
+  ModelOptions->setGeometry(150, 2, 335, 200);
+  Route(ModelOptions->MaterialFileButton, &QPushButton::clicked, &TForm1::MaterialFileClick);
+}
+
+void TForm1::BuildMenus() {
+  auto addMenu = [this](const char* name, const QString& title) {
+    QMenu* menu = menuBar()->addMenu(title);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+  };
+  auto addItem = [this](QMenu* menu, const char* name, const QString& text, void (TForm1::*handler)()) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    Route(action, &QAction::triggered, handler);
+    return action;
+  };
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  File1 = addMenu("File1", tr("ファイル"));
+  Open1 = addItem(File1, "Open1", tr("開く"), &TForm1::Open1Click);
+  Save1 = addItem(File1, "Save1", tr("保存"), &TForm1::Save1Click);
+  RecentFiles1 = File1->addMenu(tr("最近使ったファイル"));
+  RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
+  RecentFiles1->setEnabled(false);
+  File1->addSeparator();
+  ImageExport1 = addItem(File1, "ImageExport1", tr("グラフを画像で保存..."), &TForm1::ImageExport1Click);
+  CsvExport1 = addItem(File1, "CsvExport1", tr("CSVで書き出し..."), &TForm1::CsvExport1Click);
+  // Off by default: scripts that read the plain table keep working.
+  auto addCsvOption = [this](const char* name, const QString& text) {
+    QAction* action = File1->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(true);
+    return action;
+  };
+  CsvWithParameters1 = addCsvOption("CsvWithParameters1", tr("CSV の先頭にパラメータを # で書く"));
+  CsvWithDerived1 = addCsvOption("CsvWithDerived1", tr("CSV に電離率・Ei・Ec の列を加える"));
+  N1 = addMenu("N1", tr("パラメータ"));
+  N2 = addItem(N1, "N2", tr("デフォルト１"), &TForm1::N2Click);
+  N3 = addItem(N1, "N3", tr("デフォルト２"), &TForm1::N3Click);
+  N4 = addItem(N1, "N4", tr("デフォルト３"), &TForm1::N4Click);
+  N5 = addItem(N1, "N5", tr("デフォルト４"), &TForm1::N5Click);
+  Measured1 = addMenu("Measured1", tr("測定データ"));
+  ImportMeasured1 = addItem(Measured1, "ImportMeasured1", tr("読み込む..."), &TForm1::ImportMeasured1Click);
+  FitMeasured1 = addItem(Measured1, "FitMeasured1", tr("フィット..."), &TForm1::FitMeasured1Click);
+  RemoveMeasured1 = addItem(Measured1, "RemoveMeasured1", tr("消去"), &TForm1::RemoveMeasured1Click);
+  Measured1->addSeparator();
+  HallFactor1 = addItem(Measured1, "HallFactor1", tr("Hall 因子 r..."), &TForm1::HallFactor1Click);
+  View1 = addMenu("View1", tr("表示"));
+  ZoomReset1 = addItem(View1, "ZoomReset1", tr("全体を表示"), &TForm1::ZoomReset1Click);
+  BuildLanguageMenu();
+  Help1 = addMenu("Help1", tr("ヘルプ"));
+  About1 = addItem(Help1, "About1", tr("バージョン情報"), &TForm1::About1Click);
+}
+
+void TForm1::SetTabOrder() {
+  // Not the order of the rows on screen; the controls of the page in front
+  // follow the tab control.
+  const std::vector<QWidget*> order = {Button1, Edit1, Edit2,  Edit3,        Edit4, Edit5,  Edit6,   Edit7,
+                                       Edit8,   Edit9, Edit10, PageControl1, Memo2, Edit11, Button2, Button3};
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+char TForm1::DecimalSeparator() { return carrier::DecimalSeparator(QLocale()); }
+
+void TForm1::SetUserPrompt(carrier::UserPrompt* prompt) { prompt_ = prompt; }
+
+void TForm1::SetFileChooser(carrier::FileChooser* chooser) { chooser_ = chooser; }
+
+std::string TForm1::FieldText(int editNumber) const { return edits_.at(editNumber)->text().toStdString(); }
+
+void TForm1::SetFieldText(int editNumber, const std::string& text) {
+  edits_.at(editNumber)->setText(QString::fromStdString(text));
+}
+
+carrier::ChartSeries& TForm1::FirstSeries(int chartNumber) { return charts_.at(chartNumber)->FirstSeries(); }
+
+void TForm1::BuildStatusBar() {
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar()->setSizeGripEnabled(false);
+  ProgressBar1 = new QProgressBar();
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setMaximumWidth(240);
+  statusBar()->addPermanentWidget(ProgressBar1);
+  ProgressBar1->hide();
+  ModelWarning = new QLabel();
+  ModelWarning->setObjectName(QStringLiteral("ModelWarning"));
+  ModelWarning->setMaximumWidth(420);
+  ModelWarning->setStyleSheet(QStringLiteral("color: #a04000;"));
+  statusBar()->addPermanentWidget(ModelWarning);
+  ModelWarning->hide();
+  auto showReadOut = [this](const QString& text) {
+    if (text.isEmpty())
+      statusBar()->clearMessage();
+    else
+      statusBar()->showMessage(text);
+  };
+  for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3})
+    connect(chart, &carrier::SeriesChart::readOutChanged, this, showReadOut);
+  for (carrier::PhysicsChart* chart : {Views().IonisationChart, Views().EnergyLevelChart})
+    connect(chart, &carrier::PhysicsChart::readOutChanged, this, showReadOut);
+}

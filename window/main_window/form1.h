@@ -1,0 +1,197 @@
+#pragma once
+// The main window: every control, the state of the simulation, and the command
+// handlers, each a thin call into the core.
+#include <array>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "simulation/commands/interfaces.h"
+#include "simulation/fit/dopant_fit.h"
+#include "simulation/fit/measured_data.h"
+#include "simulation/state.h"
+#include "window/app/language.h"
+#include "window/charts/chart_export.h"
+#include "window/dialogs/error_display.h"
+#include "window/dialogs/qt_dialogs.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace carrier {
+class FitDialog;
+class ProgramSettings;
+class MeasuredOverlay;
+class ModelOptionsPanel;
+class ResultViews;
+class SeriesChart;
+}  // namespace carrier
+
+class TForm1 : public QMainWindow, private carrier::ParameterFields, private carrier::ChartSet {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Remembers folders, recent files, size and place, and the model choice in
+  // `settings`, and takes them from it now. Without it nothing is remembered.
+  void UseSettings(carrier::ProgramSettings* settings);
+  // Opens a result file as Open does, with `path` as the dialog's answer.
+  void OpenFile(const std::string& path);
+
+  // The command handlers. Each is started by its button or menu item through
+  // RunHandler, which shows any error that ends it.
+  void Button1Click();  // Run
+  void Button2Click();  // value read-out
+  void Button3Click();  // Clear
+  void N2Click();       // presets 1 to 4
+  void N3Click();
+  void N4Click();
+  void N5Click();
+  void About1Click();
+  void Save1Click();
+  void Open1Click();
+  void ImageExport1Click();     // the chart in front as PNG, SVG or PDF
+  void CsvExport1Click();       // the result table as CSV
+  void ZoomReset1Click();       // every chart back to its whole data
+  void MaterialFileClick();     // a user's material (JSON) into the option tab's list
+  void ImportMeasured1Click();  // measured n(T) or p(T) as markers on its chart
+  void RemoveMeasured1Click();
+  void FitMeasured1Click();  // the fit dialog
+  void HallFactor1Click();   // the Hall factor r for files with an RH column
+  void RunFitClick();        // the dialog's "フィット"
+  void ApplyFitClick();      // the fitted values into the fields, then Run
+  // Takes effect at the next start: the window's texts are made once.
+  void ChooseLanguage(carrier::InterfaceLanguage language);
+
+  // Stand-ins for the message boxes and file dialogs; null restores the real ones.
+  void SetUserPrompt(carrier::UserPrompt* prompt);
+  void SetFileChooser(carrier::FileChooser* chooser);
+  void SetExportChooser(carrier::ExportFileChooser* chooser);
+  // Asks for a material file's path; false when cancelled. Null restores the dialog.
+  void SetMaterialFileChooser(std::function<bool(std::string&)> chooser) { materialFileChooser_ = std::move(chooser); }
+  void SetMeasuredFileChooser(std::function<bool(std::string&)> chooser) { measuredFileChooser_ = std::move(chooser); }
+  // Asks for the Hall factor, given the current one; false when cancelled.
+  void SetHallFactorInput(std::function<bool(double&)> input) { hallFactorInput_ = std::move(input); }
+  double HallFactor() const { return hallFactor_; }
+  carrier::MeasuredOverlay& Measured() { return *measured_; }
+  carrier::FitDialog* FitWindow() const { return fitDialog_; }
+  // How long a Run computes before its progress bar shows.
+  void SetProgressThreshold(std::chrono::milliseconds threshold) { progressThreshold_ = threshold; }
+
+  const carrier::SimulationState& State() const { return *state_; }
+  // The ionisation and energy-level tabs, the Arrhenius option, the comparison
+  // curves and the validity zones.
+  carrier::ResultViews& Views() { return *views_; }
+  // The user's decimal separator, as the fields and the read-out use it.
+  static char DecimalSeparator();
+
+  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11;
+  QPushButton *Button1, *Button2, *Button3;
+  QTabWidget* PageControl1;
+  QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4;
+  carrier::SeriesChart *Chart1, *Chart2, *Chart3;
+  QPlainTextEdit* Memo2;
+  QMenu *File1, *N1, *Help1;
+  QAction *Open1, *Save1, *N2, *N3, *N4, *N5, *About1;
+  QMenu* View1;
+  QAction *ImageExport1, *CsvExport1, *ZoomReset1;
+  QAction *CsvWithParameters1, *CsvWithDerived1;  // the CSV export's options
+  QMenu* Measured1;
+  QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1, *HallFactor1;
+  QMenu* RecentFiles1;  // the result files last opened or saved
+  QMenu* Language1;     // in View: Japanese or English
+  QAction *LanguageJapanese1, *LanguageEnglish1;
+  QProgressBar* ProgressBar1;                // in the status bar, during a long Run
+  carrier::ModelOptionsPanel* ModelOptions;  // on the option tab: material, statistics, ...
+  QLabel* ModelWarning;                      // in the status bar: a dopant above its Mott density
+
+ protected:
+  // A ".dat" file dropped on the window is opened as Open opens it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // carrier::ParameterFields
+  std::string FieldText(int editNumber) const override;
+  void SetFieldText(int editNumber, const std::string& text) override;
+  // carrier::ChartSet
+  carrier::ChartSeries& FirstSeries(int chartNumber) override;
+
+  carrier::ParameterFields& Fields() { return *this; }
+  carrier::ChartSet& Charts() { return *this; }
+  carrier::UserPrompt& Prompt() { return prompt_ != nullptr ? *prompt_ : messageBoxes_; }
+  carrier::FileChooser& Chooser() { return chooser_ != nullptr ? *chooser_ : fileDialogs_; }
+  carrier::ExportFileChooser& ExportChooser() { return exportChooser_ != nullptr ? *exportChooser_ : exportDialogs_; }
+
+  // The one place where an error that ends a command is caught and shown.
+  void RunHandler(void (TForm1::*handler)());
+  void ShowCommandError(const std::exception& error);
+  // Defined here: every file that routes a signal needs the template's body (an
+  // optimised build emits no instance for another file to link against).
+  template <typename Sender, typename Signal>
+  void Route(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+    connect(sender, signal, this, [this, handler] { RunHandler(handler); });
+  }
+
+  void BuildParameterColumn(QWidget* client);
+  void BuildPages(QWidget* client);
+  void BuildMenus();
+  void SetTabOrder();
+  void BuildStatusBar();
+  void AcceptFileDrops();
+  static std::string DroppedResultFile(const QMimeData* data);
+  void OpenGivenFile();
+  void BuildLanguageMenu();
+  void ShowRecentFiles();
+  void NoteRecentFile(const std::string& path);
+  // After every command: the caption names a non-default choice of the results
+  // shown, the status bar warns of densities the ionisation model cannot take,
+  // and after an Open the option tab shows the file's choice.
+  void ShowModelChoice(unsigned long long revisionBefore);
+  // A path from the stand-in when one is set, else from an open-file dialog.
+  // `dialog` names the folder remembered for it.
+  bool ChooseFile(const std::function<bool(std::string&)>& standIn, const QString& dialog, const QString& title,
+                  const QString& filter, std::string& path);
+
+  // The simulation state is large (the 7000-record table): kept on the heap.
+  std::unique_ptr<carrier::SimulationState> state_;
+  QString lastReadOutLine_;
+  std::array<QLineEdit*, 12> edits_{};  // Edit1 ... Edit11 by number
+  std::array<carrier::SeriesChart*, 4> charts_{};
+  carrier::MessageBoxPrompt messageBoxes_;
+  carrier::ErrorBox errorBox_;
+  carrier::DialogFileChooser fileDialogs_;
+  carrier::UserPrompt* prompt_ = nullptr;
+  carrier::FileChooser* chooser_ = nullptr;
+  carrier::DialogExportChooser exportDialogs_;
+  carrier::ExportFileChooser* exportChooser_ = nullptr;
+  std::string givenPath_;  // dropped, recent or named at start
+  carrier::ProgramSettings* settings_ = nullptr;
+  std::chrono::milliseconds progressThreshold_{200};
+  std::unique_ptr<carrier::ResultViews> views_;
+  std::function<bool(std::string&)> materialFileChooser_;
+  std::function<bool(std::string&)> measuredFileChooser_;
+  std::function<bool(double&)> hallFactorInput_;
+  double hallFactor_ = 1;
+  std::unique_ptr<carrier::MeasuredData> measuredData_;
+  std::unique_ptr<carrier::MeasuredOverlay> measured_;
+  carrier::FitDialog* fitDialog_ = nullptr;  // made on first use, owned by the window
+  std::unique_ptr<carrier::FitResult> lastFit_;
+};

@@ -1,0 +1,111 @@
+// Measured data in the main window: import, the markers, the fit dialog and
+// putting the fitted values into the fields. Each handler runs through RunHandler.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QPushButton>
+
+#include "resultfile/result_file.h"
+#include "simulation/commands/errors.h"
+#include "simulation/commands/run_command.h"
+#include "simulation/commands/text_formats.h"
+#include "window/dialogs/fit_dialog.h"
+#include "window/dialogs/model_options.h"
+#include "window/main_window/form1.h"
+#include "window/views/measured_overlay.h"
+
+namespace {
+
+constexpr std::uint64_t kMaxMeasuredFileBytes = 8u << 20;
+
+}  // namespace
+
+void TForm1::ImportMeasured1Click() {
+  std::string path;
+  if (!ChooseFile(measuredFileChooser_, QStringLiteral("measured"), tr("測定データを開く"),
+                  tr("測定データ (*.csv *.txt *.dat);;すべて (*)"), path))
+    return;
+  // Read and checked whole before anything shown is replaced.
+  carrier::MeasuredDataOptions options;
+  options.hallFactor = hallFactor_;
+  auto data = std::make_unique<carrier::MeasuredData>(carrier::ParseMeasuredData(
+      carrier::ReadSmallFile(path, tr("測定データを開けませんでした。").toStdString(), kMaxMeasuredFileBytes), path,
+      options));
+  measuredData_ = std::move(data);
+  lastFit_.reset();
+  measured_->Show(*measuredData_);
+  if (fitDialog_ != nullptr) {
+    fitDialog_->Clear();
+    fitDialog_->TickFor(measuredData_->electrons);
+  }
+}
+
+void TForm1::RemoveMeasured1Click() {
+  measured_->Remove();
+  measuredData_.reset();
+  lastFit_.reset();
+  if (fitDialog_ != nullptr) fitDialog_->Clear();
+}
+
+void TForm1::FitMeasured1Click() {
+  if (measuredData_ == nullptr) {
+    carrier::CommandError e(tr("フィットする測定データがありません。").toStdString());
+    e.AddDetail(carrier::detail_labels::kCause,
+                tr("「測定データ」→「読み込む...」で先に読み込んでください").toStdString());
+    throw e;
+  }
+  if (fitDialog_ == nullptr) {
+    fitDialog_ = new carrier::FitDialog(this);
+    fitDialog_->TickFor(measuredData_->electrons);
+    Route(fitDialog_->FitButton, &QPushButton::clicked, &TForm1::RunFitClick);
+    Route(fitDialog_->ApplyButton, &QPushButton::clicked, &TForm1::ApplyFitClick);
+  }
+  fitDialog_->show();
+  fitDialog_->raise();
+}
+
+void TForm1::RunFitClick() {
+  if (measuredData_ == nullptr || fitDialog_ == nullptr) return;
+  // The start values as Run would read them, with the option tab's material.
+  auto fields = std::make_unique<carrier::SimulationState>();
+  fields->choice = ModelOptions->Choice();
+  carrier::ReadParameterFields(*fields, Fields(), DecimalSeparator());
+  carrier::FitRequest request;
+  request.start = fields->entered;
+  request.fitted = fitDialog_->Chosen();
+  request.choice = fields->choice;
+  lastFit_ = std::make_unique<carrier::FitResult>(carrier::FitDopants(*measuredData_, request));
+  std::vector<double> temperatures;
+  for (const carrier::MeasuredPoint& p : measuredData_->points) temperatures.push_back(p.T);
+  fitDialog_->ShowResult(*lastFit_, temperatures);
+  measured_->ShowFit(lastFit_->curve);
+}
+
+void TForm1::ApplyFitClick() {
+  if (lastFit_ == nullptr) return;
+  for (const carrier::FittedValue& v : lastFit_->parameters)
+    SetFieldText(v.index + 1, carrier::FormatGeneral(v.value, DecimalSeparator()));
+  Button1Click();
+}
+
+void TForm1::HallFactor1Click() {
+  double r = hallFactor_;
+  const bool given = hallFactorInput_ ? hallFactorInput_(r) : [&] {
+    bool ok = false;
+    r = QInputDialog::getDouble(this, tr("Hall 因子"), tr("RH の列を密度 r/(q|RH|) として読むときの Hall 因子 r:"),
+                                hallFactor_, 0.01, 100, 3, &ok);
+    return ok;
+  }();
+  if (!given) return;
+  if (!(r > 0) || !std::isfinite(r)) {
+    carrier::CommandError e(tr("Hall 因子は正の数にしてください。").toStdString());
+    e.AddDetail(carrier::detail_labels::kField, tr("Hall 因子").toStdString());
+    throw e;
+  }
+  // Applies to the files read from now on.
+  hallFactor_ = r;
+}

@@ -1,0 +1,66 @@
+#include "window/views/measured_overlay.h"
+
+#include <qwt_plot_curve.h>
+#include <qwt_symbol.h>
+#include <QPen>
+#include <QVector>
+
+#include "window/charts/deferred_replot.h"
+#include "window/charts/series_chart.h"
+
+namespace carrier {
+
+MeasuredOverlay::MeasuredOverlay(SeriesChart& electronChart, SeriesChart& holeChart)
+    : electronChart_(&electronChart), holeChart_(&holeChart) {}
+
+MeasuredOverlay::~MeasuredOverlay() {
+  Drop(fit_);
+  Drop(markers_);
+}
+
+void MeasuredOverlay::Show(const MeasuredData& data) {
+  Remove();
+  shownOn_ = data.electrons ? electronChart_ : holeChart_;
+  if (shownOn_.isNull()) return;
+  QVector<QPointF> points;
+  for (const MeasuredPoint& p : data.points) points.append(QPointF(p.T, p.density));
+  markers_ = new QwtPlotCurve(tr("測定値"));
+  markers_->setStyle(QwtPlotCurve::NoCurve);
+  markers_->setSymbol(
+      new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::NoBrush), QPen(QColor(0, 90, 200), 1.2), QSize(6, 6)));
+  markers_->setSamples(points);
+  markers_->setZ(markers_->z() + 2);
+  markers_->attach(shownOn_.data());
+  DeferredReplot(*shownOn_);
+}
+
+void MeasuredOverlay::ShowFit(const std::vector<ChartPoint>& curve) {
+  Drop(fit_);
+  if (!Present() || shownOn_.isNull()) return;
+  QVector<QPointF> points;
+  for (const ChartPoint& p : curve) points.append(QPointF(p.x, p.y));
+  fit_ = new QwtPlotCurve(tr("フィット"));
+  fit_->setPen(QPen(QColor(0, 90, 200), 1.5, Qt::DashLine));
+  fit_->setSamples(points);
+  fit_->setZ(fit_->z() + 1);
+  fit_->attach(shownOn_.data());
+  DeferredReplot(*shownOn_);
+}
+
+void MeasuredOverlay::Remove() {
+  Drop(fit_);
+  Drop(markers_);
+}
+
+void MeasuredOverlay::Drop(QwtPlotCurve*& curve) {
+  if (curve == nullptr) return;
+  // A chart that went first has deleted its items itself.
+  if (!shownOn_.isNull()) {
+    curve->detach();
+    delete curve;
+    DeferredReplot(*shownOn_);
+  }
+  curve = nullptr;
+}
+
+}  // namespace carrier

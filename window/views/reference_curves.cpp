@@ -1,0 +1,118 @@
+#include "window/views/reference_curves.h"
+
+#include <algorithm>
+
+#include <qwt_legend.h>
+#include <qwt_plot_curve.h>
+#include <qwt_scale_engine.h>
+#include <QPen>
+
+#include "simulation/commands/result_points.h"
+#include "simulation/commands/series_points.h"
+#include "simulation/views/comparison_label.h"
+#include "window/charts/chart_look.h"
+#include "window/charts/deferred_replot.h"
+
+namespace carrier {
+
+namespace {
+
+// Muted colours that stay apart from the current run's red and from each other.
+const QColor kColours[] = {QColor(120, 120, 120), QColor(0, 110, 180), QColor(0, 140, 60),  QColor(150, 80, 200),
+                           QColor(200, 120, 0),   QColor(0, 150, 150), QColor(140, 90, 50), QColor(220, 0, 140)};
+
+}  // namespace
+
+ReferenceCurves::ReferenceCurves(const std::vector<SeriesChart*>& charts) {
+  for (SeriesChart* chart : charts) charts_.emplace_back(chart);
+}
+
+ReferenceCurves::~ReferenceCurves() {
+  for (Run& run : kept_) Undraw(run, false);
+}
+
+void ReferenceCurves::Keep(const SimulationState& s) {
+  if (s.recordCount <= 0) return;
+  if (kept_.size() == kMaxKept) Remove(0);
+  Run run;
+  run.state = std::make_unique<SimulationState>(s);
+  run.label = ComparisonLabel(s.entered, s.resultsChoice);
+  run.colour = kColours[keptSoFar_++ % (sizeof kColours / sizeof kColours[0])];
+  Draw(run);
+  kept_.push_back(std::move(run));
+  ShowLegends();
+}
+
+void ReferenceCurves::Remove(std::size_t index) {
+  if (index >= kept_.size()) return;
+  Undraw(kept_[index], true);
+  kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
+  ShowLegends();
+}
+
+void ReferenceCurves::RemoveAll() {
+  for (Run& run : kept_) Undraw(run, true);
+  kept_.clear();
+  ShowLegends();
+}
+
+void ReferenceCurves::Draw(Run& run) {
+  // The kept run's points exactly as the charts drew them.
+  PointChartSet points;
+  ShowResults(*run.state, points);
+  for (std::size_t c = 0; c < charts_.size(); ++c) {
+    SeriesChart* chart = charts_[c];
+    if (chart == nullptr) {
+      run.curves.push_back(nullptr);
+      continue;
+    }
+    // Values a logarithmic axis cannot show lie on its lower edge, as on the chart's own line.
+    const bool logarithmic = dynamic_cast<const QwtLogScaleEngine*>(chart->axisScaleEngine(QwtPlot::yLeft));
+    auto* data = new SeriesPointsData(logarithmic ? chart : nullptr);
+    for (const ChartPoint& p : points.series[c].points.points()) data->Append(p.x, p.y);
+    auto* curve = new QwtPlotCurve(QString::fromStdString(run.label));
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->setPen(QPen(run.colour, 0));
+    curve->setData(data);
+    curve->setZ(curve->z() - 1);  // under the red line where the two meet
+    curve->attach(chart);
+    run.curves.push_back(curve);
+    DeferredReplot(*chart);
+  }
+}
+
+void ReferenceCurves::Undraw(Run& run, bool replot) {
+  for (std::size_t c = 0; c < run.curves.size(); ++c) {
+    QwtPlotCurve* curve = run.curves[c];
+    // A chart that went first has deleted its items itself.
+    if (curve == nullptr || charts_[c].isNull()) continue;
+    curve->detach();
+    delete curve;
+    if (replot) DeferredReplot(*charts_[c]);
+  }
+  run.curves.clear();
+}
+
+// A legend under each chart while runs are kept, naming them; the current run's
+// red line and the other lines of the chart need no entry.
+void ReferenceCurves::ShowLegends() {
+  std::vector<const QwtPlotItem*> named;
+  for (const Run& run : kept_) named.insert(named.end(), run.curves.begin(), run.curves.end());
+  for (SeriesChart* chart : charts_) {
+    if (chart == nullptr) continue;
+    if (kept_.empty()) {
+      chart->insertLegend(nullptr);
+    } else if (chart->legend() == nullptr) {
+      auto* legend = new QwtLegend();
+      legend->setFont(ChartAxisFont());
+      chart->insertLegend(legend, QwtPlot::BottomLegend);
+    }
+    for (QwtPlotItem* item : chart->itemList(QwtPlotItem::Rtti_PlotCurve))
+      item->setItemAttribute(QwtPlotItem::Legend, std::find(named.begin(), named.end(), item) != named.end());
+    chart->updateLegend();
+    chart->updateLayout();
+    DeferredReplot(*chart);
+  }
+}
+
+}  // namespace carrier
