@@ -24,11 +24,12 @@ namespace {
 
 class PresetOneFields : public carrier::ParameterFields {
  public:
-  std::string FieldText(int edit) const override {
+  std::string FieldText(carrier::ParameterField field) const override {
+    const int edit = EditNumber(field);
     if (edit <= 8) return carrier::kPresets[0].edit[edit - 1];
     return edit == 9 ? "10" : "700";
   }
-  void SetFieldText(int, const std::string&) override {}
+  void SetFieldText(carrier::ParameterField, const std::string&) override {}
 };
 
 std::string ScratchPath() { return "/tmp/carrier-file-bench-" + std::to_string(::getpid()) + ".dat"; }

@@ -29,8 +29,8 @@ class PresetFields : public carrier::ParameterFields {
     texts_[8] = fixed[0];
     texts_[9] = fixed[1];
   }
-  std::string FieldText(int edit) const override { return texts_[edit - 1]; }
-  void SetFieldText(int, const std::string&) override {}
+  std::string FieldText(carrier::ParameterField field) const override { return texts_[EditNumber(field) - 1]; }
+  void SetFieldText(carrier::ParameterField, const std::string&) override {}
 
  private:
   std::string texts_[10];

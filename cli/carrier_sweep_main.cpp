@@ -129,13 +129,13 @@ class CommandLineFields : public ParameterFields {
  public:
   CommandLineFields() {
     const char* start[] = {"39", "0", "0", "0", "1E16", "0", "0", "0", "10", "700"};
-    for (int i = 0; i < 10; ++i) texts_[i + 1] = start[i];
+    for (int i = 0; i < 10; ++i) texts_[FieldOfEdit(i + 1)] = start[i];
   }
-  std::string FieldText(int edit) const override { return texts_.at(edit); }
-  void SetFieldText(int edit, const std::string& text) override { texts_[edit] = text; }
+  std::string FieldText(ParameterField field) const override { return texts_.at(field); }
+  void SetFieldText(ParameterField field, const std::string& text) override { texts_[field] = text; }
 
  private:
-  std::map<int, std::string> texts_;
+  std::map<ParameterField, std::string> texts_;
 };
 
 class NoSeries : public ChartSeries {
@@ -339,9 +339,9 @@ int Main(int argc, char** argv) {
   } else {
     if (!o.preset.empty()) ApplyPreset(o.preset[0] - '0', fields);
     for (int k = 0; k < 8; ++k)
-      if (valueOptions[k]->count() > 0) fields.SetFieldText(k + 1, o.values[k]);
-    if (!o.To.empty()) fields.SetFieldText(9, o.To);
-    if (!o.Te.empty()) fields.SetFieldText(10, o.Te);
+      if (valueOptions[k]->count() > 0) fields.SetFieldText(kDopantFields[k], o.values[k]);
+    if (!o.To.empty()) fields.SetFieldText(ParameterField::kTo, o.To);
+    if (!o.Te.empty()) fields.SetFieldText(ParameterField::kTe, o.Te);
     state->choice = choice;
     try {
       ReadParameterFields(*state, fields, '.');

@@ -18,8 +18,8 @@ namespace {
 
 class IgnoredFields : public ParameterFields {
  public:
-  std::string FieldText(int) const override { return ""; }
-  void SetFieldText(int, const std::string&) override {}
+  std::string FieldText(ParameterField) const override { return ""; }
+  void SetFieldText(ParameterField, const std::string&) override {}
 };
 
 // What the window would draw: the records of the file it shows.

@@ -47,7 +47,8 @@ void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, P
   double* const stored[8] = {&e.Ed1, &e.Ed2, &e.Ea1, &e.Ea2, &e.Nd1, &e.Nd2, &e.Na1, &e.Na2};
   for (int k = 0; k < 8; ++k) *stored[k] = file.parameters[k];
   for (std::size_t i = 0; i < file.records.size(); ++i) s.resultTable[i] = file.records[i];
-  for (int k = 0; k < 8; ++k) fields.SetFieldText(k + 1, FormatGeneral(file.parameters[k], decimalSeparator));
+  for (int k = 0; k < 8; ++k)
+    fields.SetFieldText(kDopantFields[k], FormatGeneral(file.parameters[k], decimalSeparator));
 
   s.recordCount = file.RecordCount();
   s.resultsPresent = 1;

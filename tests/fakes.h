@@ -57,17 +57,17 @@ class FakeFields : public ParameterFields {
  public:
   FakeFields() {
     const char* start[] = {"39", "0", "0", "0", "1E16", "0", "0", "0", "10", "700", "10"};
-    for (int i = 0; i < 11; ++i) texts[i + 1] = start[i];
+    for (int i = 0; i < 11; ++i) texts[FieldOfEdit(i + 1)] = start[i];
   }
-  std::string FieldText(int edit) const override { return texts.at(edit); }
-  void SetFieldText(int edit, const std::string& text) override { texts[edit] = text; }
-  std::map<int, std::string> texts;
+  std::string FieldText(ParameterField field) const override { return texts.at(field); }
+  void SetFieldText(ParameterField field, const std::string& text) override { texts[field] = text; }
+  std::map<ParameterField, std::string> texts;
 };
 
 // The fields with the first texts replaced in order: Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2 To Te.
 inline FakeFields FieldsWith(const std::vector<std::string>& edits) {
   FakeFields fields;
-  for (std::size_t i = 0; i < edits.size(); ++i) fields.texts[static_cast<int>(i) + 1] = edits[i];
+  for (std::size_t i = 0; i < edits.size(); ++i) fields.texts[FieldOfEdit(static_cast<int>(i) + 1)] = edits[i];
   return fields;
 }
 

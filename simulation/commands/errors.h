@@ -4,8 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
 #include <utility>
 #include <vector>
+#include "simulation/commands/interfaces.h"
 
 #include "simulation/commands/user_text.h"
 
@@ -23,13 +25,13 @@ class CommandError : public std::runtime_error {
     details_.push_back(UserText("carrier", label) + ": " + value);
   }
 
-  // The parameter field (Edit number) the error is about; 0 when none.
-  int field() const { return field_; }
-  void SetField(int editNumber) { field_ = editNumber; }
+  // The parameter field the error is about; kNone when none.
+  ParameterField field() const { return field_; }
+  void SetField(ParameterField field) { field_ = field; }
 
  private:
   std::vector<std::string> details_;
-  int field_ = 0;
+  ParameterField field_ = ParameterField::kNone;
 };
 
 // The labels of the detail lines.

@@ -11,7 +11,7 @@ const PresetTexts kPresets[4] = {
 
 void ApplyPreset(int presetNumber, ParameterFields& fields) {
   const PresetTexts& preset = kPresets[presetNumber - 1];
-  for (int edit = 1; edit <= 8; ++edit) fields.SetFieldText(edit, preset.edit[edit - 1]);
+  for (int i = 0; i < 8; ++i) fields.SetFieldText(kDopantFields[i], preset.edit[i]);
 }
 
 }  // namespace carrier

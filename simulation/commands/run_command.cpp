@@ -36,7 +36,8 @@ bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts) 
   return true;
 }
 
-const char* FieldName(int editNumber) {
+const char* FieldName(ParameterField field) {
+  const int editNumber = EditNumber(field);
   static const char* const kNames[12] = {"",    "Ed1", "Ed2", "Ea1", "Ea2", "Nd1",
                                          "Nd2", "Na1", "Na2", "To",  "Te",  UserTextSource("carrier", "値の読み出し")};
   return editNumber >= 1 && editNumber <= 11 ? kNames[editNumber] : "";
@@ -64,27 +65,31 @@ void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char
   EnteredParameters& e = s.entered;
   SIParameters& si = s.si;
   struct Row {
-    int edit;
+    ParameterField field;
     double EnteredParameters::*entered;
     double SIParameters::*si;
     bool energy;
   };
   static constexpr Row kRows[] = {
-      {1, &EnteredParameters::Ed1, &SIParameters::Ed1, true},  {2, &EnteredParameters::Ed2, &SIParameters::Ed2, true},
-      {3, &EnteredParameters::Ea1, &SIParameters::Ea1, true},  {4, &EnteredParameters::Ea2, &SIParameters::Ea2, true},
-      {5, &EnteredParameters::Nd1, &SIParameters::Nd1, false}, {6, &EnteredParameters::Nd2, &SIParameters::Nd2, false},
-      {7, &EnteredParameters::Na1, &SIParameters::Na1, false}, {8, &EnteredParameters::Na2, &SIParameters::Na2, false},
+      {ParameterField::kEd1, &EnteredParameters::Ed1, &SIParameters::Ed1, true},
+      {ParameterField::kEd2, &EnteredParameters::Ed2, &SIParameters::Ed2, true},
+      {ParameterField::kEa1, &EnteredParameters::Ea1, &SIParameters::Ea1, true},
+      {ParameterField::kEa2, &EnteredParameters::Ea2, &SIParameters::Ea2, true},
+      {ParameterField::kNd1, &EnteredParameters::Nd1, &SIParameters::Nd1, false},
+      {ParameterField::kNd2, &EnteredParameters::Nd2, &SIParameters::Nd2, false},
+      {ParameterField::kNa1, &EnteredParameters::Na1, &SIParameters::Na1, false},
+      {ParameterField::kNa2, &EnteredParameters::Na2, &SIParameters::Na2, false},
   };
   const double joulePerEV = JoulePerElectronVolt(s.choice);
   for (const Row& row : kRows) {
-    WithFieldNamed(row.edit, [&] {
-      e.*row.entered = ParseNumber(fields.FieldText(row.edit), sep);
+    WithFieldNamed(row.field, [&] {
+      e.*row.entered = ParseNumber(fields.FieldText(row.field), sep);
       si.*row.si = row.energy ? units::MilliElectronVoltToJoule(e.*row.entered, joulePerEV)
                               : units::PerCm3ToPerM3(e.*row.entered);
     });
   }
-  WithFieldNamed(9, [&] { e.To = ParseNumber(fields.FieldText(9), sep); });
-  WithFieldNamed(10, [&] { e.Te = ParseNumber(fields.FieldText(10), sep); });
+  WithFieldNamed(ParameterField::kTo, [&] { e.To = ParseNumber(fields.FieldText(ParameterField::kTo), sep); });
+  WithFieldNamed(ParameterField::kTe, [&] { e.Te = ParseNumber(fields.FieldText(ParameterField::kTe), sep); });
 }
 
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts, char sep,

@@ -21,7 +21,7 @@ bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts);
 
 // The name a message gives the field: "Ed1" ... "Te" for Edit1..Edit10, and the
 // read-out's label for Edit11.
-const char* FieldName(int editNumber);
+const char* FieldName(ParameterField field);
 
 // J per eV in the choice's constants: the model's own q, or CODATA's.
 double JoulePerElectronVolt(const ModelChoice& choice);
@@ -50,12 +50,12 @@ void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& f
 // Runs one field's conversion; an error that ends it names the field (a detail
 // line, and field()).
 template <typename Step>
-void WithFieldNamed(int editNumber, Step step) {
+void WithFieldNamed(ParameterField field, Step step) {
   try {
     step();
   } catch (CommandError& e) {
-    e.AddDetail(detail_labels::kField, UserText("carrier", FieldName(editNumber)));
-    e.SetField(editNumber);
+    e.AddDetail(detail_labels::kField, UserText("carrier", FieldName(field)));
+    e.SetField(field);
     throw;
   }
 }

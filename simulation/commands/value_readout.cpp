@@ -14,7 +14,7 @@ const char* const kReadOutHeader = "T[K]            EF[eV]                 nT[cm
 
 std::vector<std::string> ReadOutLines(const SimulationState& s, const std::string& temperatureText, char sep) {
   double Tr = 0;
-  WithFieldNamed(11, [&] { Tr = ParseNumber(temperatureText, sep); });
+  WithFieldNamed(ParameterField::kReadOutTemperature, [&] { Tr = ParseNumber(temperatureText, sep); });
   std::vector<std::string> lines{kReadOutHeader};
   // 10 Tr - 100 is exact in extended precision for every sensible Tr; cut toward zero.
   const Extended start = std::trunc(Extended(Tr) * 10 - 100);

@@ -146,7 +146,7 @@ void CheckStored(const ResultFileContent& content, const Opened& w) {
   FUZZ_CHECK(RestIsZero(s, content.records.size()));
   for (int k = 0; k < 8; ++k) {
     FUZZ_CHECK(Parameter(s, k) == content.parameters[k]);
-    FUZZ_CHECK(w.fields.texts.at(k + 1) == carrier::FormatGeneral(content.parameters[k]));
+    FUZZ_CHECK(w.fields.texts.at(carrier::kDopantFields[k]) == carrier::FormatGeneral(content.parameters[k]));
   }
   for (int c = 1; c <= 3; ++c) FUZZ_CHECK(PointsDrawn(w, c) == drawn);
 }

@@ -114,7 +114,7 @@ TEST(HostileInput, EveryFileEndsInAMessageOrItsDocumentedResult) {
     if (c.lastRecord + 1 < state->resultTable.size()) {
       EXPECT_EQ(state->resultTable[c.lastRecord + 1].T, 0);
     }
-    EXPECT_EQ(fields.texts[1], "39");
+    EXPECT_EQ(fields.texts[ParameterField::kEd1], "39");
   }
 }
 

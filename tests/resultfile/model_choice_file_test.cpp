@@ -107,7 +107,7 @@ TEST(MaterialFile, IsReadOnlyFromASmallRegularFile) {
 
 SimulationState RunWith(const ModelChoice& choice) {
   testing::FakeFields fields;
-  fields.texts[10] = "40";  // 10 K to 40 K is enough here
+  fields.texts[ParameterField::kTe] = "40";  // 10 K to 40 K is enough here
   return testing::StateFor(fields, choice, testing::Stage::kAfterRun);
 }
 
@@ -152,8 +152,8 @@ TEST(ModelTrailer, OpenRestoresTheChoiceAndDrawsFromItsLowestTemperature) {
   testing::FakeFields fields;
   testing::ScriptedPrompt prompt;
   PointChartSet charts;
-  fields.texts[9] = "1";
-  fields.texts[10] = "30";
+  fields.texts[ParameterField::kTo] = "1";
+  fields.texts[ParameterField::kTe] = "30";
   RunCommand(*run, prompt, fields, charts, '.');
   ScratchFolder folder;
   WriteBytes(folder.Path("ge.dat"), ResultFileText(*run));

@@ -80,12 +80,12 @@ TEST_P(RoundTrip, RunSaveClearOpenRestoresEverything) {
   SaveCommand(*state, saveAs);
   const std::string saved = ReadBytes(path);
   ClearResults(*state, charts);
-  for (int edit = 1; edit <= 8; ++edit) fields.texts[edit] = "7";
+  for (int edit = 1; edit <= 8; ++edit) fields.texts[FieldOfEdit(edit)] = "7";
   OpenFile(path);
 
-  for (int edit = 1; edit <= 8; ++edit) EXPECT_EQ(fields.texts[edit], kPresets[preset - 1].edit[edit - 1]);
-  EXPECT_EQ(fields.texts[9], "10");
-  EXPECT_EQ(fields.texts[10], "700");
+  for (int edit = 1; edit <= 8; ++edit) EXPECT_EQ(fields.texts[FieldOfEdit(edit)], kPresets[preset - 1].edit[edit - 1]);
+  EXPECT_EQ(fields.texts[ParameterField::kTo], "10");
+  EXPECT_EQ(fields.texts[ParameterField::kTe], "700");
   EXPECT_EQ(state->recordCount, 6901);
   EXPECT_EQ(state->resultsPresent, 1);
   auto same15 = [](double opened, double original) {
@@ -174,7 +174,7 @@ TEST_F(Open, CleanFilesAreReadAsTheyStand) {
     EXPECT_EQ(state->recordCount, c.recordCount);
     EXPECT_EQ(state->resultsPresent, 1);
     EXPECT_EQ(state->entered.Ed1, c.Ed1);
-    EXPECT_EQ(fields.texts[1], FormatGeneral(c.Ed1));
+    EXPECT_EQ(fields.texts[ParameterField::kEd1], FormatGeneral(c.Ed1));
     for (std::size_t i = 0; i < c.storedT.size(); ++i) EXPECT_EQ(state->resultTable[i].T, c.storedT[i]) << i;
     EXPECT_EQ(state->resultTable[c.storedT.size()].T, 0.0);
     ASSERT_EQ(Points(1), c.drawnT.size());
@@ -193,7 +193,7 @@ TEST_F(Open, StoresEveryValueInItsPlace) {
   EXPECT_EQ(std::vector<double>({e.Ed1, e.Ed2, e.Ea1, e.Ea2, e.Nd1, e.Nd2, e.Na1, e.Na2}),
             std::vector<double>({39, 100, 45, 101, 2e15, 2.1e15, 1e15, 1.1e15}));
   const std::vector<std::string> texts = {"39", "100", "45", "101", "2E15", "2.1E15", "1E15", "1.1E15"};
-  for (int edit = 1; edit <= 8; ++edit) EXPECT_EQ(fields.texts[edit], texts[edit - 1u]);
+  for (int edit = 1; edit <= 8; ++edit) EXPECT_EQ(fields.texts[FieldOfEdit(edit)], texts[edit - 1u]);
   const ResultRecord& r = state->resultTable[1];
   EXPECT_EQ(std::vector<double>({r.T, r.EF, r.nT, r.pT}), std::vector<double>({10.1, 1.15, 123456789012345, -2.5e20}));
   EXPECT_EQ(charts.series[1].points[1].y, 123456789012345);
@@ -243,7 +243,7 @@ TEST_F(Open, BadFilesEndOpenWithAMessageAndChangeNothing) {
     charts.series[0].points.Clear();
     charts.series[0].points.Append(5, 5);
     fields = FakeFields();
-    fields.texts[2] = "12";
+    fields.texts[ParameterField::kEd2] = "12";
     const auto textsBefore = fields.texts;
     const std::string path = folder.Path(c.name);
     if (std::string(c.name) == "bad.dat") WriteBytes(path, c.bytes);

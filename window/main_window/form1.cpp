@@ -315,10 +315,13 @@ void TForm1::SetUserPrompt(carrier::UserPrompt* prompt) { prompt_ = prompt; }
 
 void TForm1::SetFileChooser(carrier::FileChooser* chooser) { chooser_ = chooser; }
 
-std::string TForm1::FieldText(int editNumber) const { return edits_.at(editNumber)->text().toStdString(); }
+// Edit1 ... Edit11 at their numbers.
+std::string TForm1::FieldText(carrier::ParameterField field) const {
+  return edits_.at(static_cast<std::size_t>(carrier::EditNumber(field)))->text().toStdString();
+}
 
-void TForm1::SetFieldText(int editNumber, const std::string& text) {
-  edits_.at(editNumber)->setText(QString::fromStdString(text));
+void TForm1::SetFieldText(carrier::ParameterField field, const std::string& text) {
+  edits_.at(static_cast<std::size_t>(carrier::EditNumber(field)))->setText(QString::fromStdString(text));
 }
 
 carrier::ChartSeries& TForm1::FirstSeries(int chartNumber) { return charts_.at(chartNumber)->FirstSeries(); }

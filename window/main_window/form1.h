@@ -129,8 +129,8 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
 
  private:
   // carrier::ParameterFields
-  std::string FieldText(int editNumber) const override;
-  void SetFieldText(int editNumber, const std::string& text) override;
+  std::string FieldText(carrier::ParameterField field) const override;
+  void SetFieldText(carrier::ParameterField field, const std::string& text) override;
   // carrier::ChartSet
   carrier::ChartSeries& FirstSeries(int chartNumber) override;
 

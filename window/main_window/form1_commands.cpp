@@ -92,7 +92,7 @@ void TForm1::ShowCommandError(const std::exception& error) {
   carrier::ReportCommandError(error, Prompt(), errorBox_);
   // A field that cannot be read: there, ready to be typed over.
   const auto* command = dynamic_cast<const carrier::CommandError*>(&error);
-  const int field = command != nullptr ? command->field() : 0;
+  const int field = command != nullptr ? carrier::EditNumber(command->field()) : 0;
   if (field < 1 || field >= static_cast<int>(edits_.size())) return;
   QLineEdit* edit = edits_[static_cast<std::size_t>(field)];
   if (edit == nullptr) return;
@@ -111,7 +111,8 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-  const std::vector<std::string> lines = carrier::ReadOutLines(*state_, FieldText(11), DecimalSeparator());
+  const std::vector<std::string> lines =
+      carrier::ReadOutLines(*state_, FieldText(carrier::ParameterField::kReadOutTemperature), DecimalSeparator());
   for (const std::string& line : lines) {
     lastReadOutLine_ = QString::fromStdString(line);
     Memo2->appendPlainText(lastReadOutLine_);

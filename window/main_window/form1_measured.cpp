@@ -88,7 +88,7 @@ void TForm1::RunFitClick() {
 void TForm1::ApplyFitClick() {
   if (lastFit_ == nullptr) return;
   for (const carrier::FittedValue& v : lastFit_->parameters)
-    SetFieldText(v.index + 1, carrier::FormatGeneral(v.value, DecimalSeparator()));
+    SetFieldText(carrier::kDopantFields[v.index], carrier::FormatGeneral(v.value, DecimalSeparator()));
   Button1Click();
 }
 

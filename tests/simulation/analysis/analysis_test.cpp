@@ -317,9 +317,9 @@ TEST(BoltzmannValidity, HeavyDopingReachesTheBandEdges) {
   for (const Case& k : {Case{5, NearBandEdge::kConduction}, Case{7, NearBandEdge::kValence}}) {
     SCOPED_TRACE(k.densityEdit);
     FakeFields fields;
-    fields.texts[5] = "0";
-    fields.texts[3] = "45";
-    fields.texts[k.densityEdit] = "1E19";
+    fields.texts[ParameterField::kNd1] = "0";
+    fields.texts[ParameterField::kEa1] = "45";
+    fields.texts[FieldOfEdit(k.densityEdit)] = "1E19";
     const SimulationState s = RunWithFields(fields);
     const std::vector<TemperatureRange> ranges = BoltzmannInvalidRanges(s);
     ASSERT_EQ(ranges.size(), 1u);

@@ -52,7 +52,7 @@ TEST_F(RunFlow, NoKeepsEverythingAndShowsNothingMore) {
   const ResultRecord before = state.resultTable[100];
   prompt.events.clear();
   prompt.answers = {kAnswerNo};
-  fields.texts[1] = "45";
+  fields.texts[ParameterField::kEd1] = "45";
   Run();
   ASSERT_EQ(prompt.events.size(), 1u);
   EXPECT_EQ(prompt.events[0].kind, "question");
@@ -67,7 +67,7 @@ TEST_F(RunFlow, NoKeepsEverythingAndShowsNothingMore) {
 TEST_F(RunFlow, YesClearsAndStartsAgainFromIndexZero) {
   Run();
   prompt.answers = {kAnswerYes};
-  fields.texts[1] = "45";
+  fields.texts[ParameterField::kEd1] = "45";
   Run();
   EXPECT_EQ(state.overwriteAnswer, 6);
   EXPECT_EQ(state.recordCount, 6901);
@@ -87,8 +87,8 @@ TEST_F(RunFlow, BadFieldStopsAfterTheStartMessage) {
     s.entered.Ea1 = s.entered.Nd1 = s.entered.Te = 123;
     ScriptedPrompt p;
     FakeFields f;
-    f.texts[1] = "40";
-    f.texts[c.edit] = c.text;
+    f.texts[ParameterField::kEd1] = "40";
+    f.texts[FieldOfEdit(c.edit)] = c.text;
     try {
       RunCommand(s, p, f, charts);
       ADD_FAILURE() << "no error for " << c.text;
@@ -96,7 +96,7 @@ TEST_F(RunFlow, BadFieldStopsAfterTheStartMessage) {
       EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' は浮動小数点数ではありません");
       // The field at fault, by name for the message and by number for the focus.
       EXPECT_EQ(e.details(), std::vector<std::string>{"入力欄: " + std::string(c.name)});
-      EXPECT_EQ(e.field(), c.edit);
+      EXPECT_EQ(e.field(), FieldOfEdit(c.edit));
     }
     ASSERT_EQ(p.events.size(), 1u);
     EXPECT_EQ(p.events[0].text, messages::kRunStart);
@@ -115,9 +115,9 @@ TEST_F(RunFlow, BadFieldStopsAfterTheStartMessage) {
 TEST_F(RunFlow, ErrorInsideTheSweepKeepsTheRecordsSoFar) {
   // Donor densities that fit a double but whose sum does not: an overflow once the
   // donors are ionised enough, part-way through the sweep.
-  fields.texts[5] = "1e302";
-  fields.texts[6] = "1e302";
-  fields.texts[2] = "39";
+  fields.texts[ParameterField::kNd1] = "1e302";
+  fields.texts[ParameterField::kNd2] = "1e302";
+  fields.texts[ParameterField::kEd2] = "39";
   EXPECT_THROW(Run(), FloatOverflowError);
   EXPECT_EQ(state.resultsPresent, 0);
   EXPECT_EQ(Points(1), static_cast<std::size_t>(state.recordCount));
@@ -132,7 +132,7 @@ TEST_F(RunFlow, ErrorInsideTheSweepKeepsTheRecordsSoFar) {
 }
 
 TEST_F(RunFlow, NeverWritesPastTheTable) {
-  fields.texts[9] = "0.1";  // a range longer than the table
+  fields.texts[ParameterField::kTo] = "0.1";  // a range longer than the table
   Run();
   EXPECT_EQ(state.recordCount, kTableCapacity);
   EXPECT_EQ(Points(3), static_cast<std::size_t>(kTableCapacity));
@@ -179,15 +179,15 @@ TEST(SeriesPoints, KeepsAscendingXAndTheOrderOfEqualX) {
 
 TEST(Presets, WriteTheirExactTexts) {
   FakeFields f;
-  f.texts[3] = "garbage";
+  f.texts[ParameterField::kEa1] = "garbage";
   ApplyPreset(4, f);
   const char* expected[] = {"39", "100", "45", "100", "2E15", "2E15", "1E15", "1E15"};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(f.texts[i + 1], expected[i]);
-  EXPECT_EQ(f.texts[9], "10");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(f.texts[FieldOfEdit(i + 1)], expected[i]);
+  EXPECT_EQ(f.texts[ParameterField::kTo], "10");
   ApplyPreset(2, f);
-  EXPECT_EQ(f.texts[3], "45");
-  EXPECT_EQ(f.texts[7], "1E15");
-  EXPECT_EQ(f.texts[8], "0");
+  EXPECT_EQ(f.texts[ParameterField::kEa1], "45");
+  EXPECT_EQ(f.texts[ParameterField::kNa1], "1E15");
+  EXPECT_EQ(f.texts[ParameterField::kNa2], "0");
 }
 
 class ReadOut : public ::testing::Test {

@@ -101,8 +101,8 @@ TEST_F(DefaultSweep, HoleDensityIsZeroThenSubnormalAtTheLowestTemperatures) {
 
 TEST(Solver, UndopedCrystalNeedsOneMidpointUpToAbout171K) {
   FakeFields fields;
-  fields.texts[1] = "0";
-  fields.texts[5] = "0";
+  fields.texts[ParameterField::kEd1] = "0";
+  fields.texts[ParameterField::kNd1] = "0";
   SimulationState s = StateFor(fields);
   std::vector<double> midpoints;
   const auto records = Sweep(s, &midpoints);
@@ -119,7 +119,7 @@ TEST(Solver, UndopedCrystalNeedsOneMidpointUpToAbout171K) {
 
 TEST(Solver, HeavyDopingRunsAllHundredMidpoints) {
   FakeFields fields;
-  fields.texts[5] = "1e19";
+  fields.texts[ParameterField::kNd1] = "1e19";
   SimulationState s = StateFor(fields);
   std::vector<double> midpoints;
   const auto records = Sweep(s, &midpoints);
@@ -132,8 +132,8 @@ TEST(Solver, HeavyDopingRunsAllHundredMidpoints) {
 TEST(Solver, ZeroDensitySpeciesContributeNothing) {
   // A level far outside the gap with density 0 must not change anything.
   FakeFields plain, withEmptySpecies;
-  withEmptySpecies.texts[2] = "-1e6";  // Ed2, density Nd2 stays 0
-  withEmptySpecies.texts[4] = "1e6";   // Ea2, density Na2 stays 0
+  withEmptySpecies.texts[ParameterField::kEd2] = "-1e6";  // Ed2, density Nd2 stays 0
+  withEmptySpecies.texts[ParameterField::kEa2] = "1e6";   // Ea2, density Na2 stays 0
   SimulationState a = StateFor(plain), b = StateFor(withEmptySpecies);
   const TemperatureTerms t = ComputeTemperatureTerms(a.constants, 300);
   const ChargeTotals ca = ChargeBalance(a, t, 1.3e-19), cb = ChargeBalance(b, t, 1.3e-19);
@@ -143,9 +143,9 @@ TEST(Solver, ZeroDensitySpeciesContributeNothing) {
 
 TEST(Solver, OverflowingChargeSumIsAnError) {
   FakeFields fields;
-  fields.texts[5] = "1e302";
-  fields.texts[6] = "1e302";
-  fields.texts[2] = "39";
+  fields.texts[ParameterField::kNd1] = "1e302";
+  fields.texts[ParameterField::kNd2] = "1e302";
+  fields.texts[ParameterField::kEd2] = "39";
   SimulationState s = StateFor(fields);
   EXPECT_THROW(SolveFermiLevel(s, 10), FloatOverflowError);
 }

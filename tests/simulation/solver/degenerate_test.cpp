@@ -220,7 +220,7 @@ TEST(Degenerate, EveryRecordOfASweepIsNeutralByItsOwnDensitiesAndFractions) {
 TEST(Degenerate, DefaultChoiceFlagsEveryRecordWhoseRootLiesBeyondTheBandEdge) {
   auto s = std::make_unique<SimulationState>();
   testing::FakeFields fields;
-  fields.texts[5] = "1e21";
+  fields.texts[ParameterField::kNd1] = "1e21";
   testing::ScriptedPrompt prompt;
   PointChartSet charts;
   RunCommand(*s, prompt, fields, charts);
@@ -250,7 +250,7 @@ TEST(Degenerate, DefaultChoiceFlagsEveryRecordWhoseRootLiesBeyondTheBandEdge) {
 
   // 1e19 lies inside the gap at every temperature: nothing flagged, though the
   // absolute tolerance cannot be met at such densities.
-  fields.texts[5] = "1e19";
+  fields.texts[ParameterField::kNd1] = "1e19";
   prompt.answers = {kAnswerYes};
   RunCommand(*s, prompt, fields, charts);
   EXPECT_FALSE(s->unmetBalance.Any());
@@ -317,11 +317,11 @@ TEST(GapNarrowing, MovesBothBandsInTheSolveAndTheViews) {
   auto s = std::make_unique<SimulationState>();
   s->choice = choice;
   testing::FakeFields fields;
-  fields.texts[3] = "45";
-  fields.texts[5] = "1e19";
-  fields.texts[7] = "1e15";
-  fields.texts[9] = "300";
-  fields.texts[10] = "300";
+  fields.texts[ParameterField::kEa1] = "45";
+  fields.texts[ParameterField::kNd1] = "1e19";
+  fields.texts[ParameterField::kNa1] = "1e15";
+  fields.texts[ParameterField::kTo] = "300";
+  fields.texts[ParameterField::kTe] = "300";
   testing::ScriptedPrompt prompt;
   PointChartSet charts;
   RunCommand(*s, prompt, fields, charts);
