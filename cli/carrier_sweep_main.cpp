@@ -67,7 +67,7 @@ const char kHelp[] =
     "  --material M       the crystal: Si (the model's own silicon, the default),\n"
     "                     Si-lit (silicon with today's constants), Ge, GaAs,\n"
     "                     4H-SiC, or a JSON file with a material of one's own\n"
-    "                     (README, \"Materials\")\n"
+    "                     (docs/model.md, \"A material of one's own\")\n"
     "  --statistics S     boltzmann (the default) or fermi-dirac for the free\n"
     "                     carriers\n"
     "  --gD V, --gA V     degeneracy factors of donors and acceptors (the\n"

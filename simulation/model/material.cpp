@@ -18,7 +18,7 @@ Extended GreenHoleMassRatio(Extended T) {
 }
 
 // Green's valence band at 300 K is 3.10e19 cm^-3; Si-lit takes the 2.66e19 that
-// agrees with the accepted intrinsic density (README), keeping his temperature
+// agrees with the accepted intrinsic density (docs/model.md), keeping his temperature
 // dependence: the fit's mass scaled to the one that gives 2.66e19 at 300 K.
 Extended SiLitHoleMassScale() {
   using namespace units::codata;

@@ -24,7 +24,7 @@ MaterialDefinition MakeModelSilicon() {
   return m;
 }
 
-// Sources and derivations: README, "Materials". The masses are those that give
+// Sources and derivations: docs/model.md, "The built-in materials". The masses are those that give
 // the source's Nc(300 K) and Nv(300 K) with CODATA constants.
 std::vector<MaterialDefinition> MakeBuiltIns() {
   std::vector<MaterialDefinition> all;

@@ -1,5 +1,5 @@
 // Materials and statistics against closed forms and published values: every
-// expected number here is worked out from the documented source values (README,
+// expected number here is worked out from the documented source values (docs/model.md,
 // "Materials"), not from the program.
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_integration.h>
@@ -207,7 +207,7 @@ double IonisedAt300K(const AltermattCase& c, double N, SimulationState& s) {
 
 TEST(Altermatt, LowestIonisedFractionAt300KIsThePapersFigure) {
   // Fig. 5 of the paper: about 0.76 (P), 0.66 (As), 0.73 (B). Its Table 1 gives B
-  // a deeper minimum (README): hence the wider allowance there.
+  // a deeper minimum (docs/model.md): hence the wider allowance there.
   const AltermattCase cases[] = {{IonisationModel::kAltermattP, true, "45.5", 0.76, 0.015},
                                  {IonisationModel::kAltermattAs, true, "53.7", 0.66, 0.015},
                                  {IonisationModel::kAltermattB, false, "44.39", 0.73, 0.035}};

@@ -1,6 +1,6 @@
 // Degenerate crystals, where the Fermi level lies inside a band, against a neutrality
 // solver written here: densities of states and gaps from the sources' figures
-// (README, "Materials"), the Fermi-Dirac integral by quadrature, its own wide
+// (docs/model.md, "The built-in materials"), the Fermi-Dirac integral by quadrature, its own wide
 // bracket and stopping rule.
 #include <gtest/gtest.h>
 
