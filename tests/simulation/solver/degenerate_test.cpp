@@ -93,6 +93,12 @@ Crystal Ge(double T) {
   return c;
 }
 
+// A crystal with one donor (Nd, Ed) or one acceptor species (Na, Ea).
+Crystal Doped(Crystal c, double Nd, double Ed, double Na, double Ea) {
+  c.Nd = Nd, c.Ed = Ed, c.Na = Na, c.Ea = Ea;
+  return c;
+}
+
 struct DegenerateCase {
   const char* name;
   const char* material;
@@ -110,33 +116,21 @@ std::vector<DegenerateCase> Cases() {
        Statistics::kFermiDirac,
        IonisationModel::kIsolatedLevel,
        {"5", "0", "0", "0", "1e19", "0", "0", "0"},
-       [](double T) {
-         Crystal c = GaAs(T);
-         c.Nd = 1e19, c.Ed = 0.005;
-         return c;
-       },
+       [](double T) { return Doped(GaAs(T), 1e19, 0.005, 0, 0); },
        {10, 77, 150, 300, 500, 700}},
       {"GaAs n 1e18",
        "GaAs",
        Statistics::kFermiDirac,
        IonisationModel::kIsolatedLevel,
        {"6", "0", "0", "0", "1e18", "0", "0", "0"},
-       [](double T) {
-         Crystal c = GaAs(T);
-         c.Nd = 1e18, c.Ed = 0.006;
-         return c;
-       },
+       [](double T) { return Doped(GaAs(T), 1e18, 0.006, 0, 0); },
        {25, 77, 150, 251, 300}},
       {"Ge p 3e19",
        "Ge",
        Statistics::kFermiDirac,
        IonisationModel::kIsolatedLevel,
        {"0", "0", "10", "0", "0", "0", "3e19", "0"},
-       [](double T) {
-         Crystal c = Ge(T);
-         c.Na = 3e19, c.Ea = 0.010;
-         return c;
-       },
+       [](double T) { return Doped(Ge(T), 0, 0, 3e19, 0.010); },
        {30, 77, 150, 300}},
       {"Si-lit Altermatt P 1e20",
        "Si-lit",
