@@ -7,6 +7,20 @@ namespace carrier {
 
 namespace {
 
+// Transport parameters (docs/model.md, "Transport"): the low-doping mobilities at
+// 300 K of the widely quoted data collections, lattice exponents, conductivity
+// masses and static permittivities.
+void SetTransport(MaterialDefinition& m, double epsilonR, CarrierTransportParameters electrons,
+                  CarrierTransportParameters holes) {
+  m.relativePermittivity = epsilonR;
+  m.electronTransport = electrons;
+  m.holeTransport = holes;
+}
+
+// Silicon: 1400 and 450 cm^2/Vs; exponents 2.42 and 2.20 (Jacoboni et al. 1977,
+// Canali et al. 1975); conductivity masses 0.26 and 0.39 m0; 11.7.
+void SetSiliconTransport(MaterialDefinition& m) { SetTransport(m, 11.7, {1400, 2.42, 0.26}, {450, 2.20, 0.39}); }
+
 MaterialDefinition MakeModelSilicon() {
   MaterialDefinition m;
   m.name = "Si";
@@ -21,6 +35,7 @@ MaterialDefinition MakeModelSilicon() {
   m.mottDonorsCm3 = 3.74e18;
   m.mottAcceptorsCm3 = 4.06e18;
   m.modelSilicon = true;
+  SetSiliconTransport(m);
   return m;
 }
 
@@ -43,6 +58,7 @@ std::vector<MaterialDefinition> MakeBuiltIns() {
   si.mottDonorsCm3 = 3.74e18;
   si.mottAcceptorsCm3 = 4.06e18;
   si.greenSiliconMasses = true;
+  SetSiliconTransport(si);
   all.push_back(si);
 
   MaterialDefinition ge;
@@ -55,6 +71,7 @@ std::vector<MaterialDefinition> MakeBuiltIns() {
   ge.betaK = 235;
   ge.mottDonorsCm3 = 2.9e17;
   ge.mottAcceptorsCm3 = 1.1e18;
+  SetTransport(ge, 16.2, {3900, 1.66, 0.12}, {1900, 2.33, 0.21});
   all.push_back(ge);
 
   MaterialDefinition gaas;
@@ -67,6 +84,7 @@ std::vector<MaterialDefinition> MakeBuiltIns() {
   gaas.betaK = 204;
   gaas.mottDonorsCm3 = 1.9e16;
   gaas.mottAcceptorsCm3 = 7.1e18;
+  SetTransport(gaas, 12.9, {8500, 2.1, 0.063}, {400, 2.2, 0.38});
   all.push_back(gaas);
 
   MaterialDefinition sic;
@@ -79,6 +97,7 @@ std::vector<MaterialDefinition> MakeBuiltIns() {
   sic.betaK = 1300;
   sic.mottDonorsCm3 = 6.5e18;
   sic.mottAcceptorsCm3 = 1.3e20;
+  SetTransport(sic, 9.7, {950, 2.4, 0.37}, {120, 2.15, 1.0});
   all.push_back(sic);
   return all;
 }
@@ -94,7 +113,7 @@ bool SameMaterial(const MaterialDefinition& a, const MaterialDefinition& b) {
          a.holeMass == b.holeMass && a.Eg0eV == b.Eg0eV && a.alphaEVPerK == b.alphaEVPerK && a.betaK == b.betaK &&
          a.gD == b.gD && a.gA == b.gA && a.mottDonorsCm3 == b.mottDonorsCm3 &&
          a.mottAcceptorsCm3 == b.mottAcceptorsCm3 && a.greenSiliconMasses == b.greenSiliconMasses &&
-         a.modelSilicon == b.modelSilicon;
+         a.modelSilicon == b.modelSilicon;  // transport aside: it changes no density
 }
 
 }  // namespace
@@ -211,6 +230,44 @@ bool ParseGapNarrowing(const std::string& text, GapNarrowing& out) {
     }
   }
   return false;
+}
+
+const char* MobilityModelName(MobilityModel m) {
+  switch (m) {
+    case MobilityModel::kScattering:
+      return "scattering";
+    case MobilityModel::kArora:
+      return "arora";
+    case MobilityModel::kNone:
+      break;
+  }
+  return "none";
+}
+
+bool ParseMobilityModel(const std::string& text, MobilityModel& out) {
+  for (MobilityModel m : {MobilityModel::kNone, MobilityModel::kScattering, MobilityModel::kArora}) {
+    if (text == MobilityModelName(m)) {
+      out = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string MobilityModelProblem(const ModelChoice& choice) {
+  const MaterialDefinition& m = choice.material;
+  if (choice.mobility == MobilityModel::kArora && !(m.modelSilicon || m.greenSiliconMasses))
+    return "the mobility of Arora et al. is for silicon (Si or Si-lit) only";
+  if (choice.mobility == MobilityModel::kScattering) {
+    for (const CarrierTransportParameters* t : {&m.electronTransport, &m.holeTransport})
+      if (!(t->latticeMobility300 > 0 && t->conductivityMass > 0 && t->latticeExponent >= 0))
+        return "the material " + m.name + " has no mobility parameters (mu_lattice_300, conductivity_mass)";
+    if (!(m.relativePermittivity > 0)) return "the material " + m.name + " has no relative_permittivity";
+  }
+  if (!(choice.hallFactorN > 0 && choice.hallFactorP > 0 && std::isfinite(choice.hallFactorN) &&
+        std::isfinite(choice.hallFactorP)))
+    return "the Hall factors must be positive numbers";
+  return "";
 }
 
 }  // namespace carrier

@@ -20,6 +20,21 @@ enum class IonisationModel { kIsolatedLevel, kAltermattP, kAltermattAs, kAlterma
 // Ec and half raising Ev (silicon only).
 enum class GapNarrowing { kNone, kKlaassen };
 
+// The mobility of the free carriers, for the conductivity and the Hall coefficient:
+// none (no transport, the model's), scattering mechanisms combined by
+// Matthiessen's rule with the material's parameters (lattice, Brooks-Herring
+// ionised impurities, Erginsoy neutral impurities), or the empirical silicon
+// mobility of Arora, Hauser and Roulston 1982 (silicon only). The carrier
+// statistics are the same whichever is chosen.
+enum class MobilityModel { kNone, kScattering, kArora };
+
+// One carrier's scattering parameters; 0 where the material gives none.
+struct CarrierTransportParameters {
+  double latticeMobility300 = 0;  // cm^2/Vs at 300 K, lattice scattering alone
+  double latticeExponent = 0;     // muL(T) = muL300 (T / 300)^-exponent
+  double conductivityMass = 0;    // m0, for the impurity scattering
+};
+
 struct MaterialDefinition {
   std::string name;
   double electronMass = 0;                       // m0: density-of-states mass of one conduction-band minimum
@@ -33,6 +48,9 @@ struct MaterialDefinition {
   bool greenSiliconMasses = false;
   // The model's own silicon: its older constants and masses, taken as they are.
   bool modelSilicon = false;
+  // Transport: the static relative permittivity and each carrier's scattering.
+  double relativePermittivity = 0;
+  CarrierTransportParameters electronTransport, holeTransport;
 };
 
 // "Si" (the default), "Si-lit", "Ge", "GaAs", "4H-SiC"; nullptr for another name.
@@ -48,7 +66,16 @@ struct ModelChoice {
   IonisationModel donorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
   IonisationModel acceptorModel[2] = {IonisationModel::kIsolatedLevel, IonisationModel::kIsolatedLevel};
   GapNarrowing gapNarrowing = GapNarrowing::kNone;
+  // Transport sits on top of the carrier statistics: it changes no density, so
+  // IsDefault() does not look at it.
+  MobilityModel mobility = MobilityModel::kNone;
+  // The Hall factors of electrons and holes, or, by mechanism, each carrier's from
+  // what limits its mobility (3 pi / 8 lattice, 315 pi / 512 ionised impurities, 1
+  // neutral impurities).
+  double hallFactorN = 1, hallFactorP = 1;
+  bool hallFactorByMechanism = false;
 
+  bool TransportOn() const { return mobility != MobilityModel::kNone; }
   double DonorDegeneracy() const { return gD != 0 ? gD : material.gD; }
   double AcceptorDegeneracy() const { return gA != 0 ? gA : material.gA; }
   // The model's own silicon with Boltzmann statistics and isolated levels: the one
@@ -73,5 +100,10 @@ const char* IonisationModelName(IonisationModel m);  // "level", "altermatt-P", 
 bool ParseIonisationModel(const std::string& text, IonisationModel& out);
 const char* GapNarrowingName(GapNarrowing g);  // "none", "klaassen"
 bool ParseGapNarrowing(const std::string& text, GapNarrowing& out);
+const char* MobilityModelName(MobilityModel m);  // "none", "scattering", "arora"
+bool ParseMobilityModel(const std::string& text, MobilityModel& out);
+// Why the mobility model does not fit the material, in English; empty when it does:
+// Arora's is for silicon, the scattering model needs the material's parameters.
+std::string MobilityModelProblem(const ModelChoice& choice);
 
 }  // namespace carrier

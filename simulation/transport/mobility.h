@@ -1,0 +1,50 @@
+#pragma once
+// The free carriers' mobilities, the conductivity and the Hall coefficient of
+// both carriers at one temperature, from the densities a solve gives.
+//
+// Scattering model: 1/mu = 1/muL + 1/muI + 1/muN (Matthiessen's rule) with
+//   lattice            muL = muL300 (T / 300)^-beta
+//   ionised impurities Brooks-Herring (Chattopadhyay and Queisser 1981), screened by
+//                      the free carriers n + p, NI = Nd+ + Na-
+//   neutral impurities Erginsoy 1950, NN = the neutral donors and acceptors
+// Arora, Hauser and Roulston 1982 for silicon: empirical in T and Nd + Na.
+//
+// sigma = q (n muN + p muP); RH = (p rp muP^2 - n rn muN^2) / (q (n muN + p muP)^2);
+// the Hall mobility muH = |RH| sigma.
+#include "simulation/model/model_choice.h"
+
+namespace carrier {
+
+// What limits a carrier's mobility most, for the Hall factor by mechanism.
+enum class ScatteringMechanism { kLattice, kIonisedImpurities, kNeutralImpurities };
+
+// Densities in cm^-3 at T in K.
+struct TransportInputs {
+  double T = 0;
+  double n = 0, p = 0;
+  double ionisedDonors = 0, ionisedAcceptors = 0;
+  double neutralDonors = 0, neutralAcceptors = 0;
+};
+
+struct CarrierMobility {
+  double mobility = 0;  // cm^2/Vs, combined
+  double lattice = 0, ionised = 0, neutral = 0;  // each mechanism alone; infinite where absent
+  ScatteringMechanism limiting = ScatteringMechanism::kLattice;
+  double hallFactor = 1;
+};
+
+struct TransportValues {
+  CarrierMobility electrons, holes;
+  double sigma = 0;        // S/cm
+  double rho = 0;          // Ohm cm; infinite without free carriers
+  double hallCoefficient = 0;  // cm^3/C; NaN without free carriers
+  double hallMobility = 0;     // cm^2/Vs
+};
+
+// The Hall factor of a mechanism for non-degenerate carriers: 3 pi / 8, 315 pi / 512, 1.
+double MechanismHallFactor(ScatteringMechanism m);
+
+// For a choice with a mobility model (MobilityModelProblem empty).
+TransportValues ComputeTransport(const ModelChoice& choice, const TransportInputs& in);
+
+}  // namespace carrier
