@@ -46,8 +46,10 @@ const char kHelp[] =
     "                     [--material Si|Si-lit|Ge|GaAs|4H-SiC|FILE.json]\n"
     "                     [--statistics boltzmann|fermi-dirac] [--gD V] [--gA V]\n"
     "                     [--ionisation M,M,M,M] [--gap-narrowing none|klaassen]\n"
+    "                     [--mobility none|scattering|arora] [--hall-factor R]\n"
     "                     [--To K] [--Te K] [--step K]\n"
-    "                     [--format dat|csv [--with-parameters] [--with-derived]]\n"
+    "                     [--format dat|csv [--with-parameters] [--with-derived]\n"
+    "                                       [--with-transport]]\n"
     "                     -o FILE\n"
     "       carrier-sweep --from FILE [--format dat|csv [--with-...]] -o OUT\n"
     "       carrier-sweep --check FILE\n"
@@ -80,6 +82,14 @@ const char kHelp[] =
     "                     with the total dopant density after Klaassen, Slotboom\n"
     "                     and de Graaff 1992, half from Ec and half from Ev\n"
     "                     (silicon only)\n"
+    "  --mobility M       the carriers' mobility, for resistivity and Hall\n"
+    "                     coefficient: none (the default), scattering (lattice,\n"
+    "                     Brooks-Herring ionised and Erginsoy neutral impurities\n"
+    "                     with the material's parameters) or arora (Arora et al.\n"
+    "                     1982, silicon only); it changes no density\n"
+    "  --hall-factor R    Hall factors of electrons and holes: R for both, RN,RP,\n"
+    "                     or mechanism (3pi/8 where the lattice limits the\n"
+    "                     mobility, 315pi/512 ionised impurities); 1 by default\n"
     "  --To K, --Te K     the first and last temperature (10 and 700; at least 1)\n"
     "  --step K           the temperature step (0.1). A result file holds at most\n"
     "                     7000 temperatures; --format csv writes any number\n"
@@ -92,6 +102,9 @@ const char kHelp[] =
     "  --with-derived     (csv) add the columns Nd1+/Nd1[1] ... Na2-/Na2[1] (the\n"
     "                     ionised fraction of each species present), Ei[eV] and\n"
     "                     Ec[eV]; empty below the model's lowest temperature\n"
+    "  --with-transport   (csv) add the columns mu_n[cm^2/Vs], mu_p[cm^2/Vs],\n"
+    "                     rho[Ohm cm], RH[cm^3/C], muH[cm^2/Vs]; the mobility\n"
+    "                     model is scattering unless --mobility says otherwise\n"
     "  -o FILE            write to FILE, replacing it only once it is complete;\n"
     "                     -o - writes to standard output. A write-protected FILE\n"
     "                     is never replaced\n"
@@ -211,10 +224,13 @@ std::string LongSweepCsv(SimulationState& s, const CsvOptions& options) {
   s.resultsChoice = s.choice;
   std::optional<DerivedColumns> derived;
   if (options.withDerived) derived.emplace(s.entered, s.choice);
-  std::string csv = CsvPreamble(s.entered, s.choice, options, derived ? &*derived : nullptr);
+  std::optional<RecordTransport> transport;
+  if (options.withTransport) transport.emplace(s.entered, s.choice);
+  std::string csv =
+      CsvPreamble(s.entered, s.choice, options, derived ? &*derived : nullptr, transport ? &*transport : nullptr);
   s.unmetBalance = UnmetBalance();
   SweepTemperatures(s, [&](const ResultRecord& r) {
-    csv += CsvRow(r, derived ? &*derived : nullptr);
+    csv += CsvRow(r, derived ? &*derived : nullptr, transport ? &*transport : nullptr);
     s.unmetBalance.Note(r.T, s.solver.balanceUnmet);
     return true;
   });
@@ -242,6 +258,7 @@ int Main(int argc, char** argv) {
   option("--format", o.format);
   CLI::Option* parametersFlag = app.add_flag("--with-parameters", o.csv.withParameters);
   CLI::Option* derivedFlag = app.add_flag("--with-derived", o.csv.withDerived);
+  CLI::Option* transportFlag = app.add_flag("--with-transport", o.csv.withTransport);
   CLI::Option* fromOption = option("--from", o.from);
   CLI::Option* checkOption = option("--check", o.check);
   CLI::Option* modelOptions[] = {option("--material", o.model.material),
@@ -250,6 +267,8 @@ int Main(int argc, char** argv) {
                                  option("--gA", o.model.gA),
                                  option("--ionisation", o.model.ionisation),
                                  option("--gap-narrowing", o.model.gapNarrowing),
+                                 option("--mobility", o.model.mobility),
+                                 option("--hall-factor", o.model.hallFactor),
                                  option("--To", o.To),
                                  option("--Te", o.Te),
                                  option("--step", o.model.step)};
@@ -272,7 +291,7 @@ int Main(int argc, char** argv) {
       return UsageError("--preset '" + o.preset + "': not one of 1, 2, 3, 4");
   }
   if (o.format != "dat" && o.format != "csv") return UsageError("--format '" + o.format + "': not one of dat, csv");
-  for (const CLI::Option* flag : {parametersFlag, derivedFlag})
+  for (const CLI::Option* flag : {parametersFlag, derivedFlag, transportFlag})
     if (flag->count() > 0 && o.format != "csv") return UsageError(flag->get_name() + " only with --format csv");
   for (int k = 0; k < 8; ++k) {
     if (valueOptions[k]->count() == 0) continue;
@@ -299,9 +318,13 @@ int Main(int argc, char** argv) {
       if (m->count() > 0)
         return UsageError(std::string(given) + " and " + m->get_name() + " exclude each other (the file says)");
   }
+  // Transport columns need a mobility model: the scattering one unless told.
+  if (o.csv.withTransport && o.model.mobility.empty() && !reading) o.model.mobility = "scattering";
   ModelChoice choice;
   std::string problem;
   if (!ReadModelChoice(o.model, choice, problem)) return UsageError(problem);
+  if (!o.model.hallFactor.empty() && !choice.TransportOn())
+    return UsageError("--hall-factor needs a mobility model (--mobility or --with-transport)");
   double To = 10, Te = 700;
   if (!o.To.empty() && !PositiveValue("--To", o.To, 1, To, problem)) return UsageError(problem);
   if (!o.Te.empty() && !PositiveValue("--Te", o.Te, 1, Te, problem)) return UsageError(problem);
@@ -335,6 +358,11 @@ int Main(int argc, char** argv) {
       OpenCommand(*state, prompt, file, fields, charts, '.');
     } catch (const CommandError& e) {
       return Failure(OneLineMessage(e));
+    }
+    if (o.csv.withTransport && !state->resultsChoice.TransportOn()) {
+      state->resultsChoice.mobility = MobilityModel::kScattering;
+      const std::string wrong = MobilityModelProblem(state->resultsChoice);
+      if (!wrong.empty()) return Failure("--with-transport: " + wrong);
     }
   } else {
     if (!o.preset.empty()) ApplyPreset(o.preset[0] - '0', fields);

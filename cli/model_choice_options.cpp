@@ -82,6 +82,28 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
       return false;
     }
   }
+  if (!o.mobility.empty() && !ParseMobilityModel(o.mobility, choice.mobility)) {
+    problem = "--mobility '" + o.mobility + "': not one of none, scattering, arora";
+    return false;
+  }
+  if (!o.hallFactor.empty()) {
+    const std::size_t comma = o.hallFactor.find(',');
+    choice.hallFactorByMechanism = o.hallFactor == "mechanism";
+    if (!choice.hallFactorByMechanism) {
+      const std::string rn = o.hallFactor.substr(0, comma);
+      const std::string rp = comma == std::string::npos ? rn : o.hallFactor.substr(comma + 1);
+      if (!PositiveValue("--hall-factor", rn, 1e-3, choice.hallFactorN, problem) ||
+          !PositiveValue("--hall-factor", rp, 1e-3, choice.hallFactorP, problem)) {
+        problem += " (R, RN,RP or mechanism)";
+        return false;
+      }
+    }
+  }
+  const std::string wrong = MobilityModelProblem(choice);
+  if (choice.TransportOn() && !wrong.empty()) {
+    problem = "--mobility: " + wrong;
+    return false;
+  }
   return true;
 }
 

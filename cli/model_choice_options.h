@@ -1,6 +1,6 @@
 #pragma once
 // The model options the batch programs share: --material, --statistics, --gD,
-// --gA, --ionisation, --step, --gap-narrowing, read into a ModelChoice with the
+// --gA, --ionisation, --step, --gap-narrowing, --mobility, --hall-factor, read into a ModelChoice with the
 // same messages.
 #include <string>
 
@@ -11,6 +11,7 @@ namespace carrier {
 struct ModelChoiceTexts {
   std::string material, statistics, gD, gA, ionisation, step;  // empty: not given
   std::string gapNarrowing;
+  std::string mobility, hallFactor;
 };
 
 // False with the line to print (without the program's name).

@@ -1,6 +1,7 @@
 #include "resultfile/csv_export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "resultfile/atomic_write.h"
@@ -9,7 +10,7 @@
 namespace carrier {
 
 std::string CsvPreamble(const EnteredParameters& e, const ModelChoice& choice, const CsvOptions& options,
-                        const DerivedColumns* derived) {
+                        const DerivedColumns* derived, const RecordTransport* transport) {
   std::string text;
   if (options.withParameters) {
     auto value = [](double v) { return FormatGeneral(v, '.'); };
@@ -27,10 +28,17 @@ std::string CsvPreamble(const EnteredParameters& e, const ModelChoice& choice, c
     // Only where chosen, so that the block reads as before otherwise.
     if (choice.gapNarrowing != GapNarrowing::kNone)
       text += std::string("# gap-narrowing=") + GapNarrowingName(choice.gapNarrowing) + "\n";
+    if (choice.TransportOn())
+      text += std::string("# mobility=") + MobilityModelName(choice.mobility) + ", hall-factor=" +
+              (choice.hallFactorByMechanism ? std::string("mechanism")
+                                            : value(choice.hallFactorN) + "," + value(choice.hallFactorP)) +
+              "\n";
   }
   text += kCsvHeader;
   if (derived != nullptr)
     for (const std::string& name : derived->Names()) text += "," + name;
+  if (transport != nullptr)
+    for (const std::string& name : RecordTransport::ColumnNames()) text += "," + name;
   return text + "\n";
 }
 
@@ -38,14 +46,18 @@ std::string ResultTableCsv(const SimulationState& s, const CsvOptions& options) 
   const int rows = std::clamp(s.recordCount, 0, kTableCapacity);
   std::optional<DerivedColumns> derived;
   if (options.withDerived) derived.emplace(s.entered, s.resultsChoice);
-  std::string text = CsvPreamble(s.entered, s.resultsChoice, options, derived ? &*derived : nullptr);
+  std::optional<RecordTransport> transport;
+  if (options.withTransport && s.resultsChoice.TransportOn()) transport.emplace(s.entered, s.resultsChoice);
+  std::string text = CsvPreamble(s.entered, s.resultsChoice, options, derived ? &*derived : nullptr,
+                                 transport ? &*transport : nullptr);
   text.reserve(text.size() + static_cast<std::size_t>(rows) * (derived ? 160 : 72));
   for (int i = 0; i < rows; ++i)
-    text += CsvRow(s.resultTable[static_cast<std::size_t>(i)], derived ? &*derived : nullptr);
+    text += CsvRow(s.resultTable[static_cast<std::size_t>(i)], derived ? &*derived : nullptr,
+                   transport ? &*transport : nullptr);
   return text;
 }
 
-std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived) {
+std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived, const RecordTransport* transport) {
   std::string row = FormatGeneral(r.T, '.') + ',' + FormatGeneral(r.EF, '.') + ',' + FormatGeneral(r.nT, '.') + ',' +
                     FormatGeneral(r.pT, '.');
   if (derived != nullptr) {
@@ -54,6 +66,14 @@ std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived) {
       for (double v : values) row += ',' + FormatGeneral(v, '.');
     } else {
       row += std::string(derived->Names().size(), ',');
+    }
+  }
+  if (transport != nullptr) {
+    std::vector<double> values;
+    if (transport->Columns(r, values)) {
+      for (double v : values) row += ',' + (std::isfinite(v) ? FormatGeneral(v, '.') : std::string());
+    } else {
+      row += std::string(RecordTransport::ColumnNames().size(), ',');
     }
   }
   return row + '\n';

@@ -12,6 +12,7 @@
 
 #include "resultfile/file_faults.h"
 #include "simulation/analysis/derived_columns.h"
+#include "simulation/transport/record_transport.h"
 #include "simulation/state.h"
 
 namespace carrier {
@@ -21,19 +22,23 @@ inline constexpr const char* kCsvHeader = "T[K],EF[eV],nT[cm^-3],pT[cm^-3]";
 struct CsvOptions {
   bool withParameters = false;
   bool withDerived = false;
+  // mu_n, mu_p, rho, RH, muH after the others, by the results' mobility model.
+  bool withTransport = false;
 };
 
 // Everything before the first row: the comment block (with the option) and the
 // header row, with its line end.
 std::string CsvPreamble(const EnteredParameters& e, const ModelChoice& choice, const CsvOptions& options,
-                        const DerivedColumns* derived);
+                        const DerivedColumns* derived, const RecordTransport* transport = nullptr);
 
 // Records 0 .. recordCount - 1, each value in the general format (15 significant
 // digits). A record count outside the table gives only the rows that exist.
 std::string ResultTableCsv(const SimulationState& s, const CsvOptions& options = CsvOptions());
 
-// One row, with its line end; the derived columns when given.
-std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived = nullptr);
+// One row, with its line end; the derived and transport columns when given (a
+// value without meaning, such as the resistivity without carriers, left empty).
+std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived = nullptr,
+                   const RecordTransport* transport = nullptr);
 
 // Writes ResultTableCsv to the path, replacing it only once the whole file is on
 // disk. Returns false with errno (and the fault, when given) set when it fails.

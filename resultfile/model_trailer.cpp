@@ -41,7 +41,7 @@ bool ParsePositive(const std::string& text, double& out) {
 }  // namespace
 
 std::string ModelTrailerText(const ModelChoice& choice) {
-  if (choice.IsDefault()) return "";
+  if (choice.IsDefault() && !choice.TransportOn()) return "";
   std::string out = std::string(kModelTrailerHeading) + kLineEnd;
   const MaterialDefinition* builtIn = FindBuiltInMaterial(choice.material.name);
   if (builtIn != nullptr) {
@@ -59,6 +59,13 @@ std::string ModelTrailerText(const ModelChoice& choice) {
   // Only where chosen: files written before the option read and write as they did.
   if (choice.gapNarrowing != GapNarrowing::kNone)
     out += std::string("gap-narrowing=") + GapNarrowingName(choice.gapNarrowing) + kLineEnd;
+  if (choice.TransportOn()) {
+    out += std::string("mobility=") + MobilityModelName(choice.mobility) + kLineEnd;
+    out += "hall-factor=" + (choice.hallFactorByMechanism
+                                 ? std::string("mechanism")
+                                 : Number(choice.hallFactorN) + "," + Number(choice.hallFactorP)) +
+           kLineEnd;
+  }
   return out;
 }
 
@@ -120,6 +127,17 @@ ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::
       if (!ParseGapNarrowing(value, choice.gapNarrowing))
         Refuse(path, lineNumber,
                Filled(UserText("carrier", "バンドギャップ縮小のモデル \"%1\" が読めません"), {Excerpt(value)}));
+    } else if (key == "mobility") {
+      if (!ParseMobilityModel(value, choice.mobility))
+        Refuse(path, lineNumber, Filled(UserText("carrier", "移動度のモデル \"%1\" が読めません"), {Excerpt(value)}));
+    } else if (key == "hall-factor") {
+      const std::size_t comma = value.find(',');
+      choice.hallFactorByMechanism = value == "mechanism";
+      if (!choice.hallFactorByMechanism &&
+          (comma == std::string::npos || !ParsePositive(value.substr(0, comma), choice.hallFactorN) ||
+           !ParsePositive(value.substr(comma + 1), choice.hallFactorP)))
+        Refuse(path, lineNumber,
+               Filled(UserText("carrier", "ホール因子 \"%1\" が読めません (rn,rp か mechanism)"), {Excerpt(value)}));
     } else {
       Refuse(path, lineNumber, Filled(UserText("carrier", "知らない項目 \"%1\" です"), {Excerpt(key)}));
     }

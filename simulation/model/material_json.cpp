@@ -42,6 +42,38 @@ const Field kFields[] = {
      UserTextSource("carrier", "0 以上の値")},
 };
 
+// Transport parameters, optional: written only where the material has them.
+struct TransportField {
+  const char* key;
+  double (*get)(const MaterialDefinition&);
+  void (*set)(MaterialDefinition&, double);
+  bool (*valid)(double);
+  const char* rule;
+};
+
+#define CARRIER_TRANSPORT_FIELD(key, member, valid, rule)                         \
+  TransportField {                                                              \
+    key, [](const MaterialDefinition& m) { return m.member; },                   \
+        [](MaterialDefinition& m, double v) { m.member = v; }, valid, rule       \
+  }
+const TransportField kTransportFields[] = {
+    CARRIER_TRANSPORT_FIELD("relative_permittivity", relativePermittivity, Positive,
+                            UserTextSource("carrier", "正の値")),
+    CARRIER_TRANSPORT_FIELD("mu_lattice_300_n", electronTransport.latticeMobility300, Positive,
+                            UserTextSource("carrier", "正の値")),
+    CARRIER_TRANSPORT_FIELD("mu_lattice_300_p", holeTransport.latticeMobility300, Positive,
+                            UserTextSource("carrier", "正の値")),
+    CARRIER_TRANSPORT_FIELD("mu_lattice_exponent_n", electronTransport.latticeExponent, NotNegative,
+                            UserTextSource("carrier", "0 以上の値")),
+    CARRIER_TRANSPORT_FIELD("mu_lattice_exponent_p", holeTransport.latticeExponent, NotNegative,
+                            UserTextSource("carrier", "0 以上の値")),
+    CARRIER_TRANSPORT_FIELD("conductivity_mass_n", electronTransport.conductivityMass, Positive,
+                            UserTextSource("carrier", "正の値")),
+    CARRIER_TRANSPORT_FIELD("conductivity_mass_p", holeTransport.conductivityMass, Positive,
+                            UserTextSource("carrier", "正の値")),
+};
+#undef CARRIER_TRANSPORT_FIELD
+
 // The line of the text on which `key` first appears, for the message; 1 when unknown.
 int LineOfKey(const std::string& text, const std::string& key) {
   const std::size_t at = text.find("\"" + key + "\"");
@@ -72,8 +104,11 @@ MaterialDefinition ParseMaterialJson(const std::string& text, const std::string&
   MaterialDefinition m;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
-    const bool known = key == "name" || std::any_of(std::begin(kFields), std::end(kFields),
-                                                    [&](const Field& f) { return key == f.key; });
+    const bool known = key == "name" ||
+                       std::any_of(std::begin(kFields), std::end(kFields),
+                                   [&](const Field& f) { return key == f.key; }) ||
+                       std::any_of(std::begin(kTransportFields), std::end(kTransportFields),
+                                   [&](const TransportField& f) { return key == f.key; });
     if (!known)
       Refuse(source, LineOfKey(text, key), Filled(UserText("carrier", "知らない欄 \"%1\" があります"), {Excerpt(key)}));
   }
@@ -105,6 +140,17 @@ MaterialDefinition ParseMaterialJson(const std::string& text, const std::string&
              Filled(UserText("carrier", "欄 \"%1\" は%2にしてください"), {f.key, UserText("carrier", f.rule)}));
     m.*f.member = value;
   }
+  for (const TransportField& f : kTransportFields) {
+    if (!j.contains(f.key)) continue;
+    const nlohmann::json& v = j[f.key];
+    const int line = LineOfKey(text, f.key);
+    if (!v.is_number()) Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" が数ではありません"), {f.key}));
+    const double value = v.get<double>();
+    if (!std::isfinite(value) || !f.valid(value))
+      Refuse(source, line,
+             Filled(UserText("carrier", "欄 \"%1\" は%2にしてください"), {f.key, UserText("carrier", f.rule)}));
+    f.set(m, value);
+  }
   // The gap must stay open over every temperature a sweep may reach.
   const double T = 1000;
   if (!(m.Eg0eV - m.alphaEVPerK * T * T / (T + m.betaK) > 0))
@@ -116,6 +162,8 @@ std::string MaterialJson(const MaterialDefinition& m) {
   nlohmann::json j;
   j["name"] = m.name;
   for (const Field& f : kFields) j[f.key] = m.*f.member;
+  for (const TransportField& f : kTransportFields)
+    if (f.get(m) != 0) j[f.key] = f.get(m);
   return j.dump();
 }
 
