@@ -6,6 +6,8 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "python/python_arguments.h"
 #include "resultfile/model_trailer.h"
@@ -13,6 +15,7 @@
 #include "simulation/model/mott_warning.h"
 #include "simulation/solver/neutrality_warning.h"
 #include "simulation/solver/sweep_records.h"
+#include "simulation/transport/record_transport.h"
 
 namespace carrier::python {
 
@@ -72,6 +75,34 @@ py::tuple Solve(const Doubles& T, const py::dict& parameters, const ModelChoice&
   return py::make_tuple(ArraysOf(records), Warnings(e, choice, unmet));
 }
 
+// mu_n, mu_p, rho, RH, mu_H per record; NaN where the model says nothing (below
+// its lowest temperature, or RH without carriers). Without a mobility model the
+// scattering one, as carrier-sweep --with-transport.
+py::tuple Transport(const py::dict& parameters, ModelChoice choice, const Doubles& T, const Doubles& EF,
+                    const Doubles& n, const Doubles& p) {
+  const EnteredParameters e = EnteredFrom(parameters);
+  const std::vector<ResultRecord> records = RecordsFrom(T, EF, n, p);
+  if (!choice.TransportOn()) choice.mobility = MobilityModel::kScattering;
+  const std::string problem = MobilityModelProblem(choice);
+  if (!problem.empty()) Refuse("transport: " + problem);
+  const auto count = static_cast<py::ssize_t>(records.size());
+  py::array_t<double> arrays[5] = {py::array_t<double>(count), py::array_t<double>(count), py::array_t<double>(count),
+                                   py::array_t<double>(count), py::array_t<double>(count)};
+  double* out[5];
+  for (int k = 0; k < 5; ++k) out[k] = arrays[k].mutable_data();
+  {
+    py::gil_scoped_release released;
+    const RecordTransport transport(e, choice);
+    std::vector<double> values;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const bool known = transport.Columns(records[i], values);
+      for (std::size_t k = 0; k < 5; ++k)
+        out[k][i] = known && std::isfinite(values[k]) ? values[k] : std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  return py::make_tuple(arrays[0], arrays[1], arrays[2], arrays[3], arrays[4]);
+}
+
 }  // namespace
 
 }  // namespace carrier::python
@@ -99,6 +130,12 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("step", [](const ModelChoice& c) { return c.stepK; })
       .def_property_readonly("ionisation", &IonisationNames)
       .def_property_readonly("gap_narrowing", [](const ModelChoice& c) { return GapNarrowingName(c.gapNarrowing); })
+      .def_property_readonly("mobility", [](const ModelChoice& c) { return MobilityModelName(c.mobility); })
+      .def_property_readonly("hall_factor",
+                             [](const ModelChoice& c) -> py::object {
+                               if (c.hallFactorByMechanism) return py::str("mechanism");
+                               return py::make_tuple(c.hallFactorN, c.hallFactorP);
+                             })
       .def_property_readonly("is_default", &ModelChoice::IsDefault)
       .def_property_readonly("summary", &ModelChoice::Summary)
       .def("__repr__",
@@ -114,7 +151,10 @@ PYBIND11_MODULE(_core, m) {
                       }));
 
   m.def("make_model", &ModelFrom, py::arg("material"), py::arg("statistics"), py::arg("gD"), py::arg("gA"),
-        py::arg("ionisation"), py::arg("step"), py::arg("gap_narrowing") = "none");
+        py::arg("ionisation"), py::arg("step"), py::arg("gap_narrowing") = "none", py::arg("mobility") = "none",
+        py::arg("hall_factor") = py::none());
+  m.def("transport", &Transport, py::arg("parameters"), py::arg("model"), py::arg("T"), py::arg("EF"), py::arg("n"),
+        py::arg("p"));
   m.def("sweep", &Sweep, py::arg("parameters"), py::arg("model"), py::arg("threads"));
   m.def("solve", &Solve, py::arg("T"), py::arg("parameters"), py::arg("model"));
   AddAnalyses(m);

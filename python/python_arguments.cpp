@@ -62,7 +62,8 @@ py::dict DictOf(const EnteredParameters& e) {
 
 ModelChoice ModelFrom(const std::string& material, const std::string& statistics, const py::object& gD,
                       const py::object& gA, const py::object& ionisation, double stepK,
-                      const std::string& gapNarrowing) {
+                      const std::string& gapNarrowing, const std::string& mobility,
+                      const py::object& hallFactor) {
   ModelChoice c;
   if (const MaterialDefinition* m = FindBuiltInMaterial(material)) {
     c.material = *m;
@@ -102,6 +103,30 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
     Refuse("gap_narrowing='" + gapNarrowing + "': not one of none, klaassen");
   const std::string wrong = GapNarrowingProblem(c);
   if (!wrong.empty()) Refuse("gap_narrowing: " + wrong);
+  if (!ParseMobilityModel(mobility, c.mobility))
+    Refuse("mobility='" + mobility + "': not one of none, scattering, arora");
+  if (py::isinstance<py::str>(hallFactor)) {
+    if (hallFactor.cast<std::string>() != "mechanism")
+      Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": a number, a pair or \"mechanism\"");
+    c.hallFactorByMechanism = true;
+  } else if (!hallFactor.is_none()) {
+    std::vector<double> r;
+    try {
+      r = py::isinstance<py::sequence>(hallFactor) ? hallFactor.cast<std::vector<double>>()
+                                                  : std::vector<double>{hallFactor.cast<double>()};
+    } catch (const py::cast_error&) {
+      Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": a number, a pair or \"mechanism\"");
+    }
+    if (r.size() == 1) r.push_back(r[0]);
+    if (r.size() != 2 || !(r[0] > 0) || !(r[1] > 0) || !std::isfinite(r[0]) || !std::isfinite(r[1]))
+      Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": positive, one or two (rn, rp)");
+    c.hallFactorN = r[0];
+    c.hallFactorP = r[1];
+  }
+  if (c.TransportOn()) {
+    const std::string problem = MobilityModelProblem(c);
+    if (!problem.empty()) Refuse("mobility: " + problem);
+  }
   return c;
 }
 

@@ -30,10 +30,12 @@ py::dict DictOf(const EnteredParameters& e);
 
 // material: a built-in name or a .json file; statistics "boltzmann" or
 // "fermi-dirac"; gD, gA None or > 0; ionisation None, one name for all four
-// species or four names; step > 0.
+// species or four names; step > 0; mobility "none", "scattering" or "arora";
+// hall_factor None (1), a number for both carriers, a pair (rn, rp) or "mechanism".
 ModelChoice ModelFrom(const std::string& material, const std::string& statistics, const py::object& gD,
                       const py::object& gA, const py::object& ionisation, double stepK,
-                      const std::string& gapNarrowing = "none");
+                      const std::string& gapNarrowing = "none", const std::string& mobility = "none",
+                      const py::object& hallFactor = py::none());
 
 // A one-dimensional array of finite values, copied.
 std::vector<double> FiniteValues(const char* name, const Doubles& values);

@@ -51,9 +51,10 @@ def _warn(lines):
         warnings.warn(line, CarrierWarning, stacklevel=3)
 
 
-def _model(material, statistics, gD, gA, ionisation, step, gap_narrowing=None):
+def _model(material, statistics, gD, gA, ionisation, step, gap_narrowing=None, mobility=None, hall_factor=None):
     return _core.make_model(str(material), str(statistics), gD, gA, ionisation, float(step),
-                            "none" if gap_narrowing is None else str(gap_narrowing))
+                            "none" if gap_narrowing is None else str(gap_narrowing),
+                            "none" if mobility is None else str(mobility), hall_factor)
 
 
 def _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To=10.0, Te=700.0):
@@ -67,7 +68,7 @@ def _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To=10.0, Te=700.0):
 
 def sweep(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, material="Si",
           statistics="boltzmann", *, gD=None, gA=None, ionisation=None, gap_narrowing=None, To=10, Te=700, step=0.1,
-          threads=None):
+          threads=None, mobility=None, hall_factor=None):
     """The sweep from To to Te in steps of `step`, as the window's Run computes it.
 
     material: "Si" (the model's own silicon, the default), "Si-lit", "Ge", "GaAs",
@@ -77,25 +78,31 @@ def sweep(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, material="
     of "level", "altermatt-P", "altermatt-As", "altermatt-B"; gap_narrowing:
     None or "klaassen" (silicon: Klaassen, Slotboom and de Graaff 1992, from the
     total dopant density, half from each band edge); threads: the cores
-    one sweep uses (None: all of them; a scan runs one per set).
+    one sweep uses (None: all of them; a scan runs one per set); mobility:
+    None, "scattering" (lattice, Brooks-Herring and Erginsoy with the material's
+    parameters) or "arora" (silicon) for the transport arrays mu_n, mu_p, rho,
+    RH and mu_H (scattering when None); hall_factor: None (1), a number, a pair
+    (rn, rp) or "mechanism".
     The records are bit for bit those carrier-sweep writes for the same input.
     """
     parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To, Te)
-    model = _model(material, statistics, gD, gA, ionisation, step, gap_narrowing)
+    model = _model(material, statistics, gD, gA, ionisation, step, gap_narrowing, mobility, hall_factor)
     arrays, problems = _core.sweep(parameters, model, 0 if threads is None else int(threads))
     _warn(problems)
     return SweepResult(arrays, parameters, model)
 
 
 def solve(T, Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, material="Si",
-          statistics="boltzmann", *, gD=None, gA=None, ionisation=None, gap_narrowing=None):
+          statistics="boltzmann", *, gD=None, gA=None, ionisation=None, gap_narrowing=None, mobility=None,
+          hall_factor=None):
     """The solution at the temperatures T (K, a number or an array, any order).
 
-    Each temperature is solved exactly as a sweep solves it there.
+    Each temperature is solved exactly as a sweep solves it there; mobility and
+    hall_factor as for sweep.
     """
     temperatures = np.atleast_1d(np.asarray(T, dtype=float))
     parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2)
-    model = _model(material, statistics, gD, gA, ionisation, 0.1, gap_narrowing)
+    model = _model(material, statistics, gD, gA, ionisation, 0.1, gap_narrowing, mobility, hall_factor)
     arrays, problems = _core.solve(temperatures, parameters, model)
     _warn(problems)
     parameters["To"], parameters["Te"] = (float(temperatures.min()), float(temperatures.max())) if len(

@@ -15,12 +15,45 @@ class SweepResult:
     step, ionisation).
     """
 
-    __slots__ = ("T", "EF_eV", "n_cm3", "p_cm3", "parameters", "model")
+    __slots__ = ("T", "EF_eV", "n_cm3", "p_cm3", "parameters", "model", "_transport")
 
     def __init__(self, arrays, parameters, model):
         self.T, self.EF_eV, self.n_cm3, self.p_cm3 = (np.asarray(a, dtype=float) for a in arrays)
         self.parameters = dict(parameters)
         self.model = model
+        self._transport = None
+
+    def _transport_arrays(self):
+        if self._transport is None:
+            from . import _core
+
+            self._transport = _core.transport(self.parameters, self.model, *self._arrays())
+        return self._transport
+
+    @property
+    def mu_n(self):
+        """Electron mobility, cm^2/Vs, by the model's mobility (scattering when none was chosen)."""
+        return self._transport_arrays()[0]
+
+    @property
+    def mu_p(self):
+        """Hole mobility, cm^2/Vs."""
+        return self._transport_arrays()[1]
+
+    @property
+    def rho(self):
+        """Resistivity, Ohm cm: 1 / (q (n mu_n + p mu_p))."""
+        return self._transport_arrays()[2]
+
+    @property
+    def RH(self):
+        """Hall coefficient of both carriers, cm^3/C: positive where holes dominate."""
+        return self._transport_arrays()[3]
+
+    @property
+    def mu_H(self):
+        """Hall mobility |RH| / rho, cm^2/Vs."""
+        return self._transport_arrays()[4]
 
     @property
     def material(self):

@@ -135,3 +135,31 @@ def test_gap_narrowing_is_a_keyword_for_silicon_that_travels_with_the_model(tmp_
         carriersim.sweep(material="Ge", gap_narrowing="klaassen")
     with pytest.raises(ValueError, match="not one of none, klaassen"):
         carriersim.sweep(gap_narrowing="jain-roulston")
+
+
+def test_transport_arrays_match_carrier_sweep_columns(tmp_path):
+    import os
+    import subprocess
+
+    r = carriersim.sweep(Ed1=0, Nd1=0, Ea1=10, Na1=1e13, material="Ge", mobility="scattering", Te=300)
+    out = tmp_path / "t.csv"
+    subprocess.run([os.environ["CARRIER_SWEEP"], "--material", "Ge", "--Ed1", "0", "--Nd1", "0", "--Ea1", "10",
+                    "--Na1", "1e13", "--Te", "300", "--format", "csv", "--with-transport", "-o", str(out)],
+                   check=True)
+    table = np.genfromtxt(out, delimiter=",", names=True)
+    for column, array in (("mu_ncm2Vs", r.mu_n), ("rhoOhm_cm", r.rho), ("RHcm3C", r.RH), ("muHcm2Vs", r.mu_H)):
+        np.testing.assert_allclose(table[column], array, rtol=1e-13)
+    # A p-type crystal whose Hall coefficient turns negative as intrinsic electrons take over.
+    assert r.RH[0] > 0 and r.RH[-1] < 0
+
+
+def test_transport_choices_refused_with_their_reason():
+    with pytest.raises(ValueError, match="silicon"):
+        carriersim.sweep(material="Ge", mobility="arora")
+    with pytest.raises(ValueError, match="mobility="):
+        carriersim.sweep(mobility="drude")
+    with pytest.raises(ValueError, match="hall_factor"):
+        carriersim.solve(300, mobility="scattering", hall_factor=-1)
+    r = carriersim.solve(300, Ed1=45, Nd1=1e15, mobility="scattering", hall_factor="mechanism")
+    # n-type, lattice-limited: RH = -(3 pi / 8) / (q n).
+    assert r.RH[0] * 1.602176634e-19 * r.n_cm3[0] == pytest.approx(-3 * np.pi / 8, rel=1e-3)
