@@ -100,14 +100,14 @@ std::vector<double> ModelDensities(const Problem& p, const EnteredParameters& e,
   return out;
 }
 
-double Weight(const MeasuredPoint& m) { return m.sigma > 0 ? m.density / m.sigma : 1; }
+double Weight(const MeasuredPoint& m) { return m.sigma > 0 ? m.value / m.sigma : 1; }
 
 int Residuals(const gsl_vector* x, void* params, gsl_vector* f) {
   const Problem& p = *static_cast<const Problem*>(params);
   const std::vector<double> model = ModelDensities(p, ValuesAt(p, x));
   for (std::size_t i = 0; i < model.size(); ++i) {
     const MeasuredPoint& m = p.data->points[i];
-    gsl_vector_set(f, i, Weight(m) * std::log(model[i] / m.density));
+    gsl_vector_set(f, i, Weight(m) * std::log(model[i] / m.value));
   }
   return GSL_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #include "simulation/fit/measured_data.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -54,17 +55,84 @@ bool Number(const std::string& text, double& out) {
 
 }  // namespace
 
+const char* MeasuredQuantityName(MeasuredQuantity q, bool electrons) {
+  switch (q) {
+    case MeasuredQuantity::kHallCoefficient:
+      return "RH";
+    case MeasuredQuantity::kResistivity:
+      return "rho";
+    case MeasuredQuantity::kHallMobility:
+      return "mu";
+    case MeasuredQuantity::kDensity:
+      break;
+  }
+  return electrons ? "n" : "p";
+}
+
+bool ParseMeasuredQuantity(const std::string& text, MeasuredQuantity& out) {
+  if (text == "n" || text == "p") {
+    out = MeasuredQuantity::kDensity;
+  } else if (text == "RH") {
+    out = MeasuredQuantity::kHallCoefficient;
+  } else if (text == "rho") {
+    out = MeasuredQuantity::kResistivity;
+  } else if (text == "mu") {
+    out = MeasuredQuantity::kHallMobility;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const std::vector<MeasuredPoint>& MeasuredData::Series(MeasuredQuantity q) const {
+  switch (q) {
+    case MeasuredQuantity::kHallCoefficient:
+      return hall;
+    case MeasuredQuantity::kResistivity:
+      return resistivity;
+    case MeasuredQuantity::kHallMobility:
+      return hallMobility;
+    case MeasuredQuantity::kDensity:
+      break;
+  }
+  return points;
+}
+
+std::vector<MeasuredQuantity> MeasuredData::Quantities() const {
+  std::vector<MeasuredQuantity> out;
+  for (MeasuredQuantity q : {MeasuredQuantity::kDensity, MeasuredQuantity::kHallCoefficient,
+                             MeasuredQuantity::kResistivity, MeasuredQuantity::kHallMobility})
+    if (!Series(q).empty()) out.push_back(q);
+  return out;
+}
+
+bool MeasuredData::TemperatureRange(double& lowest, double& highest) const {
+  bool any = false;
+  for (MeasuredQuantity q : Quantities()) {
+    for (const MeasuredPoint& p : Series(q)) {
+      lowest = any ? std::min(lowest, p.T) : p.T;
+      highest = any ? std::max(highest, p.T) : p.T;
+      any = true;
+    }
+  }
+  return any;
+}
+
 MeasuredData ParseMeasuredData(const std::string& text, const std::string& source, const MeasuredDataOptions& options) {
   MeasuredData data;
   data.source = source;
   std::istringstream lines(text);
   std::string line;
   int lineNumber = 0;
-  // Column positions; -1 where absent.
-  int tCol = -1, densityCol = -1, sigmaCol = -1, hallCol = -1;
-  bool haveLayout = false;
-  int hallSign = 0;
+  // Column positions; -1 where absent. Each quantity has its value and its sigma.
+  enum Slot { kT, kDensity, kHall, kRho, kMu, kSigmaDensity, kSigmaHall, kSigmaRho, kSigmaMu, kSlots };
+  int column[kSlots];
+  std::fill(std::begin(column), std::end(column), -1);
+  std::vector<int> extraColumns;
+  bool haveLayout = false, header = false;
   std::size_t columns = 0;
+  // The first line of each RH point, for the single-carrier reading's messages.
+  std::vector<int> hallLines;
   while (std::getline(lines, line)) {
     ++lineNumber;
     if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
@@ -81,33 +149,51 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
         if (fields.size() < 2 || fields.size() > 3)
           Refuse(source, lineNumber,
                  UserText("carrier", "見出しのない行は T, 密度[, sigma] の 2 列か 3 列にしてください"));
-        tCol = 0;
-        densityCol = 1;
-        sigmaCol = fields.size() == 3 ? 2 : -1;
+        column[kT] = 0;
+        column[kDensity] = 1;
+        column[kSigmaDensity] = fields.size() == 3 ? 2 : -1;
         data.electrons = !options.headerlessIsHoles;
       } else {
         for (std::size_t i = 0; i < fields.size(); ++i) {
           const std::string name = ColumnName(fields[i]);
-          int* slot = name == "T"                    ? &tCol
-                      : (name == "n" || name == "p") ? &densityCol
-                      : name == "sigma"              ? &sigmaCol
-                      : name == "RH"                 ? &hallCol
-                                                     : nullptr;
-          if (slot == nullptr)
-            Refuse(
-                source, lineNumber,
-                Filled(UserText("carrier", "知らない列 \"%1\" があります (T, n, p, RH, sigma)"), {Excerpt(fields[i])}));
-          if (*slot >= 0 || (slot == &densityCol && hallCol >= 0) || (slot == &hallCol && densityCol >= 0))
+          const Slot slot = name == "T"                                          ? kT
+                            : (name == "n" || name == "p")                       ? kDensity
+                            : name == "RH"                                       ? kHall
+                            : name == "rho"                                      ? kRho
+                            : name == "mu"                                       ? kMu
+                            : (name == "sigma" || name == "sigma_n" || name == "sigma_p") ? kSigmaDensity
+                            : name == "sigma_RH"                                 ? kSigmaHall
+                            : name == "sigma_rho"                                ? kSigmaRho
+                            : name == "sigma_mu"                                 ? kSigmaMu
+                                                                                 : kSlots;
+          if (slot == kSlots) {
+            // Kept, not used: a lab's files carry more than the model needs.
+            if (name.empty())
+              Refuse(source, lineNumber,
+                     Filled(UserText("carrier", "%1 列目に名前がありません"), {std::to_string(i + 1)}));
+            for (const ExtraColumn& e : data.extra)
+              if (e.name == fields[i])
+                Refuse(source, lineNumber, Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(fields[i])}));
+            data.extra.push_back({fields[i], {}});
+            extraColumns.push_back(static_cast<int>(i));
+            continue;
+          }
+          if (column[slot] >= 0)
             Refuse(source, lineNumber, Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(fields[i])}));
-          *slot = static_cast<int>(i);
+          column[slot] = static_cast<int>(i);
           if (name == "p") data.electrons = false;
         }
-        if (tCol < 0) Refuse(source, lineNumber, UserText("carrier", "列 T がありません"));
-        if (densityCol < 0 && hallCol < 0)
-          Refuse(source, lineNumber, UserText("carrier", "列 n, p か RH がありません"));
-        if (hallCol >= 0 && sigmaCol >= 0)
-          Refuse(source, lineNumber, UserText("carrier", "RH の列には sigma を付けられません (密度の標準偏差のため)"));
+        if (column[kT] < 0) Refuse(source, lineNumber, UserText("carrier", "列 T がありません"));
+        if (column[kDensity] < 0 && column[kHall] < 0 && column[kRho] < 0 && column[kMu] < 0)
+          Refuse(source, lineNumber, UserText("carrier", "列 n, p, RH, rho, mu のどれもありません"));
+        const Slot pairs[4][2] = {{kDensity, kSigmaDensity}, {kHall, kSigmaHall}, {kRho, kSigmaRho}, {kMu, kSigmaMu}};
+        for (const auto& pair : pairs)
+          if (column[pair[1]] >= 0 && column[pair[0]] < 0)
+            Refuse(source, lineNumber,
+                   Filled(UserText("carrier", "列 \"%1\" の量の列がありません (sigma は密度の、sigma_RH は RH の標準偏差)"),
+                          {Excerpt(fields[static_cast<std::size_t>(column[pair[1]])])}));
         columns = fields.size();
+        header = true;
         continue;
       }
       columns = fields.size();
@@ -116,44 +202,78 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
       Refuse(source, lineNumber,
              Filled(UserText("carrier", "%1 列のはずが %2 列あります"),
                     {std::to_string(columns), std::to_string(fields.size())}));
-    MeasuredPoint p;
-    double value = 0;
-    if (!Number(fields[static_cast<std::size_t>(tCol)], p.T))
-      Refuse(source, lineNumber,
-             Filled(UserText("carrier", "T が数ではありません: \"%1\""),
-                    {Excerpt(fields[static_cast<std::size_t>(tCol)])}));
-    if (!(p.T >= options.lowestT && p.T <= options.highestT)) {
+    auto field = [&](Slot s) -> const std::string& { return fields[static_cast<std::size_t>(column[s])]; };
+    double T = 0;
+    if (!Number(field(kT), T))
+      Refuse(source, lineNumber, Filled(UserText("carrier", "T が数ではありません: \"%1\""), {Excerpt(field(kT))}));
+    if (!(T >= options.lowestT && T <= options.highestT)) {
       char lowest[32], highest[32];
       std::snprintf(lowest, sizeof lowest, "%g", options.lowestT);
       std::snprintf(highest, sizeof highest, "%g", options.highestT);
       Refuse(source, lineNumber,
              Filled(UserText("carrier", "T はモデルが扱える %1 K から %2 K の間にしてください"), {lowest, highest}));
     }
-    const int col = hallCol >= 0 ? hallCol : densityCol;
-    if (!Number(fields[static_cast<std::size_t>(col)], value))
-      Refuse(source, lineNumber,
-             Filled(UserText("carrier", "値が数ではありません: \"%1\""),
-                    {Excerpt(fields[static_cast<std::size_t>(col)])}));
-    if (hallCol >= 0) {
-      if (value == 0) Refuse(source, lineNumber, UserText("carrier", "RH が 0 です"));
-      const int sign = value < 0 ? -1 : 1;
-      if (hallSign != 0 && sign != hallSign)
-        Refuse(source, lineNumber, UserText("carrier", "RH の符号が前の行と違います (一種類のキャリアとして読むため)"));
-      hallSign = sign;
-      data.electrons = sign < 0;
-      p.density = options.hallFactor / (units::codata::kElementaryChargeC * std::fabs(value));
-    } else {
-      p.density = value;
+    // Each quantity of the row; an empty cell (with a header) is one not measured.
+    struct Read {
+      Slot value, sigma;
+      std::vector<MeasuredPoint>* into;
+      bool signedValue;
+    };
+    const Read reads[4] = {{kDensity, kSigmaDensity, &data.points, false},
+                           {kHall, kSigmaHall, &data.hall, true},
+                           {kRho, kSigmaRho, &data.resistivity, false},
+                           {kMu, kSigmaMu, &data.hallMobility, false}};
+    int measured = 0;
+    for (const Read& r : reads) {
+      if (column[r.value] < 0) continue;
+      const std::string& text = field(r.value);
+      if (text.empty() && header) {
+        if (column[r.sigma] >= 0 && !field(r.sigma).empty())
+          Refuse(source, lineNumber, UserText("carrier", "値のない欄に標準偏差があります"));
+        continue;
+      }
+      MeasuredPoint p;
+      p.T = T;
+      if (!Number(text, p.value))
+        Refuse(source, lineNumber, Filled(UserText("carrier", "値が数ではありません: \"%1\""), {Excerpt(text)}));
+      if (!r.signedValue && !(p.value > 0))
+        Refuse(source, lineNumber,
+               r.value == kDensity ? UserText("carrier", "密度は正の数にしてください")
+                                   : Filled(UserText("carrier", "%1 は正の数にしてください"),
+                                            {r.value == kRho ? "rho" : "mu"}));
+      if (column[r.sigma] >= 0 && !(Number(field(r.sigma), p.sigma) && p.sigma > 0))
+        Refuse(source, lineNumber,
+               Filled(UserText("carrier", "%1 は正の数にしてください"),
+                      {Excerpt(fields[static_cast<std::size_t>(column[r.sigma])])}));
+      r.into->push_back(p);
+      ++measured;
+      if (r.value == kHall) hallLines.push_back(lineNumber);
     }
-    if (!(p.density > 0) || !std::isfinite(p.density))
-      Refuse(source, lineNumber, UserText("carrier", "密度は正の数にしてください"));
-    if (sigmaCol >= 0) {
-      if (!Number(fields[static_cast<std::size_t>(sigmaCol)], p.sigma) || !(p.sigma > 0))
-        Refuse(source, lineNumber, UserText("carrier", "sigma は正の数にしてください"));
-    }
-    data.points.push_back(p);
+    if (measured == 0) Refuse(source, lineNumber, UserText("carrier", "測定値が一つもない行です"));
+    for (std::size_t k = 0; k < extraColumns.size(); ++k)
+      data.extra[k].texts.push_back(fields[static_cast<std::size_t>(extraColumns[k])]);
   }
-  if (data.points.empty()) Refuse(source, std::max(lineNumber, 1), UserText("carrier", "測定点が一つもありません"));
+  if (data.Quantities().empty())
+    Refuse(source, std::max(lineNumber, 1), UserText("carrier", "測定点が一つもありません"));
+  if (column[kDensity] < 0 && !data.hall.empty()) {
+    // The carrier type where the extrinsic carriers dominate: the lowest temperature.
+    const auto coldest = std::min_element(data.hall.begin(), data.hall.end(),
+                                          [](const MeasuredPoint& a, const MeasuredPoint& b) { return a.T < b.T; });
+    data.electrons = coldest->value < 0;
+    const bool oneSign = std::all_of(data.hall.begin(), data.hall.end(), [&](const MeasuredPoint& h) {
+      return h.value != 0 && (h.value < 0) == data.electrons;
+    });
+    if (oneSign) {
+      for (std::size_t i = 0; i < data.hall.size(); ++i) {
+        const MeasuredPoint& h = data.hall[i];
+        const double density = options.hallFactor / (units::codata::kElementaryChargeC * std::fabs(h.value));
+        if (!(density > 0) || !std::isfinite(density))
+          Refuse(source, hallLines[i], UserText("carrier", "RH から密度を求められません (大きすぎるか小さすぎます)"));
+        data.points.push_back({h.T, density, 0});
+      }
+      data.densityFromHall = true;
+    }
+  }
   return data;
 }
 

@@ -23,7 +23,7 @@ void MeasuredOverlay::Show(const MeasuredData& data) {
   shownOn_ = data.electrons ? electronChart_ : holeChart_;
   if (shownOn_.isNull()) return;
   QVector<QPointF> points;
-  for (const MeasuredPoint& p : data.points) points.append(QPointF(p.T, p.density));
+  for (const MeasuredPoint& p : data.points) points.append(QPointF(p.T, p.value));
   markers_ = new QwtPlotCurve(tr("測定値"));
   markers_->setStyle(QwtPlotCurve::NoCurve);
   markers_->setSymbol(

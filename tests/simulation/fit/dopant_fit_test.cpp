@@ -108,7 +108,7 @@ TEST(DopantFit, SaysWhenItEndsOnABoundOrFitsPoorly) {
 
   // One point three times too high: 2 % errors cannot hold it.
   MeasuredData outlier = clean;
-  outlier.points[20].density *= 3;
+  outlier.points[20].value *= 3;
   const FitResult poor = FitDopants(outlier, request);
   EXPECT_TRUE(poor.PoorFit());
   EXPECT_LT(poor.goodness, 1e-6);
@@ -199,7 +199,7 @@ TEST(MeasuredData, ReadsEveryAcceptedForm) {
   EXPECT_TRUE(csv.electrons);
   EXPECT_EQ(csv.points[1].sigma, 1e14);
   const MeasuredData bare = ParseMeasuredData("77 1e15\n300   1e16\n", "b.txt");
-  EXPECT_EQ(bare.points[0].density, 1e15);
+  EXPECT_EQ(bare.points[0].value, 1e15);
   const MeasuredData holes = ParseMeasuredData("T,p\n100,3e14\n", "c.csv");
   EXPECT_FALSE(holes.electrons);
   // Hall coefficient: density r / (q |RH|), its sign the carrier type.
@@ -207,7 +207,38 @@ TEST(MeasuredData, ReadsEveryAcceptedForm) {
   hall.hallFactor = 1.18;
   const MeasuredData rh = ParseMeasuredData("T,RH[cm^3/C]\n300,-625\n", "d.csv", hall);
   EXPECT_TRUE(rh.electrons);
-  EXPECT_NEAR(rh.points[0].density, 1.18 / (1.602176634e-19 * 625), 1e3);
+  EXPECT_NEAR(rh.points[0].value, 1.18 / (1.602176634e-19 * 625), 1e3);
+  EXPECT_TRUE(rh.densityFromHall);
+}
+
+TEST(MeasuredData, ReadsWhatAHallSetUpWritesAndKeepsTheRest) {
+  const MeasuredData lab = ParseMeasuredData(
+      "T[K],n[cm^-3],RH[cm^3/C],rho[Ohm cm],mu[cm^2/Vs],B[T],sigma_RH,operator\n"
+      "77,1e15,-6200,3.1,2000,0.5,60,ak\n"
+      "300,1.1e15,-5700,,1800,0.5,55,ak\n",
+      "lab.csv");
+  EXPECT_EQ(lab.points.size(), 2u);
+  EXPECT_FALSE(lab.densityFromHall);
+  ASSERT_EQ(lab.hall.size(), 2u);
+  EXPECT_EQ(lab.hall[1].value, -5700);
+  EXPECT_EQ(lab.hall[1].sigma, 55);
+  // The empty cell: rho not measured at 300 K.
+  ASSERT_EQ(lab.resistivity.size(), 1u);
+  EXPECT_EQ(lab.hallMobility[1].value, 1800);
+  ASSERT_EQ(lab.extra.size(), 2u);
+  EXPECT_EQ(lab.extra[0].name, "B[T]");
+  EXPECT_EQ(lab.extra[1].texts, (std::vector<std::string>{"ak", "ak"}));
+  EXPECT_EQ(lab.Quantities().size(), 4u);
+
+  // Both signs: two carriers, read as RH alone; the carrier type from the coldest row.
+  const MeasuredData mixed = ParseMeasuredData("T,RH,rho\n300,-50,40\n100,3e5,90\n250,2e3,60\n", "ge.csv");
+  EXPECT_TRUE(mixed.points.empty());
+  EXPECT_FALSE(mixed.electrons);
+  EXPECT_EQ(mixed.hall.size(), 3u);
+  double low = 0, high = 0;
+  ASSERT_TRUE(mixed.TemperatureRange(low, high));
+  EXPECT_EQ(low, 100);
+  EXPECT_EQ(high, 300);
 }
 
 TEST(MeasuredData, RefusesMalformedLinesWithFileAndLine) {
@@ -219,11 +250,14 @@ TEST(MeasuredData, RefusesMalformedLinesWithFileAndLine) {
   const Case cases[] = {
       {"T,n\n77,1e15\n300,abc\n", 3, "値が数ではありません"},
       {"T,n\n77,1e15,5\n", 2, "2 列のはずが 3 列"},
-      {"T,x\n77,1e15\n", 1, "知らない列 \"x\""},
+      {"T,x\n77,1e15\n", 1, "列 n, p, RH, rho, mu のどれもありません"},
+      {"T,n,n\n77,1e15,1e15\n", 1, "列 \"n\" が重なっています"},
+      {"T,RH,sigma\n77,-5,1\n", 1, "sigma_RH は RH の標準偏差"},
+      {"T,rho\n77,0\n", 2, "rho は正の数"},
+      {"T,n,rho\n77,,\n", 2, "測定値が一つもない行"},
       {"n,sigma\n1e15,1e13\n", 1, "列 T がありません"},
       {"T,n\n5000,1e15\n", 2, "T はモデルが扱える"},
       {"T,n\n77,-1e15\n", 2, "密度は正の数"},
-      {"T,RH\n77,-5\n300,5\n", 3, "RH の符号"},
       {"# only a comment\n", 1, "測定点が一つもありません"},
       {"77 1e15 1e13 9\n", 1, "2 列か 3 列"},
   };
