@@ -1,4 +1,5 @@
-// carrier-fit: dopant energies and densities fitted to a measured n(T) or p(T)
+// carrier-fit: dopant energies and densities, and the lattice mobilities and Hall
+// factors, fitted to measured n(T) or p(T), RH(T), rho(T) and the Hall mobility,
 // without a window. Prints the table of fitted values (or JSON).
 #include <cmath>
 #include <cstdint>
@@ -30,32 +31,55 @@ constexpr int kExitUsage = 2;
 constexpr std::uint64_t kMaxDataBytes = 8u << 20;
 
 const char kHelp[] =
-    "Usage: carrier-fit DATA [--fit LIST] [--Ed1 V ... --Na2 V]\n"
+    "Usage: carrier-fit DATA [--use LIST] [--fit LIST] [--Ed1 V ... --Na2 V]\n"
+    "                   [--muL_n V] [--muL_p V] [--beta_n V] [--beta_p V]\n"
     "                   [--material M] [--statistics S] [--gD V] [--gA V]\n"
-    "                   [--gap-narrowing G]\n"
-    "                   [--hall-factor R] [--holes] [--json]\n"
+    "                   [--gap-narrowing G] [--mobility M] [--hall-factor R]\n"
+    "                   [--holes] [--json]\n"
     "\n"
-    "Fits dopant energies and densities to measured carrier densities against\n"
-    "temperature: weighted least squares on ln(density), the model solved at the\n"
-    "measured temperatures by the same solver as the window's Run.\n"
+    "Fits dopant energies and densities, and lattice mobilities, to what a\n"
+    "temperature-dependent Hall measurement gives: weighted least squares, the\n"
+    "model solved at the measured temperatures by the same solver as the\n"
+    "window's Run.\n"
     "\n"
-    "  DATA               CSV with a header (T[K], n or p [cm^-3] or RH [cm^3/C],\n"
-    "                     optional sigma [cm^-3]) or 2-3 bare columns T, n[, sigma];\n"
-    "                     # starts a comment line\n"
-    "  --fit LIST         the parameters to fit, e.g. Ed1,Nd1,Na1 (of Ed1 Ed2 Ea1\n"
-    "                     Ea2 Nd1 Nd2 Na1 Na2); the others keep their values.\n"
-    "                     Without it: Ed1,Nd1 for n(T) data, Ea1,Na1 for p(T)\n"
+    "  DATA               CSV with a header: T[K] and any of n or p [cm^-3],\n"
+    "                     RH [cm^3/C] (either sign), rho [Ohm cm], mu [cm^2/Vs]\n"
+    "                     (the Hall mobility), each with an optional uncertainty\n"
+    "                     (sigma for the density, sigma_RH, sigma_rho, sigma_mu);\n"
+    "                     other columns are ignored; an empty cell is a value not\n"
+    "                     measured. Or 2-3 bare columns T, n[, sigma]. # starts a\n"
+    "                     comment line\n"
+    "  --use LIST         the quantities fitted, jointly, e.g. RH,rho (of n or p,\n"
+    "                     RH, rho, mu). Without it: the density where the file\n"
+    "                     has one (RH of one sign gives it, as 1/(q|RH|)), else\n"
+    "                     every quantity it has. Residuals: ln(model/measured)\n"
+    "                     (over sigma/measured where given); RH, which may change\n"
+    "                     sign, by its difference over sigma_RH, or without sigma\n"
+    "                     by asinh(RH/s), s 5% of the median measured |RH|\n"
+    "  --fit LIST         the parameters to fit, e.g. Na1,Nd1,muL_p,beta_p (of Ed1\n"
+    "                     Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2, and with RH, rho or mu\n"
+    "                     muL_n muL_p beta_n beta_p r_n r_p); the others keep\n"
+    "                     their values. Without it: Ed1,Nd1 for n-type data,\n"
+    "                     Ea1,Na1 for p-type, and with RH, rho or mu also muL of\n"
+    "                     that carrier\n"
     "  --Ed1 V ...        start values of the fitted ones and values of the fixed\n"
     "                     ones, meV and cm^-3. A density not given is 0 (no such\n"
     "                     dopant); an energy not given is 0 but Ed1, 39 meV; a\n"
     "                     fitted one not given starts at 39 meV or 1E16 cm^-3\n"
+    "  --muL_n V ...      lattice mobility at 300 K (cm^2/Vs) and its exponent\n"
+    "                     (muL = muL_300 (T/300)^-beta): start or fixed values;\n"
+    "                     the material's by default\n"
     "  --material, --statistics, --gD, --gA, --gap-narrowing   as for\n"
     "                     carrier-sweep (the narrowing follows the fitted densities)\n"
-    "  --hall-factor R    Hall factor for an RH column (1)\n"
+    "  --mobility M       scattering (the default with RH, rho or mu) or arora\n"
+    "  --hall-factor R    Hall factors of the model (R, RN,RP or mechanism), and\n"
+    "                     the r of a density read from RH (1)\n"
     "  --holes            bare columns hold p, not n\n"
     "  --json             print JSON instead of the table\n"
     "\n"
-    "Energies are kept within 0-1000 meV and densities within 1E8-1E22 cm^-3; a\n"
+    "Energies are kept within 0-1000 meV, densities within 1E8-1E22 cm^-3,\n"
+    "mobilities within 1-1E6 cm^2/Vs, exponents within 0-5, Hall factors within\n"
+    "0.5-2.5; a\n"
     "parameter that ends on such a bound is reported as not determined. The\n"
     "output names every fixed parameter, the material, statistics, gD, gA and Hall\n"
     "factor used. With sigma for every point it gives the goodness of fit (the\n"
@@ -78,12 +102,21 @@ std::string Number(double v) {
 
 // The values a fit starts from: those given; a fitted one not given from
 // FitStartValue; the others 0, but Ed1 at the window's 39 meV.
-EnteredParameters StartValues(const double (&given)[kFitParameterCount], const std::vector<int>& fitted) {
+EnteredParameters StartValues(const double (&given)[kAllFitParameterCount], const std::vector<int>& fitted) {
   double v[kFitParameterCount] = {39, 0, 0, 0, 0, 0, 0, 0};
-  for (int i : fitted) v[i] = FitStartValue(i);
+  for (int i : fitted)
+    if (i < kFitParameterCount) v[i] = FitStartValue(i);
   for (int i = 0; i < kFitParameterCount; ++i)
     if (!std::isnan(given[i])) v[i] = given[i];
   return EnteredParameters{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 0, 0};
+}
+
+// muL_n .. r_p as the fitted choice holds them.
+double TransportValue(const ModelChoice& c, int i) {
+  const CarrierTransportParameters& t = i % 2 == 0 ? c.material.electronTransport : c.material.holeTransport;
+  if (i < 10) return t.latticeMobility300;
+  if (i < 12) return t.latticeExponent;
+  return i == 12 ? c.hallFactorN : c.hallFactorP;
 }
 
 int Main(int argc, char** argv) {
@@ -91,20 +124,24 @@ int Main(int argc, char** argv) {
   app.set_help_flag();
   app.allow_extras();
   bool help = false, json = false, holes = false;
-  std::string data, fit, material, statistics, gD, gA, hallFactor, gapNarrowing;
-  std::string values[kFitParameterCount];
+  std::string data, fit, use, material, statistics, gD, gA, hallFactor, gapNarrowing, mobility;
+  std::string values[kAllFitParameterCount];
   app.add_flag("--help,-h", help);
   app.add_flag("--json", json);
   app.add_flag("--holes", holes);
   app.add_option("data", data);
   app.add_option("--fit", fit);
+  app.add_option("--use", use);
+  app.add_option("--mobility", mobility);
   app.add_option("--material", material);
   app.add_option("--statistics", statistics);
   app.add_option("--gD", gD);
   app.add_option("--gA", gA);
   app.add_option("--gap-narrowing", gapNarrowing);
   app.add_option("--hall-factor", hallFactor);
-  for (int i = 0; i < kFitParameterCount; ++i) app.add_option(std::string("--") + FitParameterName(i), values[i]);
+  // r_n and r_p come from --hall-factor.
+  for (int i = 0; i < kAllFitParameterCount - 2; ++i)
+    app.add_option(std::string("--") + FitParameterName(i), values[i]);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -119,12 +156,23 @@ int Main(int argc, char** argv) {
     std::string rest = fit + ",";
     for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
       const int index = FitParameterIndex(rest.substr(0, comma));
-      if (index < 0) return Usage("--fit '" + fit + "': not a list of Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2");
+      if (index < 0)
+        return Usage("--fit '" + fit +
+                     "': not a list of Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2 muL_n muL_p beta_n beta_p r_n r_p");
       request.fitted.push_back(index);
     }
   }
-  double given[kFitParameterCount];
-  for (int i = 0; i < kFitParameterCount; ++i) {
+  if (!use.empty()) {
+    std::string rest = use + ",";
+    for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
+      MeasuredQuantity q;
+      if (!ParseMeasuredQuantity(rest.substr(0, comma), q))
+        return Usage("--use '" + use + "': not a list of n, p, RH, rho, mu");
+      request.quantities.push_back(q);
+    }
+  }
+  double given[kAllFitParameterCount];
+  for (int i = 0; i < kAllFitParameterCount; ++i) {
     given[i] = std::nan("");
     if (values[i].empty()) continue;
     try {
@@ -134,16 +182,22 @@ int Main(int argc, char** argv) {
     }
   }
   std::string problem;
-  if (!ReadModelChoice(ModelChoiceTexts{material, statistics, gD, gA, "", "", gapNarrowing}, request.choice, problem))
+  if (!ReadModelChoice(
+          ModelChoiceTexts{material, statistics, gD, gA, "", "", gapNarrowing, mobility, hallFactor},
+          request.choice, problem))
     return Usage(problem);
+  for (int i = kFitParameterCount; i < kAllFitParameterCount - 2; ++i) {
+    if (std::isnan(given[i])) continue;
+    if (!(given[i] >= 0) || !std::isfinite(given[i]))
+      return Usage(std::string("--") + FitParameterName(i) + " '" + values[i] + "': must be at least 0");
+    CarrierTransportParameters& t = i % 2 == 0 ? request.choice.material.electronTransport
+                                               : request.choice.material.holeTransport;
+    (i < 10 ? t.latticeMobility300 : t.latticeExponent) = given[i];
+  }
   MeasuredDataOptions options;
   options.headerlessIsHoles = holes;
-  if (!hallFactor.empty()) {
-    char* end = nullptr;
-    options.hallFactor = std::strtod(hallFactor.c_str(), &end);
-    if (end != hallFactor.c_str() + hallFactor.size() || !(options.hallFactor > 0))
-      return Usage("--hall-factor '" + hallFactor + "': not a positive number");
-  }
+  // A density read from RH takes the electrons' factor where RH < 0; one factor is the usual case.
+  if (!hallFactor.empty() && !request.choice.hallFactorByMechanism) options.hallFactor = request.choice.hallFactorN;
 
   FitResult result;
   bool electrons = true;
@@ -151,7 +205,8 @@ int Main(int argc, char** argv) {
     const MeasuredData measured = ParseMeasuredData(
         ReadSmallFile(data, UserText("carrier", "測定データを開けませんでした。"), kMaxDataBytes), data, options);
     electrons = measured.electrons;
-    if (request.fitted.empty()) request.fitted = DefaultFitParameters(electrons);
+    if (request.quantities.empty()) request.quantities = DefaultFitQuantities(measured);
+    if (request.fitted.empty()) request.fitted = DefaultFitParameters(electrons, request.quantities);
     request.start = StartValues(given, request.fitted);
     result = FitDopants(measured, request);
   } catch (const CommandError& e) {
@@ -160,6 +215,7 @@ int Main(int argc, char** argv) {
   const double values8[kFitParameterCount] = {result.values.Ed1, result.values.Ed2, result.values.Ea1,
                                               result.values.Ea2, result.values.Nd1, result.values.Nd2,
                                               result.values.Na1, result.values.Na2};
+  const bool transport = result.choice.TransportOn();
   auto fixed = [&](int i) {
     for (int f : request.fitted)
       if (f == i) return false;
@@ -177,6 +233,9 @@ int Main(int argc, char** argv) {
     out["model_note"] = result.modelNote;
     out["iterations"] = result.iterations;
     out["data"] = electrons ? "n" : "p";
+    out["quantities"] = nlohmann::json::array();
+    for (MeasuredQuantity q : request.quantities) out["quantities"].push_back(MeasuredQuantityName(q, electrons));
+    out["mobility"] = MobilityModelName(result.choice.mobility);
     out["material"] = request.choice.material.name;
     out["statistics"] = StatisticsName(request.choice.statistics);
     out["gD"] = request.choice.DonorDegeneracy();
@@ -186,6 +245,9 @@ int Main(int argc, char** argv) {
     out["fixed"] = nlohmann::json::object();
     for (int i = 0; i < kFitParameterCount; ++i)
       if (fixed(i)) out["fixed"][FitParameterName(i)] = values8[i];
+    if (transport)
+      for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
+        if (fixed(i)) out["fixed"][FitParameterName(i)] = TransportValue(result.choice, i);
     out["parameters"] = nlohmann::json::object();
     for (const FittedValue& v : result.parameters) {
       nlohmann::json p;
@@ -207,7 +269,7 @@ int Main(int argc, char** argv) {
   } else {
     std::printf("%-6s %14s %14s\n", "", "value", "std. error");
     for (const FittedValue& v : result.parameters) {
-      const char* unit = v.index < 4 ? "meV" : "cm^-3";
+      const char* unit = FitParameterUnit(v.index);
       if (v.determined)
         std::printf("%-6s %14s %14s %s\n", FitParameterName(v.index), Number(v.value).c_str(),
                     Number(v.standardError).c_str(), unit);
@@ -223,10 +285,19 @@ int Main(int argc, char** argv) {
     std::printf("\nfixed:");
     for (int i = 0; i < kFitParameterCount; ++i)
       if (fixed(i)) std::printf(" %s %s %s;", FitParameterName(i), Number(values8[i]).c_str(), i < 4 ? "meV" : "cm^-3");
-    std::printf("\n%s data; material %s, statistics %s, gD %s, gA %s, Hall factor %s\n", electrons ? "n(T)" : "p(T)",
-                request.choice.material.name.c_str(), StatisticsName(request.choice.statistics),
+    if (transport)
+      for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
+        if (fixed(i)) std::printf(" %s %s %s;", FitParameterName(i), Number(TransportValue(result.choice, i)).c_str(),
+                                  FitParameterUnit(i));
+    std::string used;
+    for (MeasuredQuantity q : request.quantities) used += std::string(used.empty() ? "" : ",") +
+                                                          MeasuredQuantityName(q, electrons);
+    std::printf("\n%s-type data, fitted %s; material %s, statistics %s, gD %s, gA %s, Hall factor %s", electrons ? "n" : "p",
+                used.c_str(), request.choice.material.name.c_str(), StatisticsName(request.choice.statistics),
                 Number(request.choice.DonorDegeneracy()).c_str(), Number(request.choice.AcceptorDegeneracy()).c_str(),
                 Number(options.hallFactor).c_str());
+    if (transport) std::printf(", mobility %s", MobilityModelName(result.choice.mobility));
+    std::printf("\n");
     std::printf("\nreduced chi-square %s, %d iterations, %s\n", Number(result.chi2Reduced).c_str(), result.iterations,
                 result.converged ? "converged" : "NOT converged");
     if (result.uncertaintiesGiven) std::printf("goodness of fit %s\n", Number(result.goodness).c_str());

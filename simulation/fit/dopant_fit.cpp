@@ -7,9 +7,11 @@
 #include <gsl/gsl_multifit_nlinear.h>
 #include <gsl/gsl_vector.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "simulation/commands/errors.h"
 #include "simulation/commands/run_command.h"
@@ -20,94 +22,193 @@
 #include "simulation/model/units.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/neutrality_warning.h"
+#include "simulation/transport/record_transport.h"
 
 namespace carrier {
 
 namespace {
 
-constexpr double kEnergyHalfRangeMeV = 500;                         // E in (0, 1000) meV
-constexpr double kLogDensityCentre = 15, kLogDensityHalfRange = 7;  // N in (1e8, 1e22) cm^-3
-constexpr double kSmallestModelDensity = 1e-300;
+constexpr double kSmallestModelValue = 1e-300;
 constexpr double kJacobianStep = 1e-5;  // in the transformed variables
 constexpr double kLargestCorrelation = 0.999;
+// s of the RH residual without sigma, as a share of the median measured |RH|: a
+// point near the sign change is taken to be uncertain by about that much, as a
+// Hall voltage's noise floor makes it, while the points well away from zero weigh
+// as on a logarithmic scale.
+constexpr double kHallScaleShare = 0.05;
 // tanh(u) this close to +-1: the value sits on an end of its range (for energies
 // within 1e-3 meV of 0 or 1000 meV).
 constexpr double kAtBound = 1e-6;
 
-const char* const kNames[kFitParameterCount] = {"Ed1", "Ed2", "Ea1", "Ea2", "Nd1", "Nd2", "Na1", "Na2"};
+const char* const kNames[kAllFitParameterCount] = {"Ed1",   "Ed2",   "Ea1",    "Ea2",    "Nd1", "Nd2", "Na1",
+                                                   "Na2",   "muL_n", "muL_p", "beta_n", "beta_p", "r_n", "r_p"};
 
-double EnteredValue(const EnteredParameters& e, int i) {
-  const double v[] = {e.Ed1, e.Ed2, e.Ea1, e.Ea2, e.Nd1, e.Nd2, e.Na1, e.Na2};
-  return v[i];
+// How each parameter is bounded: value = centre + half tanh(u), or its log10.
+struct Range {
+  double centre, half;
+  bool logarithmic;
+  const char* unit;
+  const char* low;
+  const char* high;
+};
+Range RangeOf(int i) {
+  if (i < 4) return {500, 500, false, "meV", "0 meV", "1000 meV"};
+  if (i < 8) return {15, 7, true, "cm^-3", "1E8 cm^-3", "1E22 cm^-3"};
+  if (i < 10) return {3, 3, true, "cm^2/Vs", "1 cm^2/Vs", "1E6 cm^2/Vs"};
+  if (i < 12) return {2.5, 2.5, false, "", "0", "5"};
+  return {1.5, 1, false, "", "0.5", "2.5"};
 }
-void SetEntered(EnteredParameters& e, int i, double v) {
-  double* const slots[] = {&e.Ed1, &e.Ed2, &e.Ea1, &e.Ea2, &e.Nd1, &e.Nd2, &e.Na1, &e.Na2};
-  *slots[i] = v;
-}
-bool IsEnergy(int i) { return i < 4; }
 
 double FromFree(int i, double u) {
-  return IsEnergy(i) ? kEnergyHalfRangeMeV * (1 + std::tanh(u))
-                     : std::pow(10.0, kLogDensityCentre + kLogDensityHalfRange * std::tanh(u));
+  const Range r = RangeOf(i);
+  const double v = r.centre + r.half * std::tanh(u);
+  return r.logarithmic ? std::pow(10.0, v) : v;
 }
 double ToFree(int i, double v) {
-  return IsEnergy(i) ? std::atanh(v / kEnergyHalfRangeMeV - 1)
-                     : std::atanh((std::log10(v) - kLogDensityCentre) / kLogDensityHalfRange);
+  const Range r = RangeOf(i);
+  return std::atanh(((r.logarithmic ? std::log10(v) : v) - r.centre) / r.half);
+}
+bool Inside(int i, double v) {
+  const Range r = RangeOf(i);
+  const double x = r.logarithmic ? (v > 0 ? std::log10(v) : -1e300) : v;
+  return x > r.centre - r.half && x < r.centre + r.half;
 }
 // d(value)/du, for the standard errors.
 double Slope(int i, double u) {
+  const Range r = RangeOf(i);
   const double sech2 = 1 - std::tanh(u) * std::tanh(u);
-  return IsEnergy(i) ? kEnergyHalfRangeMeV * sech2 : FromFree(i, u) * std::log(10.0) * kLogDensityHalfRange * sech2;
+  return r.logarithmic ? FromFree(i, u) * std::log(10.0) * r.half * sech2 : r.half * sech2;
 }
+
+// Every parameter a fit may vary, in one place.
+struct Values {
+  EnteredParameters entered;
+  ModelChoice choice;
+};
+double* Slot(Values& v, int i) {
+  EnteredParameters& e = v.entered;
+  MaterialDefinition& m = v.choice.material;
+  double* const slots[kAllFitParameterCount] = {&e.Ed1,
+                                                &e.Ed2,
+                                                &e.Ea1,
+                                                &e.Ea2,
+                                                &e.Nd1,
+                                                &e.Nd2,
+                                                &e.Na1,
+                                                &e.Na2,
+                                                &m.electronTransport.latticeMobility300,
+                                                &m.holeTransport.latticeMobility300,
+                                                &m.electronTransport.latticeExponent,
+                                                &m.holeTransport.latticeExponent,
+                                                &v.choice.hallFactorN,
+                                                &v.choice.hallFactorP};
+  return slots[i];
+}
+double Get(const Values& v, int i) { return *Slot(const_cast<Values&>(v), i); }
+
+bool SameDopants(const EnteredParameters& a, const EnteredParameters& b) {
+  return a.Ed1 == b.Ed1 && a.Ed2 == b.Ed2 && a.Ea1 == b.Ea1 && a.Ea2 == b.Ea2 && a.Nd1 == b.Nd1 && a.Nd2 == b.Nd2 &&
+         a.Na1 == b.Na1 && a.Na2 == b.Na2;
+}
+
+struct Solved {
+  bool ok = false;
+  bool unmet = false;
+  double EF = 0;  // J
+  double n = 0, p = 0;
+};
 
 struct Problem {
   const MeasuredData* data;
   const FitRequest* request;
-  MaterialConstants constants;
+  std::vector<MeasuredQuantity> quantities;
+  ModelChoice choice;                            // with the mobility model a transport quantity needs
+  std::vector<double> temperatures;              // every measured T once, ascending
+  std::vector<std::vector<std::size_t>> where;   // per quantity and point: its index in temperatures
+  double hallScale = 1;                          // s of the RH residual without sigma
+  bool transport = false;
+  // The solves of the last dopant values: mobility parameters alone change no density.
+  bool cached = false;
+  EnteredParameters cachedDopants;
+  std::vector<Solved> solved;
 };
 
-EnteredParameters ValuesAt(const Problem& p, const gsl_vector* x) {
-  EnteredParameters e = p.request->start;
+Values ValuesAt(const Problem& p, const gsl_vector* x) {
+  Values v{p.request->start, p.choice};
   for (std::size_t k = 0; k < p.request->fitted.size(); ++k) {
     const int i = p.request->fitted[k];
-    SetEntered(e, i, FromFree(i, gsl_vector_get(x, k)));
+    *Slot(v, i) = FromFree(i, gsl_vector_get(x, k));
   }
-  return e;
+  return v;
 }
 
-// The model's density (cm^-3) at each measured temperature; `unmet`, where given,
-// learns where the model could not meet the balance.
-std::vector<double> ModelDensities(const Problem& p, const EnteredParameters& e, UnmetBalance* unmet = nullptr) {
-  const SIParameters si = ToSIParameters(e, p.request->choice);
+void Solve(Problem& p, const Values& v) {
+  if (p.cached && SameDopants(p.cachedDopants, v.entered)) return;
+  const SIParameters si = ToSIParameters(v.entered, v.choice);
   // The gap narrowing follows the densities being fitted.
-  MaterialConstants constants = p.constants;
-  ApplyGapNarrowing(constants, p.request->choice, e);
+  MaterialConstants constants = ChosenConstants(v.choice, v.entered);
   SolverWorkingValues w;
-  std::vector<double> out;
   double guess = std::numeric_limits<double>::quiet_NaN();
-  for (const MeasuredPoint& m : p.data->points) {
-    double density = kSmallestModelDensity;
+  p.solved.assign(p.temperatures.size(), Solved());
+  for (std::size_t i = 0; i < p.temperatures.size(); ++i) {
     try {
-      const ResultRecord r = SolveFermiLevel(si, constants, w, m.T, guess);
-      if (unmet != nullptr) unmet->Note(m.T, w.balanceUnmet);
+      const ResultRecord r = SolveFermiLevel(si, constants, w, p.temperatures[i], guess);
+      p.solved[i] = {true, w.balanceUnmet, w.EF, r.nT, r.pT};
       guess = w.EF;
-      density = p.data->electrons ? r.nT : r.pT;
     } catch (const CommandError&) {
       // A trial step beyond what the model can compute: a poor fit, not an end.
     }
-    out.push_back(std::max(density, kSmallestModelDensity));
+  }
+  p.cached = true;
+  p.cachedDopants = v.entered;
+}
+
+// The model's value of each quantity at each of its measured points.
+std::vector<std::vector<double>> ModelValues(Problem& p, const Values& v) {
+  Solve(p, v);
+  std::optional<RecordTransport> transport;
+  if (p.transport) transport.emplace(v.entered, v.choice);
+  std::vector<std::vector<double>> out(p.quantities.size());
+  for (std::size_t q = 0; q < p.quantities.size(); ++q) {
+    for (std::size_t index : p.where[q]) {
+      const Solved& s = p.solved[index];
+      double value = std::numeric_limits<double>::quiet_NaN();
+      if (s.ok) {
+        if (p.quantities[q] == MeasuredQuantity::kDensity) {
+          value = p.data->electrons ? s.n : s.p;
+        } else {
+          const TransportValues t = transport->At(p.temperatures[index], s.EF, s.n, s.p);
+          value = p.quantities[q] == MeasuredQuantity::kHallCoefficient ? t.hallCoefficient
+                  : p.quantities[q] == MeasuredQuantity::kResistivity   ? t.rho
+                                                                        : t.hallMobility;
+        }
+      }
+      out[q].push_back(value);
+    }
   }
   return out;
 }
 
-double Weight(const MeasuredPoint& m) { return m.sigma > 0 ? m.value / m.sigma : 1; }
+double Residual(const Problem& p, MeasuredQuantity q, const MeasuredPoint& m, double model) {
+  if (q == MeasuredQuantity::kHallCoefficient) {
+    if (!std::isfinite(model)) model = 0;
+    if (m.sigma > 0) return (model - m.value) / m.sigma;
+    return std::asinh(model / p.hallScale) - std::asinh(m.value / p.hallScale);
+  }
+  const double weight = m.sigma > 0 ? m.value / m.sigma : 1;
+  if (!(model > kSmallestModelValue) || !std::isfinite(model))
+    model = std::isinf(model) ? 1 / kSmallestModelValue : kSmallestModelValue;
+  return weight * std::log(model / m.value);
+}
 
 int Residuals(const gsl_vector* x, void* params, gsl_vector* f) {
-  const Problem& p = *static_cast<const Problem*>(params);
-  const std::vector<double> model = ModelDensities(p, ValuesAt(p, x));
-  for (std::size_t i = 0; i < model.size(); ++i) {
-    const MeasuredPoint& m = p.data->points[i];
-    gsl_vector_set(f, i, Weight(m) * std::log(model[i] / m.value));
+  Problem& p = *static_cast<Problem*>(params);
+  const std::vector<std::vector<double>> model = ModelValues(p, ValuesAt(p, x));
+  std::size_t row = 0;
+  for (std::size_t q = 0; q < p.quantities.size(); ++q) {
+    const std::vector<MeasuredPoint>& points = p.data->Series(p.quantities[q]);
+    for (std::size_t i = 0; i < points.size(); ++i)
+      gsl_vector_set(f, row++, Residual(p, p.quantities[q], points[i], model[q][i]));
   }
   return GSL_SUCCESS;
 }
@@ -138,20 +239,40 @@ int Jacobian(const gsl_vector* x, void* params, gsl_matrix* J) {
 
 }  // namespace
 
-const char* FitParameterName(int index) { return index >= 0 && index < kFitParameterCount ? kNames[index] : ""; }
+const char* FitParameterName(int index) { return index >= 0 && index < kAllFitParameterCount ? kNames[index] : ""; }
 
 int FitParameterIndex(const std::string& name) {
-  for (int i = 0; i < kFitParameterCount; ++i)
+  for (int i = 0; i < kAllFitParameterCount; ++i)
     if (name == kNames[i]) return i;
   return -1;
 }
+
+const char* FitParameterUnit(int index) { return RangeOf(index).unit; }
+
+bool IsTransportParameter(int index) { return index >= kFitParameterCount && index < kAllFitParameterCount; }
 
 std::vector<int> DefaultFitParameters(bool electrons) {
   return electrons ? std::vector<int>{FitParameterIndex("Ed1"), FitParameterIndex("Nd1")}
                    : std::vector<int>{FitParameterIndex("Ea1"), FitParameterIndex("Na1")};
 }
 
-double FitStartValue(int index) { return IsEnergy(index) ? 39 : 1e16; }
+std::vector<int> DefaultFitParameters(bool electrons, const std::vector<MeasuredQuantity>& quantities) {
+  std::vector<int> fitted = DefaultFitParameters(electrons);
+  for (MeasuredQuantity q : quantities) {
+    if (q != MeasuredQuantity::kDensity) {
+      fitted.push_back(FitParameterIndex(electrons ? "muL_n" : "muL_p"));
+      break;
+    }
+  }
+  return fitted;
+}
+
+std::vector<MeasuredQuantity> DefaultFitQuantities(const MeasuredData& data) {
+  if (!data.points.empty()) return {MeasuredQuantity::kDensity};
+  return data.Quantities();
+}
+
+double FitStartValue(int index) { return index < 4 ? 39 : 1e16; }
 
 bool FitResult::AllDetermined() const {
   for (const FittedValue& v : parameters)
@@ -160,26 +281,74 @@ bool FitResult::AllDetermined() const {
 }
 
 FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
-  const std::size_t count = request.fitted.size(), n = data.points.size();
+  const std::size_t count = request.fitted.size();
   const std::string kCannot = UserText("carrier", "フィットできません。");
+  Problem problem{&data, &request, request.quantities.empty() ? DefaultFitQuantities(data) : request.quantities,
+                  request.choice};
+  std::size_t n = 0;
+  for (std::size_t q = 0; q < problem.quantities.size(); ++q) {
+    const MeasuredQuantity quantity = problem.quantities[q];
+    for (std::size_t r = 0; r < q; ++r)
+      if (problem.quantities[r] == quantity)
+        Refuse(kCannot, Filled(UserText("carrier", "%1 が二度選ばれています"),
+                               {MeasuredQuantityName(quantity, data.electrons)}));
+    if (data.Series(quantity).empty())
+      Refuse(kCannot, Filled(UserText("carrier", "測定データに %1 がありません"),
+                             {MeasuredQuantityName(quantity, data.electrons)}));
+    n += data.Series(quantity).size();
+    problem.transport |= quantity != MeasuredQuantity::kDensity;
+  }
   if (count == 0) Refuse(kCannot, UserText("carrier", "フィットするパラメータが選ばれていません"));
   if (n <= count)
     Refuse(kCannot, UserText("carrier", "測定点の数がフィットするパラメータの数より多くなければなりません"));
+  if (problem.transport && !problem.choice.TransportOn()) problem.choice.mobility = MobilityModel::kScattering;
+  if (problem.transport) {
+    const std::string wrong = MobilityModelProblem(problem.choice);
+    if (!wrong.empty()) Refuse(kCannot, wrong);
+  }
+  const Values start{request.start, problem.choice};
   for (std::size_t k = 0; k < count; ++k) {
     const int i = request.fitted[k];
-    if (i < 0 || i >= kFitParameterCount) Refuse(kCannot, UserText("carrier", "知らないパラメータです"));
+    if (i < 0 || i >= kAllFitParameterCount) Refuse(kCannot, UserText("carrier", "知らないパラメータです"));
     for (std::size_t j = 0; j < k; ++j)
       if (request.fitted[j] == i) Refuse(kCannot, Filled(UserText("carrier", "%1 が二度選ばれています"), {kNames[i]}));
-    const double v = EnteredValue(request.start, i);
-    const bool inside = IsEnergy(i) ? v > 0 && v < 2 * kEnergyHalfRangeMeV : v > 1e8 && v < 1e22;
-    if (!inside)
-      Refuse(kCannot,
-             Filled(IsEnergy(i)
-                        ? UserText("carrier", "%1 の初期値は 0 から 1000 meV の間 (両端を除く) にしてください")
-                        : UserText("carrier", "%1 の初期値は 1E8 から 1E22 cm^-3 の間 (両端を除く) にしてください"),
-                    {kNames[i]}));
+    if (IsTransportParameter(i)) {
+      if (!problem.transport)
+        Refuse(kCannot, Filled(UserText("carrier", "%1 のフィットには RH, rho か mu の測定値が要ります"), {kNames[i]}));
+      if (i < 12 && problem.choice.mobility != MobilityModel::kScattering)
+        Refuse(kCannot,
+               Filled(UserText("carrier", "%1 は散乱の移動度モデルでだけフィットできます"), {kNames[i]}));
+      if (i >= 12 && problem.choice.hallFactorByMechanism)
+        Refuse(kCannot, Filled(UserText("carrier", "%1: ホール因子を散乱機構から決める設定ではフィットできません"),
+                               {kNames[i]}));
+    }
+    const Range r = RangeOf(i);
+    if (!Inside(i, Get(start, i)))
+      Refuse(kCannot, Filled(UserText("carrier", "%1 の初期値は %2 から %3 の間 (両端を除く) にしてください"),
+                             {kNames[i], r.low, r.high}));
   }
-  Problem problem{&data, &request, ChosenConstants(request.choice)};
+  for (MeasuredQuantity q : problem.quantities)
+    for (const MeasuredPoint& m : data.Series(q)) problem.temperatures.push_back(m.T);
+  std::sort(problem.temperatures.begin(), problem.temperatures.end());
+  problem.temperatures.erase(std::unique(problem.temperatures.begin(), problem.temperatures.end()),
+                             problem.temperatures.end());
+  std::vector<double> hallMagnitudes;
+  for (MeasuredQuantity q : problem.quantities) {
+    std::vector<std::size_t> where;
+    for (const MeasuredPoint& m : data.Series(q)) {
+      where.push_back(static_cast<std::size_t>(
+          std::lower_bound(problem.temperatures.begin(), problem.temperatures.end(), m.T) -
+          problem.temperatures.begin()));
+      if (q == MeasuredQuantity::kHallCoefficient) hallMagnitudes.push_back(std::fabs(m.value));
+    }
+    problem.where.push_back(std::move(where));
+  }
+  if (!hallMagnitudes.empty()) {
+    const auto middle = hallMagnitudes.begin() + static_cast<std::ptrdiff_t>(hallMagnitudes.size() / 2);
+    std::nth_element(hallMagnitudes.begin(), middle, hallMagnitudes.end());
+    problem.hallScale = kHallScaleShare * *middle;
+  }
+  if (!(problem.hallScale > 0)) problem.hallScale = 1;
 
   gsl_set_error_handler_off();
   gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();
@@ -189,7 +358,7 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
   std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> x(gsl_vector_alloc(count), gsl_vector_free);
   for (std::size_t k = 0; k < count; ++k) {
     const int i = request.fitted[k];
-    gsl_vector_set(x.get(), k, ToFree(i, EnteredValue(request.start, i)));
+    gsl_vector_set(x.get(), k, ToFree(i, Get(start, i)));
   }
   gsl_multifit_nlinear_fdf fdf{};
   fdf.f = Residuals;
@@ -213,7 +382,8 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
   const double freedom = static_cast<double>(n - count);
   result.chi2Reduced = chi2 / freedom;
   result.uncertaintiesGiven = true;
-  for (const MeasuredPoint& m : data.points) result.uncertaintiesGiven &= m.sigma > 0;
+  for (MeasuredQuantity q : problem.quantities)
+    for (const MeasuredPoint& m : data.Series(q)) result.uncertaintiesGiven &= m.sigma > 0;
   if (result.uncertaintiesGiven) {
     result.goodness = gsl_cdf_chisq_Q(chi2, freedom);
     if (result.PoorFit())
@@ -227,12 +397,28 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
                                    "不確かさ (sigma) のない点があるため、換算 χ² に絶対的な尺度はありません "
                                    "(標準誤差は散らばりから見積もっています)");
   }
-  result.values = ValuesAt(problem, best);
-  const std::vector<double> model = ModelDensities(problem, result.values, &result.unmetBalance);
+  const Values fitted = ValuesAt(problem, best);
+  result.values = fitted.entered;
+  result.choice = fitted.choice;
+  problem.cached = false;
+  const std::vector<std::vector<double>> model = ModelValues(problem, fitted);
+  for (std::size_t i = 0; i < problem.temperatures.size(); ++i)
+    result.unmetBalance.Note(problem.temperatures[i], problem.solved[i].unmet);
   result.modelNote = UnmetBalanceText(result.unmetBalance, request.choice.IsDefault());
-  for (std::size_t i = 0; i < n; ++i) {
-    result.curve.push_back({data.points[i].T, model[i]});
-    result.residuals.push_back(gsl_vector_get(residual, i));
+  std::size_t row = 0;
+  for (std::size_t q = 0; q < problem.quantities.size(); ++q) {
+    FittedSeries series;
+    series.quantity = problem.quantities[q];
+    const std::vector<MeasuredPoint>& points = data.Series(series.quantity);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      series.measured.push_back({points[i].T, points[i].value});
+      series.model.push_back({points[i].T, model[q][i]});
+      series.residuals.push_back(gsl_vector_get(residual, row++));
+      result.residuals.push_back(series.residuals.back());
+      result.residualT.push_back(points[i].T);
+    }
+    if (series.quantity == MeasuredQuantity::kDensity) result.curve = series.model;
+    result.series.push_back(std::move(series));
   }
 
   // Covariance from the Jacobian at the optimum (columns that depend on the others
@@ -251,9 +437,8 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
     v.atBound = !(1 - std::fabs(std::tanh(u)) > kAtBound);
     if (v.atBound) {
       v.determined = false;
-      v.note = Filled(
-          UserText("carrier", "範囲の端 (%1) に達しました: 測定データから決まりません"),
-          {IsEnergy(i) ? (std::tanh(u) > 0 ? "1000 meV" : "0 meV") : (std::tanh(u) > 0 ? "1E22 cm^-3" : "1E8 cm^-3")});
+      v.note = Filled(UserText("carrier", "範囲の端 (%1) に達しました: 測定データから決まりません"),
+                      {std::tanh(u) > 0 ? RangeOf(i).high : RangeOf(i).low});
     } else if (!(variance > 0) || !std::isfinite(variance)) {
       v.determined = false;
       v.note = UserText("carrier", "測定データから決まりません (他のパラメータと区別できません)");

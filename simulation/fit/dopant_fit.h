@@ -1,10 +1,22 @@
 #pragma once
-// Fitting dopant energies and densities to measured n(T) or p(T): weighted least
-// squares on ln(density) with GSL's trust-region solver (gsl_multifit_nlinear),
-// the model solved at the measured temperatures by the same solver as a Run.
-// Energies (meV) are bounded to 0..1000 and densities (cm^-3) to 1e8..1e22 by a
-// smooth change of variable (E = 500 (1 + tanh u), log10 N = 15 + 7 tanh v), so
-// that densities stay positive and the solver needs no bounds of its own.
+// Fitting dopant energies and densities, and the lattice mobilities and Hall
+// factors, to what a Hall measurement gives: n(T) or p(T), RH(T), rho(T) and the
+// Hall mobility, alone or together. Weighted least squares with GSL's
+// trust-region solver (gsl_multifit_nlinear), the model solved at the measured
+// temperatures by the same solver as a Run, once per temperature for every
+// quantity.
+//
+// Residuals: ln(model / measured) for the density, rho and mu, times
+// measured / sigma where sigma is given. RH changes sign where both carriers
+// conduct, where a logarithm cannot follow it: with sigma_RH the signed
+// difference over sigma_RH; without, asinh(RH / s) - asinh(RHmeasured / s) with s
+// 5 % of the median measured |RH|, which is ln|RH| (up to a constant) for the
+// points far from the sign change and stays finite and smooth through it.
+//
+// Each parameter is bounded by a smooth change of variable, so that the solver
+// needs no bounds of its own: energies 0..1000 meV (E = 500 (1 + tanh u)),
+// densities 1e8..1e22 cm^-3 (log10 N = 15 + 7 tanh u), lattice mobilities
+// 1..1e6 cm^2/Vs, their exponents 0..5, Hall factors 0.5..2.5.
 #include <string>
 #include <vector>
 
@@ -15,14 +27,22 @@
 
 namespace carrier {
 
-// Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2, as the fields and the result file order them.
+// Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2, as the fields and the result file order them;
+// then the transport's muL_n muL_p beta_n beta_p r_n r_p.
 constexpr int kFitParameterCount = 8;
+constexpr int kAllFitParameterCount = 14;
 const char* FitParameterName(int index);
 int FitParameterIndex(const std::string& name);  // -1 when unknown
+const char* FitParameterUnit(int index);         // "meV", "cm^-3", "cm^2/Vs", ""
+bool IsTransportParameter(int index);
 
 // What a fit varies when nobody says: the level and density of the first donor for
-// n(T), of the first acceptor for p(T).
+// n(T), of the first acceptor for p(T); with a transport quantity, also the
+// lattice mobility of that carrier.
 std::vector<int> DefaultFitParameters(bool electrons);
+std::vector<int> DefaultFitParameters(bool electrons, const std::vector<MeasuredQuantity>& quantities);
+// The density when the data have one, else every quantity they have.
+std::vector<MeasuredQuantity> DefaultFitQuantities(const MeasuredData& data);
 // Where a fitted parameter starts when no value is given: 39 meV, 1E16 cm^-3 (the
 // window's first donor). Every density not given and not fitted is 0: no dopant
 // nobody asked for.
@@ -34,9 +54,20 @@ constexpr double kLowestGoodness = 1e-3;
 
 struct FitRequest {
   EnteredParameters start;  // meV and cm^-3: the fitted ones start here, the rest stay
-  std::vector<int> fitted;  // indices into Ed1..Na2
+  std::vector<int> fitted;  // indices into Ed1..r_p
+  // The transport's start values are its material's and Hall factors; a
+  // transport quantity without a mobility model uses the scattering one.
   ModelChoice choice;
   int maxIterations = 200;
+  std::vector<MeasuredQuantity> quantities;  // empty: DefaultFitQuantities
+};
+
+// One measured quantity as fitted: the model at each measured point.
+struct FittedSeries {
+  MeasuredQuantity quantity = MeasuredQuantity::kDensity;
+  std::vector<ChartPoint> measured;  // T, value
+  std::vector<ChartPoint> model;     // T, the model's value
+  std::vector<double> residuals;     // as minimised
 };
 
 struct FittedValue {
@@ -63,10 +94,13 @@ struct FitResult {
   std::vector<FittedValue> parameters;           // in the order of request.fitted
   std::vector<std::vector<double>> correlation;  // same order; NaN where undetermined
   EnteredParameters values;                      // the start with the fitted values put in
-  std::vector<ChartPoint> curve;                 // the model's density at each measured T
+  ModelChoice choice;                            // the request's with the fitted transport values put in
+  std::vector<FittedSeries> series;              // per quantity used, in the request's order
+  std::vector<ChartPoint> curve;                 // the model's density at each measured T (density fitted)
   UnmetBalance unmetBalance;                     // measured temperatures where that model is not neutral
   std::string modelNote;                         // in words, empty where every one is
-  std::vector<double> residuals;                 // weighted ln(model / measured) per point
+  std::vector<double> residuals;                 // every series' residuals, in order
+  std::vector<double> residualT;                 // their temperatures
   bool AllDetermined() const;
 };
 
