@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "bench/bench_fakes.h"
+#include "resultfile/csv_export.h"
 #include "resultfile/file_faults.h"
 #include "resultfile/result_commands.h"
 #include "simulation/commands/errors.h"
@@ -19,6 +22,7 @@
 #include "simulation/commands/run_command.h"
 #include "simulation/commands/series_points.h"
 #include "simulation/commands/value_readout.h"
+#include "simulation/solver/sweep_records.h"
 
 namespace {
 
@@ -143,6 +147,40 @@ void BM_Open(benchmark::State& st) {
   std::remove(path.c_str());
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A full sweep written as CSV rows, without (0) and with (1) the transport
+// columns (p-type germanium, the scattering mobility): what --with-transport costs.
+void BM_SweepCsv(benchmark::State& st) {
+  carrier::EnteredParameters e;
+  e.Ea1 = 10;
+  e.Na1 = 1e13;
+  e.To = 10;
+  e.Te = 700;
+  carrier::ModelChoice choice;
+  choice.material = *carrier::FindBuiltInMaterial("Ge");
+  choice.mobility = carrier::MobilityModel::kScattering;
+  const bool transport = st.range(0) == 1;
+  std::size_t bytes = 0;
+  for (auto _ : st) {
+    const std::vector<carrier::ResultRecord> records = carrier::SweepRecords(e, choice, 1);
+    std::optional<carrier::RecordTransport> columns;
+    if (transport) columns.emplace(e, choice);
+    std::string csv;
+    std::vector<double> values;
+    if (st.range(0) == 3) {
+      benchmark::DoNotOptimize(records);
+    } else if (st.range(0) == 2) {
+      carrier::RecordTransport only(e, choice);
+      for (const carrier::ResultRecord& r : records) benchmark::DoNotOptimize(only.Columns(r, values));
+    } else {
+      for (const carrier::ResultRecord& r : records) csv += carrier::CsvRow(r, nullptr, columns ? &*columns : nullptr);
+    }
+    bytes = csv.size();
+    benchmark::DoNotOptimize(csv);
+  }
+  st.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SweepCsv)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,11 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/model/material.h"
 #include "simulation/model/units.h"
 #include "simulation/solver/fermi_solver.h"
+#include "simulation/solver/sweep_records.h"
+#include "simulation/transport/record_transport.h"
 
 namespace {
 
@@ -44,6 +47,48 @@ void BM_FitThreeParameters(benchmark::State& st) {
   st.counters["iterations"] = iterations;
 }
 BENCHMARK(BM_FitThreeParameters)->Unit(benchmark::kMillisecond);
+
+// A joint fit of RH and rho (50 temperatures each, across the sign change of a
+// p-type germanium crystal's RH) with four parameters: Na1, muL_p, beta_p, muL_n.
+void BM_FitHallAndResistivity(benchmark::State& st) {
+  carrier::EnteredParameters truth;
+  truth.Ea1 = 10;
+  truth.Na1 = 1e13;
+  carrier::ModelChoice choice;
+  choice.material = *carrier::FindBuiltInMaterial("Ge");
+  choice.mobility = carrier::MobilityModel::kScattering;
+  std::vector<double> temperatures;
+  for (int i = 0; i < 50; ++i) temperatures.push_back(80 + 320.0 * i / 49);
+  const std::vector<carrier::ResultRecord> records = carrier::SolveAtTemperatures(truth, choice, temperatures);
+  const carrier::RecordTransport transport(truth, choice);
+  carrier::MeasuredData data;
+  data.electrons = false;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    carrier::TransportValues v;
+    transport.At(records[i], v);
+    const double wobble = 1 + 0.02 * std::sin(static_cast<double>(i) * 2.1);
+    data.hall.push_back({records[i].T, v.hallCoefficient * wobble, 0});
+    data.resistivity.push_back({records[i].T, v.rho * wobble, 0});
+  }
+  carrier::FitRequest request;
+  request.choice = choice;
+  request.start = truth;
+  request.start.Na1 = 3e13;
+  request.choice.material.holeTransport.latticeMobility300 = 1000;
+  request.choice.material.holeTransport.latticeExponent = 2;
+  request.choice.material.electronTransport.latticeMobility300 = 3000;
+  request.quantities = {carrier::MeasuredQuantity::kHallCoefficient, carrier::MeasuredQuantity::kResistivity};
+  request.fitted = {carrier::FitParameterIndex("Na1"), carrier::FitParameterIndex("muL_p"),
+                    carrier::FitParameterIndex("beta_p"), carrier::FitParameterIndex("muL_n")};
+  int iterations = 0;
+  for (auto _ : st) {
+    const carrier::FitResult fit = carrier::FitDopants(data, request);
+    iterations = fit.iterations;
+    benchmark::DoNotOptimize(fit);
+  }
+  st.counters["iterations"] = iterations;
+}
+BENCHMARK(BM_FitHallAndResistivity)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
