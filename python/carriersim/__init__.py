@@ -159,41 +159,78 @@ def arrhenius(T, density, T1, T2, *, power=0, result=None, material="Si"):
     return _core.arrhenius(T, density, float(T1), float(T2), model, float(power))
 
 
-def fit(T, n=None, p=None, sigma=None, fit=None, *, material="Si", statistics="boltzmann", gD=None,
-        gA=None, ionisation=None, gap_narrowing=None, max_iterations=200, **start):
-    """Fits dopant energies and densities to measured n(T) or p(T).
+_TRANSPORT_NAMES = ("muL_n", "muL_p", "beta_n", "beta_p")
 
-    Weighted least squares on ln(density) (weights density/sigma where sigma is
-    given), the model solved at each measured T. `fit` names the fitted ones of
-    Ed1..Na2 (None: Ed1, Nd1 for n; Ea1, Na1 for p); `start` gives start values of
-    the fitted ones and the values of the fixed ones. A density not given is 0 (no
-    dopant nobody asked for); an energy not given is 0 but Ed1, 39 meV; a fitted
-    one not given starts at 39 meV or 1e16 cm^-3.
+
+def fit(T, n=None, p=None, sigma=None, fit=None, *, RH=None, rho=None, mu=None, sigma_RH=None, sigma_rho=None,
+        sigma_mu=None, use=None, material="Si", statistics="boltzmann", gD=None, gA=None, ionisation=None,
+        gap_narrowing=None, mobility=None, hall_factor=None, max_iterations=200, **start):
+    """Fits dopants, and lattice mobilities, to what a Hall measurement gives.
+
+    T (K) with any of n or p (cm^-3), RH (cm^3/C, either sign), rho (Ohm cm) and
+    mu (the Hall mobility, cm^2/Vs), each an array as long as T (NaN where not
+    measured) with its optional uncertainty (sigma for the density, sigma_RH,
+    sigma_rho, sigma_mu). `use` names the quantities fitted jointly (None: the
+    density where given, else every one given). Residuals: ln(model/measured),
+    times measured/sigma where sigma is given; RH, which may change sign, by its
+    difference over sigma_RH, or without sigma by asinh(RH/s), s 5 % of the median
+    measured |RH|.
+
+    `fit` names the fitted ones of Ed1..Na2 and, with RH, rho or mu, muL_n, muL_p,
+    beta_n, beta_p, r_n, r_p (None: Ed1, Nd1 for n-type; Ea1, Na1 for p-type; with
+    a transport quantity also muL of that carrier). `start` gives start values of
+    the fitted ones and the values of the fixed ones (muL_n=..., beta_p=... the
+    material's by default). A density not given is 0 (no dopant nobody asked
+    for); an energy not given is 0 but Ed1, 39 meV; a fitted one not given starts
+    at 39 meV or 1e16 cm^-3. mobility: "scattering" (the default with a
+    transport quantity) or "arora"; hall_factor as for sweep.
 
     Returns a dict: converged (stopped by its convergence test, no parameter at an
     end of its range), iterations, chi2_reduced, goodness_of_fit (the probability
     of a chi-square this large; NaN unless every point has its sigma),
     goodness_note, parameters (per fitted name: value, standard_error,
     determined, at_bound, note), fixed (the others' values), model (material,
-    statistics, gD, gA), correlation, values (all eight), T, model_cm3, residuals.
+    statistics, gD, gA, mobility), correlation, values (all of them),
+    quantities, series (per quantity: T, measured, model, residuals), and for
+    the density T, model_cm3; residuals (every series', in order).
     """
-    if (n is None) == (p is None):
-        raise ValueError("fit: give exactly one of n and p")
-    unknown = sorted(set(start) - set(PARAMETER_NAMES))
+    if n is not None and p is not None:
+        raise ValueError("fit: give at most one of n and p")
+    measured = {}
+    for name, values, sig in (("n", n, sigma), ("p", p, sigma), ("RH", RH, sigma_RH), ("rho", rho, sigma_rho),
+                              ("mu", mu, sigma_mu)):
+        if values is not None:
+            measured[name] = (np.asarray(values, dtype=float), None if sig is None else np.asarray(sig, dtype=float))
+    if not measured:
+        raise ValueError("fit: give at least one of n, p, RH, rho, mu")
+    unknown = sorted(set(start) - set(PARAMETER_NAMES) - set(_TRANSPORT_NAMES))
     if unknown:
         raise TypeError(f"fit() got unexpected keyword arguments: {', '.join(unknown)}")
+    temperatures = np.asarray(T, dtype=float)
+    if n is not None or p is not None:
+        electrons = n is not None
+    else:
+        rh = np.asarray(RH, dtype=float) if RH is not None else None
+        # The carrier type where the extrinsic carriers dominate: the coldest Hall point.
+        known = np.flatnonzero(np.isfinite(rh)) if rh is not None else []
+        electrons = bool(rh[known[np.argmin(temperatures[known])]] < 0) if len(known) else True
+    quantities = [use] if isinstance(use, str) else (None if use is None else list(use))
+    if quantities is None:
+        quantities = [q for q in ("n", "p") if q in measured] or list(measured)
     if fit is None:
-        names = _core.default_fit_parameters(n is not None)
+        names = _core.default_fit_parameters(electrons, quantities)
     else:
         names = [fit] if isinstance(fit, str) else list(fit)
     values = dict(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=0, Nd2=0, Na1=0, Na2=0)
     for name in names:
         if name in values:
             values[name] = _core.fit_start_value(name)
-    values.update(start)
+    values.update({k: v for k, v in start.items() if k in PARAMETER_NAMES})
+    transport = {k: float(v) for k, v in start.items() if k in _TRANSPORT_NAMES}
     parameters = _parameters(**values)
-    model = _model(material, statistics, gD, gA, ionisation, 0.1, gap_narrowing)
-    density = np.asarray(n if n is not None else p, dtype=float)
-    sig = None if sigma is None else np.asarray(sigma, dtype=float)
-    return _core.fit(np.asarray(T, dtype=float), density, n is not None, sig, names, parameters, model,
+    transported = any(q not in ("n", "p") for q in quantities)
+    if mobility is None and transported:
+        mobility = "scattering"
+    model = _model(material, statistics, gD, gA, ionisation, 0.1, gap_narrowing, mobility, hall_factor)
+    return _core.fit(temperatures, measured, electrons, quantities, names, parameters, transport, model,
                      int(max_iterations))

@@ -58,8 +58,10 @@ def test_fit_finds_the_donor_that_made_the_data():
     assert fitted["parameters"]["Nd1"]["value"] == pytest.approx(2e16, rel=1e-6)
     assert fitted["values"]["Na1"] == 1e14
     assert fitted["correlation"].shape == (2, 2)
-    with pytest.raises(ValueError, match="exactly one of n and p"):
+    with pytest.raises(ValueError, match="at least one of n, p, RH, rho, mu"):
         carriersim.fit(T, fit=["Nd1"])
+    with pytest.raises(ValueError, match="at most one of n and p"):
+        carriersim.fit(T, n=truth.n_cm3, p=truth.p_cm3)
     with pytest.raises(ValueError, match="'Nd3' is not one of"):
         carriersim.fit(T, n=truth.n_cm3, fit=["Nd3"])
     with pytest.raises(ValueError, match=r"n\[2\]: a measured density must be above 0"):
@@ -76,7 +78,7 @@ def test_fit_follows_the_data_and_hides_no_dopant():
     assert fitted["converged"]
     assert fitted["parameters"]["Ea1"]["value"] == pytest.approx(44, rel=1e-6)
     assert fitted["fixed"]["Nd1"] == 0 and fitted["fixed"]["Nd2"] == 0
-    assert fitted["model"] == {"material": "Si", "statistics": "boltzmann", "gD": 2.0, "gA": 4.0}
+    assert fitted["model"] == {"material": "Si", "statistics": "boltzmann", "gD": 2.0, "gA": 4.0, "mobility": "none"}
     assert np.isnan(fitted["goodness_of_fit"]) and fitted["goodness_note"]
     # With sigma for every point the goodness is a probability.
     sigma = 0.02 * truth.p_cm3
@@ -91,3 +93,28 @@ def test_a_model_pickles_with_its_whole_choice():
     assert (again.material, again.statistics, again.gA, again.ionisation) == (
         "Si-lit", "fermi-dirac", 6, ["altermatt-As", "level", "altermatt-B", "level"])
     assert pickle.loads(pickle.dumps(carriersim.sweep(Te=20).model)).is_default
+
+
+def test_fit_of_hall_coefficient_and_resistivity_across_the_sign_change():
+    # p-type germanium: the model's own RH and rho with a fixed +-2 % wobble; the fit
+    # starts a factor 3 and 2 away and finds the acceptors and hole mobility again.
+    T = np.linspace(80, 400, 40)
+    truth = carriersim.solve(T, Ed1=0, Nd1=0, Ea1=10, Na1=1e13, material="Ge", mobility="scattering")
+    wobble = 1 + 0.02 * np.sin(np.arange(40) * 2.1)
+    RH, rho = truth.RH * wobble, truth.rho * wobble
+    assert RH[0] > 0 and RH[-1] < 0
+    # NaN: a value not measured at that temperature.
+    rho[5] = np.nan
+    fitted = carriersim.fit(T, RH=RH, rho=rho, fit=["Na1", "muL_p", "beta_p"], material="Ge", Ea1=10, Na1=3e13,
+                            muL_p=900)
+    assert fitted["converged"]
+    assert fitted["quantities"] == ["RH", "rho"]
+    assert fitted["model"]["mobility"] == "scattering"
+    assert fitted["parameters"]["Na1"]["value"] == pytest.approx(1e13, rel=0.03)
+    assert fitted["parameters"]["muL_p"]["value"] == pytest.approx(1900, rel=0.05)
+    assert fitted["values"]["muL_n"] == 3900
+    assert len(fitted["series"]["rho"]["T"]) == 39
+    assert np.sign(fitted["series"]["RH"]["model"][-1]) == -1
+    # Without a transport quantity there is no mobility to fit.
+    with pytest.raises(ValueError, match="muL_p"):
+        carriersim.fit(T, p=truth.p_cm3, fit=["muL_p"], material="Ge", Ea1=10)
