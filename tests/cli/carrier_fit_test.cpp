@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/resultfile/file_fakes.h"
 
@@ -66,6 +67,44 @@ TEST_F(FitCommand, ConvergedFitAsJson) {
   EXPECT_GT(out["parameters"]["Nd1"]["stderr"].get<double>(), 0);
   EXPECT_EQ(out["correlation"].size(), 2u);
   EXPECT_GT(out["iterations"].get<int>(), 0);
+}
+
+// A Hall set-up's file of p-type germanium: RH through its sign change, rho, and a
+// column the model does not use. carrier-sweep makes it; the fit finds Na1 again.
+TEST_F(FitCommand, FitsRhAndRhoAcrossTheSignChange) {
+  const std::string csv = folder.Path("ge.csv");
+  ASSERT_EQ(std::system(("'" CARRIER_SWEEP_PATH "' --material Ge --Ed1 0 --Nd1 0 --Ea1 10 --Na1 1e13 --To 80 --Te 400 "
+                         "--step 8 --format csv --with-transport -o '" +
+                         csv + "'")
+                            .c_str()),
+            0);
+  const std::string model = ReadBytes(csv);
+  std::string data = "T[K],RH[cm^3/C],rho[Ohm cm],B[T]\n";
+  std::size_t at = model.find('\n') + 1;
+  int row = 0;
+  while (at < model.size()) {
+    const std::size_t end = model.find('\n', at);
+    std::vector<std::string> f;
+    std::string line = model.substr(at, end - at) + ",";
+    for (std::size_t c; (c = line.find(',')) != std::string::npos; line.erase(0, c + 1)) f.push_back(line.substr(0, c));
+    const double wobble = row++ % 2 == 0 ? 1.015 : 0.985;
+    data += f[0] + "," + std::to_string(std::atof(f[7].c_str()) * wobble) + "," +
+            std::to_string(std::atof(f[6].c_str()) * wobble) + ",0.5\n";
+    at = end + 1;
+  }
+  WriteBytes(folder.Path("hall.csv"), data);
+  ASSERT_EQ(Fit("'" + folder.Path("hall.csv") + "' --material Ge --Ea1 10 --Na1 3e13 --json"), 0) << Err() << Out();
+  const nlohmann::json out = nlohmann::json::parse(Out());
+  EXPECT_EQ(out["data"], "p");
+  EXPECT_EQ(out["quantities"], nlohmann::json::array({"RH", "rho"}));
+  EXPECT_EQ(out["mobility"], "scattering");
+  EXPECT_NEAR(out["parameters"]["Na1"]["value"].get<double>() / 1e13, 1, 0.05);
+  EXPECT_NEAR(out["parameters"]["muL_p"]["value"].get<double>() / 1900, 1, 0.05);
+  EXPECT_EQ(out["fixed"]["muL_n"].get<double>(), 3900);
+  EXPECT_EQ(Fit("'" + folder.Path("hall.csv") + "' --use n --material Ge"), 2);
+  EXPECT_NE(Err().find("p がありません"), std::string::npos) << Err();
+  EXPECT_EQ(Fit("'" + folder.Path("hall.csv") + "' --use RH,Q --material Ge"), 2);
+  EXPECT_NE(Err().find("--use 'RH,Q': not a list of n, p, RH, rho, mu"), std::string::npos) << Err();
 }
 
 TEST_F(FitCommand, UndeterminedParameterExitsOne) {

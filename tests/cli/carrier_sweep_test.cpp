@@ -284,6 +284,31 @@ TEST_F(SweepCommand, GapNarrowingForSiliconOnlyRecordedInFileAndCsv) {
   EXPECT_NE(Errors().find("not one of none, klaassen"), std::string::npos) << Errors();
 }
 
+TEST_F(SweepCommand, TransportColumnsAndTheMobilityRecordedInTheFile) {
+  const std::string out = folder.Path("ge.dat");
+  ASSERT_EQ(Sweep("--material Ge --Ed1 0 --Nd1 0 --Ea1 10 --Na1 1e13 --mobility scattering --hall-factor mechanism -o '" +
+                  out + "'"),
+            0)
+      << Errors();
+  EXPECT_NE(ReadBytes(out).find("\r\nmobility=scattering\r\nhall-factor=mechanism\r\n"), std::string::npos);
+  // The file's choice comes back with --from, and its columns with --with-transport.
+  const std::string csv = folder.Path("ge.csv");
+  ASSERT_EQ(Sweep("--from '" + out + "' --format csv --with-transport --with-parameters -o '" + csv + "'"), 0)
+      << Errors();
+  const std::string text = ReadBytes(csv);
+  EXPECT_NE(text.find("# mobility=scattering, hall-factor=mechanism\n"), std::string::npos);
+  EXPECT_NE(text.find("\nT[K],EF[eV],nT[cm^-3],pT[cm^-3],mu_n[cm^2/Vs],mu_p[cm^2/Vs],rho[Ohm cm],RH[cm^3/C],"
+                      "muH[cm^2/Vs]\n"),
+            std::string::npos);
+  // Default output keeps its four columns; --with-transport asks for CSV and a mobility that fits.
+  EXPECT_EQ(Sweep("--with-transport -o '" + out + "'"), 2);
+  EXPECT_NE(Errors().find("--with-transport only with --format csv"), std::string::npos) << Errors();
+  EXPECT_EQ(Sweep("--material Ge --mobility arora --format csv --with-transport -o '" + csv + "'"), 2);
+  EXPECT_NE(Errors().find("--mobility: the mobility of Arora et al. is for silicon"), std::string::npos) << Errors();
+  EXPECT_EQ(Sweep("--hall-factor 1.2 -o '" + out + "'"), 2);
+  EXPECT_NE(Errors().find("--hall-factor needs a mobility model"), std::string::npos) << Errors();
+}
+
 TEST_F(SweepCommand, LongSweepsGoToCsvOnly) {
   EXPECT_EQ(Sweep("--material Ge --To 1 --Te 100 --step 0.01 -o '" + folder.Path("long.dat") + "'"), 2);
   EXPECT_NE(Errors().find("9901 temperatures; a result file holds at most 7000: use --format csv"), std::string::npos)
