@@ -38,6 +38,12 @@ bool ParsePositive(const std::string& text, double& out) {
   return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out > 0;
 }
 
+bool ParseNonNegative(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
+}
+
 }  // namespace
 
 std::string ModelTrailerText(const ModelChoice& choice) {
@@ -61,6 +67,14 @@ std::string ModelTrailerText(const ModelChoice& choice) {
     out += std::string("gap-narrowing=") + GapNarrowingName(choice.gapNarrowing) + kLineEnd;
   if (choice.TransportOn()) {
     out += std::string("mobility=") + MobilityModelName(choice.mobility) + kLineEnd;
+    // A built-in material's lattice mobilities as a fit left them.
+    const CarrierTransportParameters &e = choice.material.electronTransport, &h = choice.material.holeTransport;
+    if (builtIn != nullptr && (e.latticeMobility300 != builtIn->electronTransport.latticeMobility300 ||
+                               h.latticeMobility300 != builtIn->holeTransport.latticeMobility300 ||
+                               e.latticeExponent != builtIn->electronTransport.latticeExponent ||
+                               h.latticeExponent != builtIn->holeTransport.latticeExponent))
+      out += "lattice-mobility=" + Number(e.latticeMobility300) + "," + Number(h.latticeMobility300) + "," +
+             Number(e.latticeExponent) + "," + Number(h.latticeExponent) + kLineEnd;
     out += "hall-factor=" + (choice.hallFactorByMechanism
                                  ? std::string("mechanism")
                                  : Number(choice.hallFactorN) + "," + Number(choice.hallFactorP)) +
@@ -130,6 +144,24 @@ ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::
     } else if (key == "mobility") {
       if (!ParseMobilityModel(value, choice.mobility))
         Refuse(path, lineNumber, Filled(UserText("carrier", "移動度のモデル \"%1\" が読めません"), {Excerpt(value)}));
+    } else if (key == "lattice-mobility") {
+      double v[4];
+      std::istringstream parts(value);
+      std::string part;
+      int i = 0;
+      while (std::getline(parts, part, ',')) {
+        if (i >= 4 || !ParseNonNegative(part, v[i]))
+          Refuse(path, lineNumber,
+                 Filled(UserText("carrier", "格子移動度の指定 \"%1\" が読めません"), {Excerpt(value)}));
+        ++i;
+      }
+      if (i != 4 || !(v[0] > 0 && v[1] > 0))
+        Refuse(path, lineNumber,
+               Filled(UserText("carrier", "格子移動度の指定 \"%1\" が読めません"), {Excerpt(value)}));
+      choice.material.electronTransport.latticeMobility300 = v[0];
+      choice.material.holeTransport.latticeMobility300 = v[1];
+      choice.material.electronTransport.latticeExponent = v[2];
+      choice.material.holeTransport.latticeExponent = v[3];
     } else if (key == "hall-factor") {
       const std::size_t comma = value.find(',');
       choice.hallFactorByMechanism = value == "mechanism";

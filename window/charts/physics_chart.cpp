@@ -11,6 +11,7 @@
 #include <qwt_scale_engine.h>
 #include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
 #include <qwt_text.h>
 #include <QColor>
 #include <QFont>
@@ -82,6 +83,8 @@ void PhysicsChart::SetLogarithmicLeftAxis(bool on, const QString& title) {
   QwtText t = axisTitle(yLeft);
   t.setText(title);
   setAxisTitle(yLeft, t);
+  const int bracket = title.indexOf(QLatin1Char('['));
+  unit_ = bracket >= 0 ? title.mid(bracket + 1).remove(QLatin1Char(']')).toStdString() : std::string();
   FollowData();
 }
 
@@ -121,6 +124,12 @@ void PhysicsChart::ShowCurves(const std::vector<StyledCurve>& curves) {
     }
     auto* curve = new QwtPlotCurve(c.title);
     curve->setPen(c.pen);
+    if (c.markers) {
+      curve->setStyle(QwtPlotCurve::NoCurve);
+      curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::NoBrush), c.pen, QSize(6, 6)));
+      curve->setLegendAttribute(QwtPlotCurve::LegendShowSymbol);
+      curve->setZ(curve->z() + 2);
+    }
     curve->setRenderHint(QwtPlotItem::RenderAntialiased);
     if (c.pen.style() != Qt::SolidLine) {
       // Qwt draws long lines in short pieces, each starting the dash pattern

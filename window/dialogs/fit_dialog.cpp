@@ -1,5 +1,6 @@
 #include "window/dialogs/fit_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <qwt_plot.h>
@@ -28,11 +29,26 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("測定データへのフィット"));
   auto* layout = new QVBoxLayout(this);
   auto* checks = new QGridLayout();
+  auto* quantities = new QHBoxLayout();
+  quantities->addWidget(new QLabel(tr("フィットする測定量:"), this));
+  const char* const kQuantityNames[4] = {"FitDensity", "FitRH", "FitRho", "FitMu"};
+  const QString kQuantityTexts[4] = {tr("密度"), QStringLiteral("RH"), QStringLiteral("ρ"), tr("ホール移動度")};
+  for (int q = 0; q < 4; ++q) {
+    QuantityChecks[q] = new QCheckBox(kQuantityTexts[q], this);
+    QuantityChecks[q]->setObjectName(QString::fromLatin1(kQuantityNames[q]));
+    quantities->addWidget(QuantityChecks[q]);
+  }
+  quantities->addStretch();
+  layout->addLayout(quantities);
   layout->addWidget(new QLabel(tr("フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):"), this));
-  for (int i = 0; i < kFitParameterCount; ++i) {
+  for (int i = 0; i < kAllFitParameterCount; ++i) {
     ParameterChecks[i] = new QCheckBox(QString::fromLatin1(FitParameterName(i)), this);
     ParameterChecks[i]->setObjectName(QStringLiteral("Fit") + QString::fromLatin1(FitParameterName(i)));
     checks->addWidget(ParameterChecks[i], i / 4, i % 4);
+    if (IsTransportParameter(i))
+      ParameterChecks[i]->setToolTip(
+          tr("移動度のパラメータ (RH, ρ, ホール移動度のフィットで): muL = 300 K の格子散乱移動度 [cm^2/Vs]、"
+             "beta = その温度指数、r = ホール因子。初期値は材料の値"));
   }
   layout->addLayout(checks);
   auto* buttons = new QHBoxLayout();
@@ -79,14 +95,29 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
 
 std::vector<int> FitDialog::Chosen() const {
   std::vector<int> chosen;
-  for (int i = 0; i < kFitParameterCount; ++i)
+  for (int i = 0; i < kAllFitParameterCount; ++i)
     if (ParameterChecks[i]->isChecked()) chosen.push_back(i);
   return chosen;
 }
 
-void FitDialog::TickFor(bool electrons) {
+std::vector<MeasuredQuantity> FitDialog::ChosenQuantities() const {
+  std::vector<MeasuredQuantity> chosen;
+  for (int q = 0; q < 4; ++q)
+    if (QuantityChecks[q]->isChecked() && QuantityChecks[q]->isEnabled())
+      chosen.push_back(static_cast<MeasuredQuantity>(q));
+  return chosen;
+}
+
+void FitDialog::TickFor(const MeasuredData& data) {
+  const std::vector<MeasuredQuantity> quantities = DefaultFitQuantities(data);
+  QuantityChecks[0]->setText(data.electrons ? QStringLiteral("n") : QStringLiteral("p"));
+  for (int q = 0; q < 4; ++q) {
+    const auto quantity = static_cast<MeasuredQuantity>(q);
+    QuantityChecks[q]->setEnabled(!data.Series(quantity).empty());
+    QuantityChecks[q]->setChecked(std::find(quantities.begin(), quantities.end(), quantity) != quantities.end());
+  }
   for (QCheckBox* box : ParameterChecks) box->setChecked(false);
-  for (int i : DefaultFitParameters(electrons)) ParameterChecks[i]->setChecked(true);
+  for (int i : DefaultFitParameters(data.electrons, quantities)) ParameterChecks[i]->setChecked(true);
 }
 
 void FitDialog::Clear() {
@@ -99,13 +130,15 @@ void FitDialog::Clear() {
   ApplyButton->setEnabled(false);
 }
 
-void FitDialog::ShowResult(const FitResult& result, const std::vector<double>& temperatures) {
+void FitDialog::ShowResult(const FitResult& result) {
   const int count = static_cast<int>(result.parameters.size());
   ResultTable->setRowCount(count);
   QStringList names;
   for (int r = 0; r < count; ++r) {
     const FittedValue& v = result.parameters[static_cast<std::size_t>(r)];
-    const QString unit = v.index < 4 ? QStringLiteral(" meV") : QStringLiteral(" cm^-3");
+    const QString unit = *FitParameterUnit(v.index) != '\0'
+                             ? QStringLiteral(" ") + QString::fromLatin1(FitParameterUnit(v.index))
+                             : QString();
     names << QString::fromLatin1(FitParameterName(v.index));
     ResultTable->setItem(r, 0, new QTableWidgetItem(names.back()));
     ResultTable->setItem(r, 1, new QTableWidgetItem(Value(v.value) + unit));
@@ -134,8 +167,8 @@ void FitDialog::ShowResult(const FitResult& result, const std::vector<double>& t
   if (!result.modelNote.empty()) summary += QStringLiteral("\n") + QString::fromStdString(result.modelNote);
   Summary->setText(summary);
   QVector<QPointF> points;
-  for (std::size_t i = 0; i < result.residuals.size() && i < temperatures.size(); ++i)
-    points.append(QPointF(temperatures[i], result.residuals[i]));
+  for (std::size_t i = 0; i < result.residuals.size() && i < result.residualT.size(); ++i)
+    points.append(QPointF(result.residualT[i], result.residuals[i]));
   residuals_->setSamples(points);
   ResidualPlot->replot();
   ApplyButton->setEnabled(result.converged);

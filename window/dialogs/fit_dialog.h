@@ -1,5 +1,5 @@
 #pragma once
-// The fit of dopant parameters to measured data: which parameters to fit, the
+// The fit to measured data: which quantities and which parameters to fit, the
 // table of results with standard errors and correlations, and the residuals.
 // The window does the work; this only shows it.
 #include <vector>
@@ -23,14 +23,18 @@ class FitDialog : public QDialog {
  public:
   explicit FitDialog(QWidget* parent);
 
-  // The parameters ticked, as indices into Ed1..Na2.
+  // The parameters ticked, as indices into Ed1..r_p.
   std::vector<int> Chosen() const;
-  void ShowResult(const FitResult& result, const std::vector<double>& temperatures);
+  // The quantities ticked.
+  std::vector<MeasuredQuantity> ChosenQuantities() const;
+  void ShowResult(const FitResult& result);
   void Clear();
-  // Ticks what fits the data's carrier type (Ed1, Nd1 for n; Ea1, Na1 for p), nothing else.
-  void TickFor(bool electrons);
+  // Offers the data's quantities and ticks what fits them (DefaultFitQuantities,
+  // then the parameters DefaultFitParameters gives for the carrier type), nothing else.
+  void TickFor(const MeasuredData& data);
 
-  QCheckBox* ParameterChecks[kFitParameterCount];
+  QCheckBox* ParameterChecks[kAllFitParameterCount];
+  QCheckBox* QuantityChecks[4];  // the density, RH, rho, mu
   QPushButton* FitButton;
   QPushButton* ApplyButton;  // the fitted values into the fields, then Run
   QTableWidget* ResultTable;

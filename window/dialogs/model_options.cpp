@@ -1,11 +1,15 @@
 #include "window/dialogs/model_options.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QVariant>
 
 #include "simulation/commands/errors.h"
 #include "simulation/commands/text_formats.h"
@@ -126,6 +130,28 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
       tr("高濃度ドープによるバンドギャップ縮小: Klaassen, Slotboom, de Graaff (1992)、"
          "全不純物濃度から。半分は Ec、半分は Ev が動きます (シリコンのみ)"));
   grid->addWidget(GapNarrowingBox, 5, 1, 1, 2);
+
+  label(tr("移動度"), 6);
+  MobilityBox = new QComboBox(this);
+  MobilityBox->setObjectName(QStringLiteral("MobilityBox"));
+  MobilityBox->addItem(tr("なし"));
+  MobilityBox->addItem(tr("散乱"));
+  MobilityBox->addItem(QStringLiteral("Arora 1982"));
+  MobilityBox->setToolTip(
+      tr("抵抗率とホール係数のための移動度: 散乱 = 格子、イオン化不純物 (Brooks-Herring)、中性不純物 (Erginsoy) "
+         "を Matthiessen の規則で合成 (材料の値)。Arora = Arora ら (1982) の経験式 (シリコンのみ)。"
+         "キャリア密度は変わりません"));
+  grid->addWidget(MobilityBox, 6, 1, 1, 2);
+  HallFactorBox = new QComboBox(this);
+  HallFactorBox->setObjectName(QStringLiteral("HallFactorBox"));
+  HallFactorBox->addItem(QStringLiteral("r = 1"), QVariantList{1.0, 1.0});
+  HallFactorBox->addItem(tr("r: 散乱機構から"), QVariant());
+  HallFactorBox->setToolTip(tr("ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から "
+                               "(格子 3π/8、イオン化不純物 315π/512、中性不純物 1)"));
+  grid->addWidget(HallFactorBox, 6, 3, 1, 2);
+  connect(MobilityBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+          [this](int index) { HallFactorBox->setEnabled(index != 0); });
+  HallFactorBox->setEnabled(false);
   connect(MaterialBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { MaterialChanged(); });
   MaterialChanged();
 }
@@ -146,6 +172,10 @@ void ModelOptionsPanel::MaterialChanged() {
   }
   if (!silicon) GapNarrowingBox->setCurrentIndex(0);
   GapNarrowingBox->setEnabled(silicon);
+  // Arora's mobility is silicon's.
+  if (!silicon && MobilityBox->currentIndex() == 2) MobilityBox->setCurrentIndex(1);
+  if (auto* model = qobject_cast<QStandardItemModel*>(MobilityBox->model()))
+    model->item(2)->setEnabled(silicon);
 }
 
 ModelChoice ModelOptionsPanel::Choice() const {
@@ -166,7 +196,64 @@ ModelChoice ModelOptionsPanel::Choice() const {
     (i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]) = m;
   }
   choice.gapNarrowing = GapNarrowingBox->currentIndex() == 1 ? GapNarrowing::kKlaassen : GapNarrowing::kNone;
+  const MobilityModel mobility[3] = {MobilityModel::kNone, MobilityModel::kScattering, MobilityModel::kArora};
+  choice.mobility = mobility[std::max(0, MobilityBox->currentIndex())];
+  const QVariant factors = HallFactorBox->currentData();
+  choice.hallFactorByMechanism = !factors.isValid();
+  if (factors.isValid()) {
+    choice.hallFactorN = factors.toList().value(0).toDouble();
+    choice.hallFactorP = factors.toList().value(1).toDouble();
+  }
+  if (transportOverride_ && overrideMaterial_ == choice.material.name) {
+    choice.material.electronTransport = electronOverride_;
+    choice.material.holeTransport = holeOverride_;
+  }
+  if (choice.TransportOn()) {
+    const std::string problem = MobilityModelProblem(choice);
+    if (!problem.empty()) {
+      CommandError e(tr("この材料では移動度を計算できません。").toStdString());
+      e.AddDetail(detail_labels::kField, tr("移動度").toStdString());
+      e.AddDetail(detail_labels::kCause, problem);
+      throw e;
+    }
+  }
   return choice;
+}
+
+void ModelOptionsPanel::ShowTransport(const ModelChoice& choice) {
+  MobilityBox->setCurrentIndex(choice.mobility == MobilityModel::kArora        ? 2
+                               : choice.mobility == MobilityModel::kScattering ? 1
+                                                                                : 0);
+  if (choice.hallFactorByMechanism) {
+    HallFactorBox->setCurrentIndex(1);
+  } else {
+    const QVariantList factors{choice.hallFactorN, choice.hallFactorP};
+    int at = HallFactorBox->findData(factors);
+    if (at < 0) {
+      HallFactorBox->addItem(choice.hallFactorN == choice.hallFactorP
+                                 ? QStringLiteral("r = %1").arg(Short(choice.hallFactorN, separator_))
+                                 : QStringLiteral("rn, rp = %1, %2")
+                                       .arg(Short(choice.hallFactorN, separator_), Short(choice.hallFactorP, separator_)),
+                             factors);
+      at = HallFactorBox->count() - 1;
+    }
+    HallFactorBox->setCurrentIndex(at);
+  }
+  const MaterialDefinition* builtIn = FindBuiltInMaterial(choice.material.name);
+  const MaterialDefinition& shown = builtIn != nullptr ? *builtIn : choice.material;
+  auto same = [](const CarrierTransportParameters& a, const CarrierTransportParameters& b) {
+    return a.latticeMobility300 == b.latticeMobility300 && a.latticeExponent == b.latticeExponent &&
+           a.conductivityMass == b.conductivityMass;
+  };
+  transportOverride_ = builtIn != nullptr && !(same(shown.electronTransport, choice.material.electronTransport) &&
+                                               same(shown.holeTransport, choice.material.holeTransport));
+  overrideMaterial_ = choice.material.name;
+  electronOverride_ = choice.material.electronTransport;
+  holeOverride_ = choice.material.holeTransport;
+  if (builtIn == nullptr) {
+    // A material of one's own carries its parameters: replace it in the list.
+    AddMaterial(choice.material);
+  }
 }
 
 void ModelOptionsPanel::AddMaterial(const MaterialDefinition& material) {
@@ -198,6 +285,7 @@ void ModelOptionsPanel::Show(const ModelChoice& choice) {
   for (int i = 0; i < 4; ++i)
     IonisationBoxes[i]->setCurrentIndex(IndexOf(i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]));
   GapNarrowingBox->setCurrentIndex(choice.gapNarrowing == GapNarrowing::kKlaassen ? 1 : 0);
+  ShowTransport(choice);
 }
 
 }  // namespace carrier

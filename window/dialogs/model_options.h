@@ -37,11 +37,22 @@ class ModelOptionsPanel : public QGroupBox {
   QLineEdit *DonorDegeneracyEdit, *AcceptorDegeneracyEdit, *StepEdit;
   QComboBox* IonisationBoxes[4];  // Nd1, Nd2, Na1, Na2
   QComboBox* GapNarrowingBox;     // none, Klaassen et al. 1992 (silicon)
+  QComboBox* MobilityBox;         // none, scattering, Arora et al. 1982 (silicon)
+  QComboBox* HallFactorBox;       // r = 1, by mechanism; a file's or a fit's factors added
+
+  // Shows a choice's transport: its mobility model and Hall factors, and its
+  // lattice mobilities where they differ from the material's (a fit's), which the
+  // next Runs then use with this material.
+  void ShowTransport(const ModelChoice& choice);
 
  private:
   void MaterialChanged();
 
   std::vector<MaterialDefinition> userMaterials_;
+  // Lattice mobilities and exponents set by ShowTransport, for the material shown then.
+  bool transportOverride_ = false;
+  std::string overrideMaterial_;
+  CarrierTransportParameters electronOverride_, holeOverride_;
   char separator_;
 };
 

@@ -348,6 +348,6 @@ void TForm1::BuildStatusBar() {
   };
   for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3})
     connect(chart, &carrier::SeriesChart::readOutChanged, this, showReadOut);
-  for (carrier::PhysicsChart* chart : {Views().IonisationChart, Views().EnergyLevelChart})
+  for (carrier::PhysicsChart* chart : {Views().IonisationChart, Views().EnergyLevelChart, Views().TransportChart})
     connect(chart, &carrier::PhysicsChart::readOutChanged, this, showReadOut);
 }

@@ -182,4 +182,5 @@ void TForm1::ZoomReset1Click() {
   for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) chart->ResetZoom();
   Views().IonisationChart->ResetZoom();
   Views().EnergyLevelChart->ResetZoom();
+  Views().TransportChart->ResetZoom();
 }

@@ -17,6 +17,7 @@
 #include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"
 #include "window/views/measured_overlay.h"
+#include "window/views/result_views.h"
 
 namespace {
 
@@ -35,17 +36,20 @@ void TForm1::ImportMeasured1Click() {
   auto data = std::make_unique<carrier::MeasuredData>(carrier::ParseMeasuredData(
       carrier::ReadSmallFile(path, tr("測定データを開けませんでした。").toStdString(), kMaxMeasuredFileBytes), path,
       options));
+  Views().ShowMeasured(nullptr, nullptr);
   measuredData_ = std::move(data);
   lastFit_.reset();
   measured_->Show(*measuredData_);
+  Views().ShowMeasured(measuredData_.get(), nullptr);
   if (fitDialog_ != nullptr) {
     fitDialog_->Clear();
-    fitDialog_->TickFor(measuredData_->electrons);
+    fitDialog_->TickFor(*measuredData_);
   }
 }
 
 void TForm1::RemoveMeasured1Click() {
   measured_->Remove();
+  Views().ShowMeasured(nullptr, nullptr);
   measuredData_.reset();
   lastFit_.reset();
   if (fitDialog_ != nullptr) fitDialog_->Clear();
@@ -60,7 +64,7 @@ void TForm1::FitMeasured1Click() {
   }
   if (fitDialog_ == nullptr) {
     fitDialog_ = new carrier::FitDialog(this);
-    fitDialog_->TickFor(measuredData_->electrons);
+    fitDialog_->TickFor(*measuredData_);
     Route(fitDialog_->FitButton, &QPushButton::clicked, &TForm1::RunFitClick);
     Route(fitDialog_->ApplyButton, &QPushButton::clicked, &TForm1::ApplyFitClick);
   }
@@ -77,18 +81,27 @@ void TForm1::RunFitClick() {
   carrier::FitRequest request;
   request.start = fields->entered;
   request.fitted = fitDialog_->Chosen();
+  request.quantities = fitDialog_->ChosenQuantities();
+  if (request.quantities.empty()) {
+    carrier::CommandError e(tr("フィットできません。").toStdString());
+    e.AddDetail(carrier::detail_labels::kCause, tr("フィットする測定量が選ばれていません").toStdString());
+    throw e;
+  }
   request.choice = fields->choice;
+  Views().ShowMeasured(measuredData_.get(), nullptr);
   lastFit_ = std::make_unique<carrier::FitResult>(carrier::FitDopants(*measuredData_, request));
-  std::vector<double> temperatures;
-  for (const carrier::MeasuredPoint& p : measuredData_->points) temperatures.push_back(p.T);
-  fitDialog_->ShowResult(*lastFit_, temperatures);
+  fitDialog_->ShowResult(*lastFit_);
   measured_->ShowFit(lastFit_->curve);
+  Views().ShowMeasured(measuredData_.get(), lastFit_.get());
 }
 
 void TForm1::ApplyFitClick() {
   if (lastFit_ == nullptr) return;
   for (const carrier::FittedValue& v : lastFit_->parameters)
-    SetFieldText(carrier::kDopantFields[v.index], carrier::FormatGeneral(v.value, DecimalSeparator()));
+    if (!carrier::IsTransportParameter(v.index))
+      SetFieldText(carrier::kDopantFields[v.index], carrier::FormatGeneral(v.value, DecimalSeparator()));
+  // The mobility model, lattice mobilities and Hall factors the fit used, fitted or not.
+  if (lastFit_->choice.TransportOn()) ModelOptions->ShowTransport(lastFit_->choice);
   Button1Click();
 }
 

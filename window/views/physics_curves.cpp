@@ -1,9 +1,13 @@
 #include "window/views/physics_curves.h"
 
+#include <cmath>
+
 #include <QColor>
+#include <QCoreApplication>
 
 #include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/ionisation.h"
+#include "simulation/transport/record_transport.h"
 
 namespace carrier {
 
@@ -57,6 +61,75 @@ std::vector<StyledCurve> EnergyLevelStyledCurves(const SimulationState& s) {
   curves.push_back({QStringLiteral("EF"), std::move(levels.EF), LevelPen("EF", {})});
   curves.push_back({QStringLiteral("Ei"), std::move(levels.Ei), LevelPen("Ei", {})});
   curves.push_back({QStringLiteral("Ev"), std::move(levels.Ev), LevelPen("Ev", {})});
+  return curves;
+}
+
+namespace {
+
+// Holes red, electrons blue (as the Hall coefficient's signs), the Hall mobility
+// and the resistivity black.
+const QColor kHoleColour(200, 30, 30), kElectronColour(0, 70, 200);
+
+void AddHallSplit(std::vector<StyledCurve>& into, const std::vector<ChartPoint>& values, const QString& what,
+                  const QPen& positive, const QPen& negative, bool markers) {
+  std::vector<ChartPoint> up, down;
+  for (const ChartPoint& p : values) {
+    if (!std::isfinite(p.y) || p.y == 0) continue;
+    (p.y > 0 ? up : down).push_back({p.x, std::fabs(p.y)});
+  }
+  if (!up.empty())
+    into.push_back({what + QStringLiteral(" RH>0"), std::move(up), positive, false, markers});
+  if (!down.empty())
+    into.push_back({what + QStringLiteral(" |RH<0|"), std::move(down), negative, false, markers});
+}
+
+}  // namespace
+
+std::vector<StyledCurve> TransportStyledCurves(const SimulationState& s, TransportView view) {
+  TransportCurves t = ComputeTransportCurves(s);
+  if (t.rho.empty()) return {};
+  std::vector<StyledCurve> curves;
+  switch (view) {
+    case TransportView::kResistivity:
+      curves.push_back({QStringLiteral("rho"), std::move(t.rho), Pen(Qt::black, 2)});
+      break;
+    case TransportView::kMobility:
+      curves.push_back({QStringLiteral("mu_n"), std::move(t.muN), Pen(kElectronColour, 2)});
+      curves.push_back({QStringLiteral("mu_p"), std::move(t.muP), Pen(kHoleColour, 2)});
+      curves.push_back({QStringLiteral("mu_H"), std::move(t.muH), Pen(Qt::black, 1.5, Qt::DashLine)});
+      break;
+    case TransportView::kHall:
+      if (!t.positiveHall.empty())
+        curves.push_back({QStringLiteral("RH>0"), std::move(t.positiveHall), Pen(kHoleColour, 2)});
+      if (!t.negativeHall.empty())
+        curves.push_back({QStringLiteral("|RH<0|"), std::move(t.negativeHall), Pen(kElectronColour, 2)});
+      break;
+  }
+  return curves;
+}
+
+std::vector<StyledCurve> MeasuredTransportCurves(const MeasuredData& data, const FitResult* fit, TransportView view) {
+  const MeasuredQuantity quantity = view == TransportView::kResistivity ? MeasuredQuantity::kResistivity
+                                    : view == TransportView::kMobility  ? MeasuredQuantity::kHallMobility
+                                                                        : MeasuredQuantity::kHallCoefficient;
+  std::vector<ChartPoint> measured;
+  for (const MeasuredPoint& p : data.Series(quantity)) measured.push_back({p.T, p.value});
+  std::vector<ChartPoint> model;
+  if (fit != nullptr)
+    for (const FittedSeries& f : fit->series)
+      if (f.quantity == quantity) model = f.model;
+  const QString measuredTitle = QCoreApplication::translate("carrier::PhysicsCurves", "測定値");
+  const QString fitTitle = QCoreApplication::translate("carrier::PhysicsCurves", "フィット");
+  std::vector<StyledCurve> curves;
+  const QPen dark = Pen(QColor(90, 90, 90), 1.2);
+  if (view == TransportView::kHall) {
+    AddHallSplit(curves, measured, measuredTitle, Pen(kHoleColour, 1.2), Pen(kElectronColour, 1.2), true);
+    AddHallSplit(curves, model, fitTitle, Pen(kHoleColour, 1.5, Qt::DashLine), Pen(kElectronColour, 1.5, Qt::DashLine),
+                 false);
+  } else {
+    if (!measured.empty()) curves.push_back({measuredTitle, std::move(measured), dark, false, true});
+    if (!model.empty()) curves.push_back({fitTitle, std::move(model), Pen(QColor(90, 90, 90), 1.5, Qt::DashLine)});
+  }
   return curves;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <qwt_text.h>
 #include <QAction>
+#include <QComboBox>
 #include <QActionGroup>
 #include <QLocale>
 #include <QMenu>
@@ -54,6 +56,23 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   BandDiagram = new BandDiagramView(locale);
   BandDiagram->setObjectName(QStringLiteral("BandDiagram"));
   BandDiagramSheet = AddChartTab(pages, "BandDiagramSheet", tr("バンド図"), BandDiagram);
+
+  TransportChart = new PhysicsChart(tr("抵抗率-T"), QStringLiteral("rho[Ohm cm]"), locale);
+  TransportChart->setObjectName(QStringLiteral("TransportChart"));
+  TransportChart->SetLogarithmicLeftAxis(true, QStringLiteral("rho[Ohm cm]"));
+  TransportViewBox = new QComboBox();
+  TransportViewBox->setObjectName(QStringLiteral("TransportViewBox"));
+  TransportViewBox->addItem(tr("抵抗率 ρ"));
+  TransportViewBox->addItem(tr("移動度 μn, μp, μH"));
+  TransportViewBox->addItem(tr("ホール係数 |RH| (赤: RH > 0 正孔、青: RH < 0 電子)"));
+  auto* transport = new QWidget();
+  auto* column = new QVBoxLayout(transport);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addWidget(TransportViewBox);
+  column->addWidget(TransportChart, 1);
+  TransportSheet = AddChartTab(pages, "TransportSheet", tr("輸送"), transport);
+  connect(TransportViewBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { DrawTransport(); });
 
   NtArrhenius = new ArrheniusView(chart2, QStringLiteral("n"));
   PtArrhenius = new ArrheniusView(chart3, QStringLiteral("p"));
@@ -167,6 +186,39 @@ void ResultViews::DrawPhysicsTabs() {
   }
   IonisationChart->ShowCurves(fractions);
   EnergyLevelChart->ShowCurves(levels);
+  DrawTransport();
+}
+
+void ResultViews::ShowMeasured(const MeasuredData* data, const FitResult* fit) {
+  measured_ = data;
+  fit_ = data != nullptr ? fit : nullptr;
+  DrawTransport();
+}
+
+void ResultViews::DrawTransport() {
+  const auto view = static_cast<TransportView>(std::max(0, TransportViewBox->currentIndex()));
+  static const char* const kTitles[3] = {QT_TR_NOOP("抵抗率-T"), QT_TR_NOOP("移動度-T"), QT_TR_NOOP("ホール係数-T")};
+  static const char* const kAxes[3] = {"rho[Ohm cm]", "mu[cm^2/Vs]", "|RH|[cm^3/C]"};
+  std::vector<StyledCurve> curves;
+  const bool transport = shown_ != nullptr && shown_->resultsChoice.TransportOn();
+  if (transport) curves = TransportStyledCurves(*shown_, view);
+  for (std::size_t i = 0; i < reference_->Count(); ++i) {
+    for (StyledCurve& c : TransportStyledCurves(reference_->State(i), view)) {
+      c.title = QString::fromStdString(reference_->Label(i)) + QStringLiteral(": ") + c.title;
+      c.pen.setColor(reference_->Colour(i));
+      c.pen.setWidthF(1);
+      c.reference = true;
+      curves.push_back(std::move(c));
+    }
+  }
+  if (measured_ != nullptr)
+    for (StyledCurve& c : MeasuredTransportCurves(*measured_, fit_, view)) curves.push_back(std::move(c));
+  QwtText title(transport || curves.size() > 0 ? tr(kTitles[static_cast<int>(view)])
+                                              : tr("移動度のモデルを option タブで選んで実行すると表示されます"));
+  title.setFont(TransportChart->title().font());
+  TransportChart->setTitle(title);
+  TransportChart->SetLogarithmicLeftAxis(true, QString::fromLatin1(kAxes[static_cast<int>(view)]));
+  TransportChart->ShowCurves(curves);
 }
 
 ResultViews::~ResultViews() = default;

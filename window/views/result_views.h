@@ -1,6 +1,6 @@
 #pragma once
-// The views added to the window beside its three charts: the ionisation and
-// energy-level tabs, the Arrhenius option of the nT and pT charts, the grey
+// The views added to the window beside its three charts: the ionisation,
+// energy-level and transport tabs, the Arrhenius option of the nT and pT charts, the grey
 // comparison curves and the validity zones on the EF chart. They follow the
 // results through one call after every command.
 #include <memory>
@@ -8,9 +8,12 @@
 
 #include <QObject>
 
+#include "simulation/fit/dopant_fit.h"
+#include "simulation/fit/measured_data.h"
 #include "simulation/state.h"
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QMenuBar;
 class QTabWidget;
@@ -37,10 +40,14 @@ class ResultViews : public QObject {
 
   // Redraws what depends on the results, when they changed since drawn last.
   void ResultsChanged(const SimulationState& s);
+  // Measured RH, rho and mu on the transport tab, and a fit through them; null
+  // removes them. Both must outlive their showing.
+  void ShowMeasured(const MeasuredData* data, const FitResult* fit);
 
-  QWidget *IonisationSheet, *EnergyLevelSheet, *BandDiagramSheet;
+  QWidget *IonisationSheet, *EnergyLevelSheet, *BandDiagramSheet, *TransportSheet;
   BandDiagramView* BandDiagram;
-  PhysicsChart *IonisationChart, *EnergyLevelChart;
+  PhysicsChart *IonisationChart, *EnergyLevelChart, *TransportChart;
+  QComboBox* TransportViewBox;  // resistivity, mobilities, Hall coefficient
   ArrheniusView *NtArrhenius, *PtArrhenius;
   QMenu* AnalysisMenu;
   QAction *ArrheniusNt, *ArrheniusPt, *KeepReference, *RemoveReference;
@@ -52,6 +59,7 @@ class ResultViews : public QObject {
  private:
   void ReferencesChanged();
   void DrawPhysicsTabs();
+  void DrawTransport();
 
   SeriesChart& chart2_;
   SeriesChart& chart3_;
@@ -61,6 +69,8 @@ class ResultViews : public QObject {
   // The revision of the results the views were drawn from.
   bool drawn_ = false;
   const SimulationState* shown_ = nullptr;  // the state the views were drawn from last
+  const MeasuredData* measured_ = nullptr;
+  const FitResult* fit_ = nullptr;
   unsigned long long shownRevision_ = 0;
 };
 

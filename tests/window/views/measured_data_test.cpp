@@ -25,6 +25,12 @@
 #include "window/dialogs/fit_dialog.h"
 #include "window/main_window/form1.h"
 #include "window/views/measured_overlay.h"
+#include "window/views/result_views.h"
+#include "window/charts/physics_chart.h"
+#include "window/dialogs/model_options.h"
+#include "simulation/solver/sweep_records.h"
+#include "simulation/transport/record_transport.h"
+#include <QComboBox>
 
 using carrier::testing::ScriptedPrompt;
 
@@ -39,6 +45,7 @@ class MeasuredDataTest : public QObject {
   void fitTicksFollowTheCarrierType();
   void badFileIsRefusedWithItsLine();
   void hallCoefficientWithItsFactor();
+  void hallFileFitsOnTheTransportTab();
 
  private:
   // n(T) of Ed1 45 meV, Nd1 1e16, Na1 3e14 at 30..420 K with a fixed +-2 % pattern.
@@ -182,6 +189,80 @@ void MeasuredDataTest::hallCoefficientWithItsFactor() {
   form_->HallFactor1->trigger();
   QVERIFY2(ErrorsSeen().contains(QStringLiteral("Hall 因子は正の数")), qPrintable(ErrorsSeen()));
   QCOMPARE(form_->HallFactor(), 1.18);
+}
+
+// A Hall set-up's file of p-type germanium (RH through its sign change, rho and a
+// column the model does not use), made from the core with a fixed +-2 % pattern:
+// markers on the transport tab, a joint fit of RH and rho, and its values Run.
+void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
+  carrier::EnteredParameters truth;
+  truth.Ea1 = 10;
+  truth.Na1 = 1e13;
+  carrier::ModelChoice ge;
+  ge.material = *carrier::FindBuiltInMaterial("Ge");
+  ge.mobility = carrier::MobilityModel::kScattering;
+  std::vector<double> temperatures;
+  for (int i = 0; i < 40; ++i) temperatures.push_back(80 + 8 * i);
+  const std::vector<carrier::ResultRecord> records = carrier::SolveAtTemperatures(truth, ge, temperatures);
+  const carrier::RecordTransport transport(truth, ge);
+  QString text = QStringLiteral("T[K],RH[cm^3/C],rho[Ohm cm],B[T]\n");
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    carrier::TransportValues v;
+    QVERIFY(transport.At(records[i], v));
+    const double wobble = 1 + 0.02 * std::sin(static_cast<double>(i) * 2.1);
+    text += QStringLiteral("%1,%2,%3,0.5\n")
+                .arg(records[i].T)
+                .arg(v.hallCoefficient * wobble, 0, 'g', 10)
+                .arg(v.rho * wobble, 0, 'g', 10);
+  }
+  form_->ModelOptions->MaterialBox->setCurrentIndex(form_->ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
+  form_->ModelOptions->MobilityBox->setCurrentIndex(1);
+  form_->Edit1->setText(QStringLiteral("0"));
+  form_->Edit5->setText(QStringLiteral("0"));
+  form_->Edit3->setText(QStringLiteral("10"));
+  form_->Edit7->setText(QStringLiteral("3e13"));
+  Choose(Write(QStringLiteral("ge.csv"), text));
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  carrier::ResultViews& views = form_->Views();
+  views.TransportViewBox->setCurrentIndex(2);
+  QStringList titles;
+  for (const QwtPlotCurve* c : views.TransportChart->Curves()) titles << c->title().text();
+  QCOMPARE(titles, (QStringList{QStringLiteral("測定値 RH>0"), QStringLiteral("測定値 |RH<0|")}));
+
+  form_->FitMeasured1->trigger();
+  carrier::FitDialog* dialog = form_->FitWindow();
+  QVERIFY(dialog != nullptr);
+  // No density in the file: RH and rho ticked, the density not offered; p-type defaults.
+  QVERIFY(!dialog->QuantityChecks[0]->isEnabled());
+  QVERIFY(dialog->QuantityChecks[1]->isChecked() && dialog->QuantityChecks[2]->isChecked());
+  const int muLp = carrier::FitParameterIndex("muL_p"), betaP = carrier::FitParameterIndex("beta_p");
+  QVERIFY(dialog->ParameterChecks[2]->isChecked() && dialog->ParameterChecks[6]->isChecked() &&
+          dialog->ParameterChecks[muLp]->isChecked());
+  dialog->ParameterChecks[2]->setChecked(false);  // Ea1: no freeze-out in these data
+  dialog->ParameterChecks[betaP]->setChecked(true);
+  dialog->FitButton->click();
+  QCOMPARE(ErrorsSeen(), QString());
+  QVERIFY2(dialog->Summary->text().contains(QStringLiteral("収束しました")), qPrintable(dialog->Summary->text()));
+  QCOMPARE(dialog->ResultTable->rowCount(), 3);
+  QCOMPARE(dialog->ResultTable->item(1, 1)->text().right(8), QStringLiteral(" cm^2/Vs"));
+  titles.clear();
+  for (const QwtPlotCurve* c : views.TransportChart->Curves()) titles << c->title().text();
+  QVERIFY2(titles.contains(QStringLiteral("フィット |RH<0|")), qPrintable(titles.join(QStringLiteral(", "))));
+
+  // Into the fields and the option tab, and a Run with them: the model's RH through the markers.
+  dialog->ApplyButton->click();
+  QCOMPARE(ErrorsSeen(), QString());
+  const carrier::SimulationState& s = form_->State();
+  QVERIFY(s.resultsChoice.TransportOn());
+  QVERIFY(std::fabs(s.entered.Na1 / 1e13 - 1) < 0.05);
+  QVERIFY(std::fabs(s.resultsChoice.material.holeTransport.latticeMobility300 / 1900 - 1) < 0.05);
+  titles.clear();
+  for (const QwtPlotCurve* c : views.TransportChart->Curves()) titles << c->title().text();
+  QCOMPARE(titles.mid(0, 2), (QStringList{QStringLiteral("RH>0"), QStringLiteral("|RH<0|")}));
+  views.TransportViewBox->setCurrentIndex(0);
+  QCOMPARE(views.TransportChart->Curves().front()->title().text(), QStringLiteral("rho"));
+  QCOMPARE(views.TransportChart->Curves().front()->dataSize(), std::size_t{6901});
 }
 
 QTEST_MAIN(MeasuredDataTest)

@@ -113,12 +113,13 @@ void PhysicsViewsTest::tabsFollowRun() {
   QFETCH(int, preset);
   QFETCH(QStringList, species);
   carrier::ResultViews& views = form_->Views();
-  // The window's four tabs keep their places; the three new ones follow.
-  QCOMPARE(form_->PageControl1->count(), 7);
+  // The window's four tabs keep their places; the four new ones follow.
+  QCOMPARE(form_->PageControl1->count(), 8);
   QCOMPARE(form_->PageControl1->tabText(3), QStringLiteral("option"));
   QCOMPARE(form_->PageControl1->tabText(4), QStringLiteral("電離率"));
   QCOMPARE(form_->PageControl1->tabText(5), QStringLiteral("エネルギー準位"));
   QCOMPARE(form_->PageControl1->tabText(6), QStringLiteral("バンド図"));
+  QCOMPARE(form_->PageControl1->tabText(7), QStringLiteral("輸送"));
   QCOMPARE(form_->PageControl1->widget(4), views.IonisationSheet);
   QVERIFY(views.IonisationChart->Curves().empty());
 
