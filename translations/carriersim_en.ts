@@ -193,6 +193,14 @@ End the name with .png, .svg or .pdf.</translation>
         <source>日本語</source>
         <translation>Japanese</translation>
     </message>
+    <message>
+        <source>フィットできません。</source>
+        <translation>Cannot fit.</translation>
+    </message>
+    <message>
+        <source>フィットする測定量が選ばれていません</source>
+        <translation>no measured quantity is chosen to fit</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>
@@ -215,14 +223,6 @@ End the name with .png, .svg or .pdf.</translation>
     <message>
         <source>%1 が二度選ばれています</source>
         <translation>%1 is chosen twice</translation>
-    </message>
-    <message>
-        <source>%1 の初期値は 0 から 1000 meV の間 (両端を除く) にしてください</source>
-        <translation>The start value of %1 must lie between 0 and 1000 meV (both excluded)</translation>
-    </message>
-    <message>
-        <source>%1 の初期値は 1E8 から 1E22 cm^-3 の間 (両端を除く) にしてください</source>
-        <translation>The start value of %1 must lie between 1E8 and 1E22 cm^-3 (both excluded)</translation>
     </message>
     <message>
         <source>測定データから決まりません (他のパラメータと区別できません)</source>
@@ -345,24 +345,12 @@ End the name with .png, .svg or .pdf.</translation>
         <translation>A table without a header needs 2 or 3 columns: T, density[, sigma]</translation>
     </message>
     <message>
-        <source>知らない列 &quot;%1&quot; があります (T, n, p, RH, sigma)</source>
-        <translation>Unknown column &quot;%1&quot; (T, n, p, RH, sigma)</translation>
-    </message>
-    <message>
         <source>列 &quot;%1&quot; が重なっています</source>
         <translation>The column &quot;%1&quot; appears twice</translation>
     </message>
     <message>
         <source>列 T がありません</source>
         <translation>There is no column T</translation>
-    </message>
-    <message>
-        <source>列 n, p か RH がありません</source>
-        <translation>There is no column n, p or RH</translation>
-    </message>
-    <message>
-        <source>RH の列には sigma を付けられません (密度の標準偏差のため)</source>
-        <translation>An RH column cannot have sigma (it is the standard deviation of a density)</translation>
     </message>
     <message>
         <source>%1 列のはずが %2 列あります</source>
@@ -381,20 +369,8 @@ End the name with .png, .svg or .pdf.</translation>
         <translation>The value is not a number: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>RH が 0 です</source>
-        <translation>RH is 0</translation>
-    </message>
-    <message>
-        <source>RH の符号が前の行と違います (一種類のキャリアとして読むため)</source>
-        <translation>The sign of RH differs from the line before (the data are read as one kind of carrier)</translation>
-    </message>
-    <message>
         <source>密度は正の数にしてください</source>
         <translation>The density must be a positive number</translation>
-    </message>
-    <message>
-        <source>sigma は正の数にしてください</source>
-        <translation>sigma must be a positive number</translation>
     </message>
     <message>
         <source>測定点が一つもありません</source>
@@ -710,6 +686,62 @@ Written by Pekuno</translation>
         <source>バンドギャップ縮小のモデル &quot;%1&quot; が読めません</source>
         <translation>Cannot read the gap narrowing model &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>測定データに %1 がありません</source>
+        <translation>the measured data have no %1</translation>
+    </message>
+    <message>
+        <source>%1 のフィットには RH, rho か mu の測定値が要ります</source>
+        <translation>fitting %1 needs measured RH, rho or mu</translation>
+    </message>
+    <message>
+        <source>%1 は散乱の移動度モデルでだけフィットできます</source>
+        <translation>%1 can be fitted with the scattering mobility model only</translation>
+    </message>
+    <message>
+        <source>%1: ホール因子を散乱機構から決める設定ではフィットできません</source>
+        <translation>%1: cannot be fitted while the Hall factors come from the scattering mechanism</translation>
+    </message>
+    <message>
+        <source>%1 の初期値は %2 から %3 の間 (両端を除く) にしてください</source>
+        <translation>the start value of %1 must lie between %2 and %3 (exclusive)</translation>
+    </message>
+    <message>
+        <source>%1 列目に名前がありません</source>
+        <translation>column %1 has no name</translation>
+    </message>
+    <message>
+        <source>列 n, p, RH, rho, mu のどれもありません</source>
+        <translation>none of the columns n, p, RH, rho, mu is there</translation>
+    </message>
+    <message>
+        <source>列 &quot;%1&quot; の量の列がありません (sigma は密度の、sigma_RH は RH の標準偏差)</source>
+        <translation>the column &quot;%1&quot; has no column of its quantity (sigma is the density&apos;s standard deviation, sigma_RH that of RH)</translation>
+    </message>
+    <message>
+        <source>値のない欄に標準偏差があります</source>
+        <translation>a standard deviation stands beside an empty value</translation>
+    </message>
+    <message>
+        <source>測定値が一つもない行です</source>
+        <translation>the row has no measured value</translation>
+    </message>
+    <message>
+        <source>RH から密度を求められません (大きすぎるか小さすぎます)</source>
+        <translation>no density follows from RH (too large or too small)</translation>
+    </message>
+    <message>
+        <source>移動度のモデル &quot;%1&quot; が読めません</source>
+        <translation>cannot read the mobility model &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>格子移動度の指定 &quot;%1&quot; が読めません</source>
+        <translation>cannot read the lattice mobilities &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>ホール因子 &quot;%1&quot; が読めません (rn,rp か mechanism)</source>
+        <translation>cannot read the Hall factors &quot;%1&quot; (rn,rp or mechanism)</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>
@@ -892,6 +924,22 @@ slope of %3 against 1/T × k/q
         <source>, 適合度 Q = %1</source>
         <translation>, goodness of fit Q = %1</translation>
     </message>
+    <message>
+        <source>フィットする測定量:</source>
+        <translation>Quantities to fit:</translation>
+    </message>
+    <message>
+        <source>密度</source>
+        <translation>density</translation>
+    </message>
+    <message>
+        <source>ホール移動度</source>
+        <translation>Hall mobility</translation>
+    </message>
+    <message>
+        <source>移動度のパラメータ (RH, ρ, ホール移動度のフィットで): muL = 300 K の格子散乱移動度 [cm^2/Vs]、beta = その温度指数、r = ホール因子。初期値は材料の値</source>
+        <translation>Mobility parameters (when fitting RH, ρ or the Hall mobility): muL = lattice mobility at 300 K [cm^2/Vs], beta = its temperature exponent, r = Hall factor. They start at the material&apos;s values</translation>
+    </message>
 </context>
 <context>
     <name>carrier::MeasuredOverlay</name>
@@ -965,6 +1013,41 @@ slope of %3 against 1/T × k/q
     <message>
         <source>高濃度ドープによるバンドギャップ縮小: Klaassen, Slotboom, de Graaff (1992)、全不純物濃度から。半分は Ec、半分は Ev が動きます (シリコンのみ)</source>
         <translation>Band-gap narrowing by heavy doping: Klaassen, Slotboom and de Graaff (1992), from the total dopant density; half moves Ec, half Ev (silicon only)</translation>
+    </message>
+    <message>
+        <source>移動度</source>
+        <translation>Mobility</translation>
+    </message>
+    <message>
+        <source>散乱</source>
+        <translation>Scattering</translation>
+    </message>
+    <message>
+        <source>抵抗率とホール係数のための移動度: 散乱 = 格子、イオン化不純物 (Brooks-Herring)、中性不純物 (Erginsoy) を Matthiessen の規則で合成 (材料の値)。Arora = Arora ら (1982) の経験式 (シリコンのみ)。キャリア密度は変わりません</source>
+        <translation>The mobility for resistivity and Hall coefficient: Scattering = lattice, ionised impurities (Brooks-Herring) and neutral impurities (Erginsoy) combined by Matthiessen&apos;s rule (the material&apos;s values). Arora = the empirical model of Arora et al. (1982), silicon only. The carrier densities do not change</translation>
+    </message>
+    <message>
+        <source>r: 散乱機構から</source>
+        <translation>r: from the mechanism</translation>
+    </message>
+    <message>
+        <source>ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から (格子 3π/8、イオン化不純物 315π/512、中性不純物 1)</source>
+        <translation>Hall factor: 1, or from the mechanism that limits each carrier&apos;s mobility (lattice 3π/8, ionised impurities 315π/512, neutral impurities 1)</translation>
+    </message>
+    <message>
+        <source>この材料では移動度を計算できません。</source>
+        <translation>The mobility cannot be computed for this material.</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::PhysicsCurves</name>
+    <message>
+        <source>測定値</source>
+        <translation>Measured</translation>
+    </message>
+    <message>
+        <source>フィット</source>
+        <translation>Fit</translation>
     </message>
 </context>
 <context>
@@ -1041,6 +1124,38 @@ slope of %3 against 1/T × k/q
         <source>電離率</source>
         <comment>tab</comment>
         <translation>Ionisation</translation>
+    </message>
+    <message>
+        <source>抵抗率-T</source>
+        <translation>Resistivity-T</translation>
+    </message>
+    <message>
+        <source>抵抗率 ρ</source>
+        <translation>Resistivity ρ</translation>
+    </message>
+    <message>
+        <source>移動度 μn, μp, μH</source>
+        <translation>Mobilities μn, μp, μH</translation>
+    </message>
+    <message>
+        <source>ホール係数 |RH| (赤: RH &gt; 0 正孔、青: RH &lt; 0 電子)</source>
+        <translation>Hall coefficient |RH| (red: RH &gt; 0 holes, blue: RH &lt; 0 electrons)</translation>
+    </message>
+    <message>
+        <source>輸送</source>
+        <translation>Transport</translation>
+    </message>
+    <message>
+        <source>移動度-T</source>
+        <translation>Mobility-T</translation>
+    </message>
+    <message>
+        <source>ホール係数-T</source>
+        <translation>Hall coefficient-T</translation>
+    </message>
+    <message>
+        <source>移動度のモデルを option タブで選んで実行すると表示されます</source>
+        <translation>Choose a mobility model on the option tab and Run to see it here</translation>
     </message>
 </context>
 <context>
