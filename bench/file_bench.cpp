@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "bench/bench_fakes.h"
 #include "resultfile/csv_export.h"

@@ -182,16 +182,15 @@ int Main(int argc, char** argv) {
     }
   }
   std::string problem;
-  if (!ReadModelChoice(
-          ModelChoiceTexts{material, statistics, gD, gA, "", "", gapNarrowing, mobility, hallFactor},
-          request.choice, problem))
+  if (!ReadModelChoice(ModelChoiceTexts{material, statistics, gD, gA, "", "", gapNarrowing, mobility, hallFactor},
+                       request.choice, problem))
     return Usage(problem);
   for (int i = kFitParameterCount; i < kAllFitParameterCount - 2; ++i) {
     if (std::isnan(given[i])) continue;
     if (!(given[i] >= 0) || !std::isfinite(given[i]))
       return Usage(std::string("--") + FitParameterName(i) + " '" + values[i] + "': must be at least 0");
-    CarrierTransportParameters& t = i % 2 == 0 ? request.choice.material.electronTransport
-                                               : request.choice.material.holeTransport;
+    CarrierTransportParameters& t =
+        i % 2 == 0 ? request.choice.material.electronTransport : request.choice.material.holeTransport;
     (i < 10 ? t.latticeMobility300 : t.latticeExponent) = given[i];
   }
   MeasuredDataOptions options;
@@ -287,15 +286,16 @@ int Main(int argc, char** argv) {
       if (fixed(i)) std::printf(" %s %s %s;", FitParameterName(i), Number(values8[i]).c_str(), i < 4 ? "meV" : "cm^-3");
     if (transport)
       for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
-        if (fixed(i)) std::printf(" %s %s %s;", FitParameterName(i), Number(TransportValue(result.choice, i)).c_str(),
-                                  FitParameterUnit(i));
+        if (fixed(i))
+          std::printf(" %s %s %s;", FitParameterName(i), Number(TransportValue(result.choice, i)).c_str(),
+                      FitParameterUnit(i));
     std::string used;
-    for (MeasuredQuantity q : request.quantities) used += std::string(used.empty() ? "" : ",") +
-                                                          MeasuredQuantityName(q, electrons);
-    std::printf("\n%s-type data, fitted %s; material %s, statistics %s, gD %s, gA %s, Hall factor %s", electrons ? "n" : "p",
-                used.c_str(), request.choice.material.name.c_str(), StatisticsName(request.choice.statistics),
-                Number(request.choice.DonorDegeneracy()).c_str(), Number(request.choice.AcceptorDegeneracy()).c_str(),
-                Number(options.hallFactor).c_str());
+    for (MeasuredQuantity q : request.quantities)
+      used += std::string(used.empty() ? "" : ",") + MeasuredQuantityName(q, electrons);
+    std::printf("\n%s-type data, fitted %s; material %s, statistics %s, gD %s, gA %s, Hall factor %s",
+                electrons ? "n" : "p", used.c_str(), request.choice.material.name.c_str(),
+                StatisticsName(request.choice.statistics), Number(request.choice.DonorDegeneracy()).c_str(),
+                Number(request.choice.AcceptorDegeneracy()).c_str(), Number(options.hallFactor).c_str());
     if (transport) std::printf(", mobility %s", MobilityModelName(result.choice.mobility));
     std::printf("\n");
     std::printf("\nreduced chi-square %s, %d iterations, %s\n", Number(result.chi2Reduced).c_str(), result.iterations,

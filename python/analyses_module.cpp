@@ -184,8 +184,9 @@ py::dict Fit(const Doubles& T, const py::dict& measured, bool electrons, const s
   for (const std::string& f : fitted) {
     const int index = FitParameterIndex(f);
     if (index < 0)
-      Refuse("fit: '" + f + "' is not one of Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, muL_n, muL_p, beta_n, beta_p, "
-                            "r_n, r_p");
+      Refuse("fit: '" + f +
+             "' is not one of Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, muL_n, muL_p, beta_n, beta_p, "
+             "r_n, r_p");
     request.fitted.push_back(index);
   }
   FitResult r;

@@ -61,9 +61,8 @@ py::dict DictOf(const EnteredParameters& e) {
 }
 
 ModelChoice ModelFrom(const std::string& material, const std::string& statistics, const py::object& gD,
-                      const py::object& gA, const py::object& ionisation, double stepK,
-                      const std::string& gapNarrowing, const std::string& mobility,
-                      const py::object& hallFactor) {
+                      const py::object& gA, const py::object& ionisation, double stepK, const std::string& gapNarrowing,
+                      const std::string& mobility, const py::object& hallFactor) {
   ModelChoice c;
   if (const MaterialDefinition* m = FindBuiltInMaterial(material)) {
     c.material = *m;
@@ -113,7 +112,7 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
     std::vector<double> r;
     try {
       r = py::isinstance<py::sequence>(hallFactor) ? hallFactor.cast<std::vector<double>>()
-                                                  : std::vector<double>{hallFactor.cast<double>()};
+                                                   : std::vector<double>{hallFactor.cast<double>()};
     } catch (const py::cast_error&) {
       Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": a number, a pair or \"mechanism\"");
     }

@@ -12,8 +12,8 @@
 
 #include "resultfile/file_faults.h"
 #include "simulation/analysis/derived_columns.h"
-#include "simulation/transport/record_transport.h"
 #include "simulation/state.h"
+#include "simulation/transport/record_transport.h"
 
 namespace carrier {
 

@@ -75,9 +75,9 @@ std::string ModelTrailerText(const ModelChoice& choice) {
                                h.latticeExponent != builtIn->holeTransport.latticeExponent))
       out += "lattice-mobility=" + Number(e.latticeMobility300) + "," + Number(h.latticeMobility300) + "," +
              Number(e.latticeExponent) + "," + Number(h.latticeExponent) + kLineEnd;
-    out += "hall-factor=" + (choice.hallFactorByMechanism
-                                 ? std::string("mechanism")
-                                 : Number(choice.hallFactorN) + "," + Number(choice.hallFactorP)) +
+    out += "hall-factor=" +
+           (choice.hallFactorByMechanism ? std::string("mechanism")
+                                         : Number(choice.hallFactorN) + "," + Number(choice.hallFactorP)) +
            kLineEnd;
   }
   return out;
@@ -156,8 +156,7 @@ ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::
         ++i;
       }
       if (i != 4 || !(v[0] > 0 && v[1] > 0))
-        Refuse(path, lineNumber,
-               Filled(UserText("carrier", "格子移動度の指定 \"%1\" が読めません"), {Excerpt(value)}));
+        Refuse(path, lineNumber, Filled(UserText("carrier", "格子移動度の指定 \"%1\" が読めません"), {Excerpt(value)}));
       choice.material.electronTransport.latticeMobility300 = v[0];
       choice.material.holeTransport.latticeMobility300 = v[1];
       choice.material.electronTransport.latticeExponent = v[2];

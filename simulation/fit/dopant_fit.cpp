@@ -40,8 +40,8 @@ constexpr double kHallScaleShare = 0.05;
 // within 1e-3 meV of 0 or 1000 meV).
 constexpr double kAtBound = 1e-6;
 
-const char* const kNames[kAllFitParameterCount] = {"Ed1",   "Ed2",   "Ea1",    "Ea2",    "Nd1", "Nd2", "Na1",
-                                                   "Na2",   "muL_n", "muL_p", "beta_n", "beta_p", "r_n", "r_p"};
+const char* const kNames[kAllFitParameterCount] = {"Ed1", "Ed2",   "Ea1",   "Ea2",    "Nd1",    "Nd2", "Na1",
+                                                   "Na2", "muL_n", "muL_p", "beta_n", "beta_p", "r_n", "r_p"};
 
 // How each parameter is bounded: value = centre + half tanh(u), or its log10.
 struct Range {
@@ -122,10 +122,10 @@ struct Problem {
   const MeasuredData* data;
   const FitRequest* request;
   std::vector<MeasuredQuantity> quantities;
-  ModelChoice choice;                            // with the mobility model a transport quantity needs
-  std::vector<double> temperatures;              // every measured T once, ascending
-  std::vector<std::vector<std::size_t>> where;   // per quantity and point: its index in temperatures
-  double hallScale = 1;                          // s of the RH residual without sigma
+  ModelChoice choice;                           // with the mobility model a transport quantity needs
+  std::vector<double> temperatures;             // every measured T once, ascending
+  std::vector<std::vector<std::size_t>> where;  // per quantity and point: its index in temperatures
+  double hallScale = 1;                         // s of the RH residual without sigma
   bool transport = false;
   // The solves of the last dopant values: mobility parameters alone change no density.
   bool cached = false;
@@ -316,8 +316,7 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
       if (!problem.transport)
         Refuse(kCannot, Filled(UserText("carrier", "%1 のフィットには RH, rho か mu の測定値が要ります"), {kNames[i]}));
       if (i < 12 && problem.choice.mobility != MobilityModel::kScattering)
-        Refuse(kCannot,
-               Filled(UserText("carrier", "%1 は散乱の移動度モデルでだけフィットできます"), {kNames[i]}));
+        Refuse(kCannot, Filled(UserText("carrier", "%1 は散乱の移動度モデルでだけフィットできます"), {kNames[i]}));
       if (i >= 12 && problem.choice.hallFactorByMechanism)
         Refuse(kCannot, Filled(UserText("carrier", "%1: ホール因子を散乱機構から決める設定ではフィットできません"),
                                {kNames[i]}));
@@ -336,9 +335,9 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
   for (MeasuredQuantity q : problem.quantities) {
     std::vector<std::size_t> where;
     for (const MeasuredPoint& m : data.Series(q)) {
-      where.push_back(static_cast<std::size_t>(
-          std::lower_bound(problem.temperatures.begin(), problem.temperatures.end(), m.T) -
-          problem.temperatures.begin()));
+      where.push_back(
+          static_cast<std::size_t>(std::lower_bound(problem.temperatures.begin(), problem.temperatures.end(), m.T) -
+                                   problem.temperatures.begin()));
       if (q == MeasuredQuantity::kHallCoefficient) hallMagnitudes.push_back(std::fabs(m.value));
     }
     problem.where.push_back(std::move(where));

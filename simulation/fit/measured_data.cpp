@@ -1,9 +1,9 @@
 #include "simulation/fit/measured_data.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -156,16 +156,16 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
       } else {
         for (std::size_t i = 0; i < fields.size(); ++i) {
           const std::string name = ColumnName(fields[i]);
-          const Slot slot = name == "T"                                          ? kT
-                            : (name == "n" || name == "p")                       ? kDensity
-                            : name == "RH"                                       ? kHall
-                            : name == "rho"                                      ? kRho
-                            : name == "mu"                                       ? kMu
+          const Slot slot = name == "T"                                                   ? kT
+                            : (name == "n" || name == "p")                                ? kDensity
+                            : name == "RH"                                                ? kHall
+                            : name == "rho"                                               ? kRho
+                            : name == "mu"                                                ? kMu
                             : (name == "sigma" || name == "sigma_n" || name == "sigma_p") ? kSigmaDensity
-                            : name == "sigma_RH"                                 ? kSigmaHall
-                            : name == "sigma_rho"                                ? kSigmaRho
-                            : name == "sigma_mu"                                 ? kSigmaMu
-                                                                                 : kSlots;
+                            : name == "sigma_RH"                                          ? kSigmaHall
+                            : name == "sigma_rho"                                         ? kSigmaRho
+                            : name == "sigma_mu"                                          ? kSigmaMu
+                                                                                          : kSlots;
           if (slot == kSlots) {
             // Kept, not used: a lab's files carry more than the model needs.
             if (name.empty())
@@ -173,7 +173,8 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
                      Filled(UserText("carrier", "%1 列目に名前がありません"), {std::to_string(i + 1)}));
             for (const ExtraColumn& e : data.extra)
               if (e.name == fields[i])
-                Refuse(source, lineNumber, Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(fields[i])}));
+                Refuse(source, lineNumber,
+                       Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(fields[i])}));
             data.extra.push_back({fields[i], {}});
             extraColumns.push_back(static_cast<int>(i));
             continue;
@@ -190,7 +191,8 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
         for (const auto& pair : pairs)
           if (column[pair[1]] >= 0 && column[pair[0]] < 0)
             Refuse(source, lineNumber,
-                   Filled(UserText("carrier", "列 \"%1\" の量の列がありません (sigma は密度の、sigma_RH は RH の標準偏差)"),
+                   Filled(UserText("carrier",
+                                   "列 \"%1\" の量の列がありません (sigma は密度の、sigma_RH は RH の標準偏差)"),
                           {Excerpt(fields[static_cast<std::size_t>(column[pair[1]])])}));
         columns = fields.size();
         header = true;
@@ -238,9 +240,9 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
         Refuse(source, lineNumber, Filled(UserText("carrier", "値が数ではありません: \"%1\""), {Excerpt(text)}));
       if (!r.signedValue && !(p.value > 0))
         Refuse(source, lineNumber,
-               r.value == kDensity ? UserText("carrier", "密度は正の数にしてください")
-                                   : Filled(UserText("carrier", "%1 は正の数にしてください"),
-                                            {r.value == kRho ? "rho" : "mu"}));
+               r.value == kDensity
+                   ? UserText("carrier", "密度は正の数にしてください")
+                   : Filled(UserText("carrier", "%1 は正の数にしてください"), {r.value == kRho ? "rho" : "mu"}));
       if (column[r.sigma] >= 0 && !(Number(field(r.sigma), p.sigma) && p.sigma > 0))
         Refuse(source, lineNumber,
                Filled(UserText("carrier", "%1 は正の数にしてください"),

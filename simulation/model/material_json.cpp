@@ -42,37 +42,38 @@ const Field kFields[] = {
      UserTextSource("carrier", "0 以上の値")},
 };
 
-// Transport parameters, optional: written only where the material has them.
+// Transport parameters, optional: written only where the material has them. The
+// permittivity is the material's own (no carrier); the rest each carrier's.
 struct TransportField {
   const char* key;
-  double (*get)(const MaterialDefinition&);
-  void (*set)(MaterialDefinition&, double);
+  CarrierTransportParameters MaterialDefinition::*carrier;
+  double CarrierTransportParameters::*member;
   bool (*valid)(double);
   const char* rule;
 };
 
-#define CARRIER_TRANSPORT_FIELD(key, member, valid, rule)                         \
-  TransportField {                                                              \
-    key, [](const MaterialDefinition& m) { return m.member; },                   \
-        [](MaterialDefinition& m, double v) { m.member = v; }, valid, rule       \
-  }
 const TransportField kTransportFields[] = {
-    CARRIER_TRANSPORT_FIELD("relative_permittivity", relativePermittivity, Positive,
-                            UserTextSource("carrier", "正の値")),
-    CARRIER_TRANSPORT_FIELD("mu_lattice_300_n", electronTransport.latticeMobility300, Positive,
-                            UserTextSource("carrier", "正の値")),
-    CARRIER_TRANSPORT_FIELD("mu_lattice_300_p", holeTransport.latticeMobility300, Positive,
-                            UserTextSource("carrier", "正の値")),
-    CARRIER_TRANSPORT_FIELD("mu_lattice_exponent_n", electronTransport.latticeExponent, NotNegative,
-                            UserTextSource("carrier", "0 以上の値")),
-    CARRIER_TRANSPORT_FIELD("mu_lattice_exponent_p", holeTransport.latticeExponent, NotNegative,
-                            UserTextSource("carrier", "0 以上の値")),
-    CARRIER_TRANSPORT_FIELD("conductivity_mass_n", electronTransport.conductivityMass, Positive,
-                            UserTextSource("carrier", "正の値")),
-    CARRIER_TRANSPORT_FIELD("conductivity_mass_p", holeTransport.conductivityMass, Positive,
-                            UserTextSource("carrier", "正の値")),
+    {"relative_permittivity", nullptr, nullptr, Positive, UserTextSource("carrier", "正の値")},
+    {"mu_lattice_300_n", &MaterialDefinition::electronTransport, &CarrierTransportParameters::latticeMobility300,
+     Positive, UserTextSource("carrier", "正の値")},
+    {"mu_lattice_300_p", &MaterialDefinition::holeTransport, &CarrierTransportParameters::latticeMobility300, Positive,
+     UserTextSource("carrier", "正の値")},
+    {"mu_lattice_exponent_n", &MaterialDefinition::electronTransport, &CarrierTransportParameters::latticeExponent,
+     NotNegative, UserTextSource("carrier", "0 以上の値")},
+    {"mu_lattice_exponent_p", &MaterialDefinition::holeTransport, &CarrierTransportParameters::latticeExponent,
+     NotNegative, UserTextSource("carrier", "0 以上の値")},
+    {"conductivity_mass_n", &MaterialDefinition::electronTransport, &CarrierTransportParameters::conductivityMass,
+     Positive, UserTextSource("carrier", "正の値")},
+    {"conductivity_mass_p", &MaterialDefinition::holeTransport, &CarrierTransportParameters::conductivityMass, Positive,
+     UserTextSource("carrier", "正の値")},
 };
-#undef CARRIER_TRANSPORT_FIELD
+
+double& Slot(MaterialDefinition& m, const TransportField& f) {
+  return f.carrier == nullptr ? m.relativePermittivity : m.*f.carrier.*f.member;
+}
+double Value(const MaterialDefinition& m, const TransportField& f) {
+  return f.carrier == nullptr ? m.relativePermittivity : m.*f.carrier.*f.member;
+}
 
 // The line of the text on which `key` first appears, for the message; 1 when unknown.
 int LineOfKey(const std::string& text, const std::string& key) {
@@ -83,6 +84,18 @@ int LineOfKey(const std::string& text, const std::string& key) {
 
 [[noreturn]] void Refuse(const std::string& source, int line, const std::string& cause) {
   ThrowAt(UserText("carrier", kRefused), source, line, cause);
+}
+
+// The value of `key`, a number meeting `valid`; refused at the key's line otherwise.
+double CheckedNumber(const nlohmann::json& j, const std::string& text, const std::string& source, const char* key,
+                     bool (*valid)(double), const char* rule) {
+  const nlohmann::json& v = j[key];
+  const int line = LineOfKey(text, key);
+  if (!v.is_number()) Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" が数ではありません"), {key}));
+  const double value = v.get<double>();
+  if (!std::isfinite(value) || !valid(value))
+    Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" は%2にしてください"), {key, UserText("carrier", rule)}));
+  return value;
 }
 
 }  // namespace
@@ -104,11 +117,11 @@ MaterialDefinition ParseMaterialJson(const std::string& text, const std::string&
   MaterialDefinition m;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
-    const bool known = key == "name" ||
-                       std::any_of(std::begin(kFields), std::end(kFields),
-                                   [&](const Field& f) { return key == f.key; }) ||
-                       std::any_of(std::begin(kTransportFields), std::end(kTransportFields),
-                                   [&](const TransportField& f) { return key == f.key; });
+    const bool known =
+        key == "name" ||
+        std::any_of(std::begin(kFields), std::end(kFields), [&](const Field& f) { return key == f.key; }) ||
+        std::any_of(std::begin(kTransportFields), std::end(kTransportFields),
+                    [&](const TransportField& f) { return key == f.key; });
     if (!known)
       Refuse(source, LineOfKey(text, key), Filled(UserText("carrier", "知らない欄 \"%1\" があります"), {Excerpt(key)}));
   }
@@ -131,25 +144,10 @@ MaterialDefinition ParseMaterialJson(const std::string& text, const std::string&
       if (f.required) Refuse(source, 1, Filled(UserText("carrier", "欄 \"%1\" がありません"), {f.key}));
       continue;
     }
-    const nlohmann::json& v = j[f.key];
-    const int line = LineOfKey(text, f.key);
-    if (!v.is_number()) Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" が数ではありません"), {f.key}));
-    const double value = v.get<double>();
-    if (!std::isfinite(value) || !f.valid(value))
-      Refuse(source, line,
-             Filled(UserText("carrier", "欄 \"%1\" は%2にしてください"), {f.key, UserText("carrier", f.rule)}));
-    m.*f.member = value;
+    m.*f.member = CheckedNumber(j, text, source, f.key, f.valid, f.rule);
   }
   for (const TransportField& f : kTransportFields) {
-    if (!j.contains(f.key)) continue;
-    const nlohmann::json& v = j[f.key];
-    const int line = LineOfKey(text, f.key);
-    if (!v.is_number()) Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" が数ではありません"), {f.key}));
-    const double value = v.get<double>();
-    if (!std::isfinite(value) || !f.valid(value))
-      Refuse(source, line,
-             Filled(UserText("carrier", "欄 \"%1\" は%2にしてください"), {f.key, UserText("carrier", f.rule)}));
-    f.set(m, value);
+    if (j.contains(f.key)) Slot(m, f) = CheckedNumber(j, text, source, f.key, f.valid, f.rule);
   }
   // The gap must stay open over every temperature a sweep may reach.
   const double T = 1000;
@@ -163,7 +161,7 @@ std::string MaterialJson(const MaterialDefinition& m) {
   j["name"] = m.name;
   for (const Field& f : kFields) j[f.key] = m.*f.member;
   for (const TransportField& f : kTransportFields)
-    if (f.get(m) != 0) j[f.key] = f.get(m);
+    if (Value(m, f) != 0) j[f.key] = Value(m, f);
   return j.dump();
 }
 

@@ -22,8 +22,8 @@ double ReducedPlanck() { return kPlanckJs / (2 * units::kPi); }
 double BrooksHerring(double T, double massKg, double eps, double ionisedPerM3, double screeningPerM3) {
   if (!(ionisedPerM3 > 0)) return kInfinity;
   const double kT = kBoltzmannJPerK * T, q = kElementaryChargeC, hbar = ReducedPlanck();
-  const double prefactor = 64 * std::sqrt(units::kPi) * eps * eps * std::pow(2 * kT, 1.5) /
-                           (ionisedPerM3 * q * q * q * std::sqrt(massKg));
+  const double prefactor =
+      64 * std::sqrt(units::kPi) * eps * eps * std::pow(2 * kT, 1.5) / (ionisedPerM3 * q * q * q * std::sqrt(massKg));
   // No free carriers: no screening, b unbounded; the bracket then grows as ln b.
   const double screening = std::max(screeningPerM3, 1.0);
   const double b = 24 * massKg * eps * kT * kT / (q * q * hbar * hbar * screening);
@@ -45,15 +45,14 @@ CarrierMobility Scattering(const ModelChoice& choice, const CarrierTransportPara
   const double perM3 = units::kPerCm3ToPerM3;
   CarrierMobility m;
   m.lattice = t.latticeMobility300 * std::pow(in.T / 300, -t.latticeExponent);
-  m.ionised = BrooksHerring(in.T, mass, eps, (in.ionisedDonors + in.ionisedAcceptors) * perM3,
-                            (in.n + in.p) * perM3) /
+  m.ionised = BrooksHerring(in.T, mass, eps, (in.ionisedDonors + in.ionisedAcceptors) * perM3, (in.n + in.p) * perM3) /
               kCm2ToM2;
   m.neutral = Erginsoy(mass, eps, (in.neutralDonors + in.neutralAcceptors) * perM3) / kCm2ToM2;
   const double rates[3] = {1 / m.lattice, 1 / m.ionised, 1 / m.neutral};
   m.mobility = 1 / (rates[0] + rates[1] + rates[2]);
-  m.limiting = rates[1] > rates[0] && rates[1] >= rates[2]   ? ScatteringMechanism::kIonisedImpurities
+  m.limiting = rates[1] > rates[0] && rates[1] >= rates[2]  ? ScatteringMechanism::kIonisedImpurities
                : rates[2] > rates[0] && rates[2] > rates[1] ? ScatteringMechanism::kNeutralImpurities
-                                                             : ScatteringMechanism::kLattice;
+                                                            : ScatteringMechanism::kLattice;
   return m;
 }
 

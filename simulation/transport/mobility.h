@@ -27,7 +27,7 @@ struct TransportInputs {
 };
 
 struct CarrierMobility {
-  double mobility = 0;  // cm^2/Vs, combined
+  double mobility = 0;                           // cm^2/Vs, combined
   double lattice = 0, ionised = 0, neutral = 0;  // each mechanism alone; infinite where absent
   ScatteringMechanism limiting = ScatteringMechanism::kLattice;
   double hallFactor = 1;
@@ -35,8 +35,8 @@ struct CarrierMobility {
 
 struct TransportValues {
   CarrierMobility electrons, holes;
-  double sigma = 0;        // S/cm
-  double rho = 0;          // Ohm cm; infinite without free carriers
+  double sigma = 0;            // S/cm
+  double rho = 0;              // Ohm cm; infinite without free carriers
   double hallCoefficient = 0;  // cm^3/C; NaN without free carriers
   double hallMobility = 0;     // cm^2/Vs
 };

@@ -286,9 +286,10 @@ TEST_F(SweepCommand, GapNarrowingForSiliconOnlyRecordedInFileAndCsv) {
 
 TEST_F(SweepCommand, TransportColumnsAndTheMobilityRecordedInTheFile) {
   const std::string out = folder.Path("ge.dat");
-  ASSERT_EQ(Sweep("--material Ge --Ed1 0 --Nd1 0 --Ea1 10 --Na1 1e13 --mobility scattering --hall-factor mechanism -o '" +
-                  out + "'"),
-            0)
+  ASSERT_EQ(
+      Sweep("--material Ge --Ed1 0 --Nd1 0 --Ea1 10 --Na1 1e13 --mobility scattering --hall-factor mechanism -o '" +
+            out + "'"),
+      0)
       << Errors();
   EXPECT_NE(ReadBytes(out).find("\r\nmobility=scattering\r\nhall-factor=mechanism\r\n"), std::string::npos);
   // The file's choice comes back with --from, and its columns with --with-transport.

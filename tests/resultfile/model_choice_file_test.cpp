@@ -144,6 +144,42 @@ TEST(ModelTrailer, DefaultFilesHaveNoneAndOthersRoundTrip) {
                CommandError);
 }
 
+// The transport changes no record: a default crystal with a mobility model keeps
+// its records and writes the trailer only for the mobility, a fit's lattice
+// mobilities and Hall factors included; a material JSON carries its own.
+TEST(ModelTrailer, TransportRoundTripsBesideUnchangedRecords) {
+  auto plain = std::make_unique<SimulationState>(RunWith(ModelChoice()));
+  ModelChoice transport;
+  transport.mobility = MobilityModel::kScattering;
+  transport.hallFactorN = 1.18;
+  transport.hallFactorP = 1.3;
+  transport.material.holeTransport.latticeMobility300 = 470;
+  auto withTransport = std::make_unique<SimulationState>(RunWith(transport));
+  const std::string plainText = ResultFileText(*plain), text = ResultFileText(*withTransport);
+  EXPECT_EQ(text.substr(0, plainText.size()), plainText);
+  EXPECT_EQ(text.substr(plainText.size()),
+            "[carrier-model]\r\nmaterial=Si\r\nstatistics=boltzmann\r\ngD=2\r\ngA=4\r\nstep=0.1\r\n"
+            "ionisation=level,level,level,level\r\nmobility=scattering\r\n"
+            "lattice-mobility=1400,470,2.42,2.2\r\nhall-factor=1.18,1.3\r\n");
+  const ModelChoice read = ReadResultText(text, "t.dat").choice;
+  EXPECT_TRUE(read.IsDefault());
+  EXPECT_EQ(read.mobility, MobilityModel::kScattering);
+  EXPECT_EQ(read.material.holeTransport.latticeMobility300, 470);
+  EXPECT_EQ(read.hallFactorP, 1.3);
+  EXPECT_EQ(ModelTrailerText(read), ModelTrailerText(transport));
+  EXPECT_THROW(ReadResultText(Replaced(text, "hall-factor=1.18,1.3", "hall-factor=1.18"), "t.dat"), CommandError);
+  EXPECT_THROW(ReadResultText(Replaced(text, "mobility=scattering", "mobility=drude"), "t.dat"), CommandError);
+
+  std::string json = kInP;
+  json.insert(json.rfind('}'), ",\"relative_permittivity\": 12.5, \"mu_lattice_300_n\": 5400");
+  const MaterialDefinition inp = ParseMaterialJson(json, "inp.json");
+  EXPECT_EQ(inp.relativePermittivity, 12.5);
+  EXPECT_EQ(inp.electronTransport.latticeMobility300, 5400);
+  EXPECT_EQ(ParseMaterialJson(MaterialJson(inp), "trailer").electronTransport.latticeMobility300, 5400);
+  // Without transport fields a material writes as it always did.
+  EXPECT_EQ(MaterialJson(ParseMaterialJson(kInP, "inp.json")).find("mu_"), std::string::npos);
+}
+
 TEST(ModelTrailer, OpenRestoresTheChoiceAndDrawsFromItsLowestTemperature) {
   ModelChoice ge;
   ge.material = *FindBuiltInMaterial("Ge");

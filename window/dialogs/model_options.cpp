@@ -146,8 +146,9 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   HallFactorBox->setObjectName(QStringLiteral("HallFactorBox"));
   HallFactorBox->addItem(QStringLiteral("r = 1"), QVariantList{1.0, 1.0});
   HallFactorBox->addItem(tr("r: 散乱機構から"), QVariant());
-  HallFactorBox->setToolTip(tr("ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から "
-                               "(格子 3π/8、イオン化不純物 315π/512、中性不純物 1)"));
+  HallFactorBox->setToolTip(
+      tr("ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から "
+         "(格子 3π/8、イオン化不純物 315π/512、中性不純物 1)"));
   grid->addWidget(HallFactorBox, 6, 3, 1, 2);
   connect(MobilityBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
           [this](int index) { HallFactorBox->setEnabled(index != 0); });
@@ -174,8 +175,7 @@ void ModelOptionsPanel::MaterialChanged() {
   GapNarrowingBox->setEnabled(silicon);
   // Arora's mobility is silicon's.
   if (!silicon && MobilityBox->currentIndex() == 2) MobilityBox->setCurrentIndex(1);
-  if (auto* model = qobject_cast<QStandardItemModel*>(MobilityBox->model()))
-    model->item(2)->setEnabled(silicon);
+  if (auto* model = qobject_cast<QStandardItemModel*>(MobilityBox->model())) model->item(2)->setEnabled(silicon);
 }
 
 ModelChoice ModelOptionsPanel::Choice() const {
@@ -223,18 +223,19 @@ ModelChoice ModelOptionsPanel::Choice() const {
 void ModelOptionsPanel::ShowTransport(const ModelChoice& choice) {
   MobilityBox->setCurrentIndex(choice.mobility == MobilityModel::kArora        ? 2
                                : choice.mobility == MobilityModel::kScattering ? 1
-                                                                                : 0);
+                                                                               : 0);
   if (choice.hallFactorByMechanism) {
     HallFactorBox->setCurrentIndex(1);
   } else {
     const QVariantList factors{choice.hallFactorN, choice.hallFactorP};
     int at = HallFactorBox->findData(factors);
     if (at < 0) {
-      HallFactorBox->addItem(choice.hallFactorN == choice.hallFactorP
-                                 ? QStringLiteral("r = %1").arg(Short(choice.hallFactorN, separator_))
-                                 : QStringLiteral("rn, rp = %1, %2")
-                                       .arg(Short(choice.hallFactorN, separator_), Short(choice.hallFactorP, separator_)),
-                             factors);
+      HallFactorBox->addItem(
+          choice.hallFactorN == choice.hallFactorP
+              ? QStringLiteral("r = %1").arg(Short(choice.hallFactorN, separator_))
+              : QStringLiteral("rn, rp = %1, %2")
+                    .arg(Short(choice.hallFactorN, separator_), Short(choice.hallFactorP, separator_)),
+          factors);
       at = HallFactorBox->count() - 1;
     }
     HallFactorBox->setCurrentIndex(at);

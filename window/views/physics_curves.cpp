@@ -77,10 +77,8 @@ void AddHallSplit(std::vector<StyledCurve>& into, const std::vector<ChartPoint>&
     if (!std::isfinite(p.y) || p.y == 0) continue;
     (p.y > 0 ? up : down).push_back({p.x, std::fabs(p.y)});
   }
-  if (!up.empty())
-    into.push_back({what + QStringLiteral(" RH>0"), std::move(up), positive, false, markers});
-  if (!down.empty())
-    into.push_back({what + QStringLiteral(" |RH<0|"), std::move(down), negative, false, markers});
+  if (!up.empty()) into.push_back({what + QStringLiteral(" RH>0"), std::move(up), positive, false, markers});
+  if (!down.empty()) into.push_back({what + QStringLiteral(" |RH<0|"), std::move(down), negative, false, markers});
 }
 
 }  // namespace

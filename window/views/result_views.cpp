@@ -5,8 +5,8 @@
 
 #include <qwt_text.h>
 #include <QAction>
-#include <QComboBox>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -214,7 +214,7 @@ void ResultViews::DrawTransport() {
   if (measured_ != nullptr)
     for (StyledCurve& c : MeasuredTransportCurves(*measured_, fit_, view)) curves.push_back(std::move(c));
   QwtText title(transport || curves.size() > 0 ? tr(kTitles[static_cast<int>(view)])
-                                              : tr("移動度のモデルを option タブで選んで実行すると表示されます"));
+                                               : tr("移動度のモデルを option タブで選んで実行すると表示されます"));
   title.setFont(TransportChart->title().font());
   TransportChart->setTitle(title);
   TransportChart->SetLogarithmicLeftAxis(true, QString::fromLatin1(kAxes[static_cast<int>(view)]));

@@ -155,8 +155,10 @@ TEST(HallFit, RefusesTransportParametersWithoutTheirQuantity) {
   const Case cases[] = {
       {{MeasuredQuantity::kDensity}, {FitParameterIndex("Na1")}, MobilityModel::kNone, "p がありません"},
       {{MeasuredQuantity::kResistivity}, {FitParameterIndex("muL_p")}, MobilityModel::kArora, "silicon"},
-      {{MeasuredQuantity::kResistivity, MeasuredQuantity::kResistivity}, {FitParameterIndex("Na1")},
-       MobilityModel::kNone, "二度"},
+      {{MeasuredQuantity::kResistivity, MeasuredQuantity::kResistivity},
+       {FitParameterIndex("Na1")},
+       MobilityModel::kNone,
+       "二度"},
   };
   for (const Case& c : cases) {
     request.quantities = c.quantities;

@@ -46,15 +46,15 @@ TransportValues At(const EnteredParameters& e, const ModelChoice& choice, double
 struct ResistivityCase {
   const char* material;
   MobilityModel mobility;
-  bool boron;      // 1e16 B, else 1e15 P
+  bool boron;        // 1e16 B, else 1e15 P
   double astmOhmCm;  // ASTM F723 (Thurber et al. 1981)
 };
 
 TEST(Transport, SiliconResistivityAt300KWithinTenPercentOfAstmF723) {
   const ResistivityCase cases[] = {
-      {"Si", MobilityModel::kScattering, false, 4.45}, {"Si", MobilityModel::kScattering, true, 1.40},
+      {"Si", MobilityModel::kScattering, false, 4.45},     {"Si", MobilityModel::kScattering, true, 1.40},
       {"Si-lit", MobilityModel::kScattering, false, 4.45}, {"Si-lit", MobilityModel::kScattering, true, 1.40},
-      {"Si", MobilityModel::kArora, false, 4.45},       {"Si-lit", MobilityModel::kArora, true, 1.40},
+      {"Si", MobilityModel::kArora, false, 4.45},          {"Si-lit", MobilityModel::kArora, true, 1.40},
   };
   for (const ResistivityCase& c : cases) {
     SCOPED_TRACE(std::string(c.material) + (c.boron ? " B 1e16 " : " P 1e15 ") + MobilityModelName(c.mobility));
@@ -77,8 +77,8 @@ struct MobilityCase {
 
 TEST(Transport, LowDopingMobilitiesAt300KWithinFivePercentOfTheSources) {
   const MobilityCase cases[] = {
-      {"Si", MobilityModel::kScattering, 1400, 450}, {"Si-lit", MobilityModel::kArora, 1400, 450},
-      {"Ge", MobilityModel::kScattering, 3900, 1900}, {"GaAs", MobilityModel::kScattering, 8500, 400},
+      {"Si", MobilityModel::kScattering, 1400, 450},    {"Si-lit", MobilityModel::kArora, 1400, 450},
+      {"Ge", MobilityModel::kScattering, 3900, 1900},   {"GaAs", MobilityModel::kScattering, 8500, 400},
       {"4H-SiC", MobilityModel::kScattering, 950, 120},
   };
   for (const MobilityCase& c : cases) {

@@ -16,21 +16,21 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QComboBox>
 #include "simulation/model/material.h"
 #include "simulation/model/units.h"
 #include "simulation/solver/fermi_solver.h"
+#include "simulation/solver/sweep_records.h"
+#include "simulation/transport/record_transport.h"
 #include "tests/fakes.h"
 #include "tests/window/main_window_helpers.h"
+#include "window/charts/physics_chart.h"
 #include "window/charts/series_chart.h"
 #include "window/dialogs/fit_dialog.h"
+#include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"
 #include "window/views/measured_overlay.h"
 #include "window/views/result_views.h"
-#include "window/charts/physics_chart.h"
-#include "window/dialogs/model_options.h"
-#include "simulation/solver/sweep_records.h"
-#include "simulation/transport/record_transport.h"
-#include <QComboBox>
 
 using carrier::testing::ScriptedPrompt;
 
