@@ -58,6 +58,7 @@ void BM_FitHallAndResistivity(benchmark::State& st) {
   choice.material = *carrier::FindBuiltInMaterial("Ge");
   choice.mobility = carrier::MobilityModel::kScattering;
   std::vector<double> temperatures;
+  temperatures.reserve(50);
   for (int i = 0; i < 50; ++i) temperatures.push_back(80 + 320.0 * i / 49);
   const std::vector<carrier::ResultRecord> records = carrier::SolveAtTemperatures(truth, choice, temperatures);
   const carrier::RecordTransport transport(truth, choice);

@@ -202,6 +202,7 @@ void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
   ge.material = *carrier::FindBuiltInMaterial("Ge");
   ge.mobility = carrier::MobilityModel::kScattering;
   std::vector<double> temperatures;
+  temperatures.reserve(40);
   for (int i = 0; i < 40; ++i) temperatures.push_back(80 + 8 * i);
   const std::vector<carrier::ResultRecord> records = carrier::SolveAtTemperatures(truth, ge, temperatures);
   const carrier::RecordTransport transport(truth, ge);
