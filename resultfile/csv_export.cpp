@@ -58,12 +58,19 @@ std::string ResultTableCsv(const SimulationState& s, const CsvOptions& options) 
 }
 
 std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived, const RecordTransport* transport) {
-  std::string row = FormatGeneral(r.T, '.') + ',' + FormatGeneral(r.EF, '.') + ',' + FormatGeneral(r.nT, '.') + ',' +
-                    FormatGeneral(r.pT, '.');
+  std::string row;
+  row.reserve(transport != nullptr || derived != nullptr ? 192 : 80);
+  for (double v : {r.T, r.EF, r.nT, r.pT}) {
+    if (!row.empty()) row += ',';
+    AppendSignificant(row, v, 15);
+  }
   if (derived != nullptr) {
     std::vector<double> values;
     if (derived->Values(r, values)) {
-      for (double v : values) row += ',' + FormatGeneral(v, '.');
+      for (double v : values) {
+        row += ',';
+        AppendSignificant(row, v, 15);
+      }
     } else {
       row += std::string(derived->Names().size(), ',');
     }
@@ -71,7 +78,10 @@ std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived, const R
   if (transport != nullptr) {
     std::vector<double> values;
     if (transport->Columns(r, values)) {
-      for (double v : values) row += ',' + (std::isfinite(v) ? FormatGeneral(v, '.') : std::string());
+      for (double v : values) {
+        row += ',';
+        if (std::isfinite(v)) AppendSignificant(row, v, 15);
+      }
     } else {
       row += std::string(RecordTransport::ColumnNames().size(), ',');
     }

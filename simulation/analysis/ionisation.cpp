@@ -42,6 +42,20 @@ double NeutralFraction(const MaterialConstants& c, double T, double EF, const Sp
   return static_cast<double>(ge / (ge + 1));
 }
 
+void IonisedAndNeutralFractions(const MaterialConstants& c, double T, double EF, const Species& species,
+                                double& ionised, double& neutral) {
+  if (AltermattFor(species.model) != nullptr) {
+    ionised = IonisedFraction(c, T, EF, species);
+    neutral = static_cast<double>(1 - Extended(ionised));
+    return;
+  }
+  const Extended kT = Extended(c.k) * T;
+  const Extended ge = species.donor ? std::exp(((Extended(EF) - BandEdge(c, T)) + species.energyJ) / kT) * c.gD
+                                    : std::exp(((Extended(species.energyJ) + c.Ev) - EF) / kT) * c.gA;
+  ionised = static_cast<double>(1 / (ge + 1));
+  neutral = static_cast<double>(ge / (ge + 1));
+}
+
 std::vector<LabelledCurve> IonisedFractionCurves(const SimulationState& s, bool neutral) {
   const MaterialConstants c = ChosenConstants(s.resultsChoice, s.entered);
   const std::vector<Species> species = PresentSpecies(s.entered, s.resultsChoice);

@@ -18,6 +18,9 @@ double IonisedFraction(const MaterialConstants& c, double T, double EF, const an
 // difference where the fraction is near 1: for an isolated level
 // g e / (g e + 1) in extended precision, g e the level's occupancy ratio.
 double NeutralFraction(const MaterialConstants& c, double T, double EF, const analysis::Species& species);
+// Both at once, the same values as the two above, for one exponential.
+void IonisedAndNeutralFractions(const MaterialConstants& c, double T, double EF, const analysis::Species& species,
+                                double& ionised, double& neutral);
 
 // Nd+/Nd per donor and Na-/Na per acceptor with non-zero density, labelled
 // "Nd1+/Nd1", "Nd2+/Nd2", "Na1-/Na1", "Na2-/Na2", in that order; or, neutral, the

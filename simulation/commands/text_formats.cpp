@@ -27,51 +27,73 @@ std::string FormatKelvin(double T, char decimalSeparator) {
 }
 
 std::string FormatSignificant(double value, int significant, char decimalSeparator) {
-  if (value == 0.0) return "0";
-  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF";
+  std::string out;
+  AppendSignificant(out, value, significant, decimalSeparator);
+  return out;
+}
+
+void AppendSignificant(std::string& out, double value, int significant, char decimalSeparator) {
+  if (value == 0.0) {
+    out += '0';
+    return;
+  }
+  if (!std::isfinite(value)) {
+    out += std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF";
+    return;
+  }
   significant = std::clamp(significant, 1, 17);
   char buf[64];
   // Correctly rounded to the digits asked for, and free of the process locale.
-  *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significant - 1).ptr = '\0';
+  const char* const end =
+      std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significant - 1).ptr;
   const char* p = buf;
-  std::string out;
+  // Built in a fixed buffer and appended once: a table formats hundreds of
+  // thousands of these.
+  char text[64];
+  std::size_t used = 0;
   if (*p == '-') {
-    out += '-';
+    text[used++] = '-';
     ++p;
   }
-  std::string digits;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') digits += *p;
-  const int exponent = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
+  char digits[24];
+  std::size_t count = 0;
+  for (; p != end && *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+  while (count > 1 && digits[count - 1] == '0') --count;
+  auto put = [&](char c) { text[used++] = c; };
+  auto putDigits = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) text[used++] = digits[i];
+  };
   if (exponent >= -4 && exponent < significant) {
     if (exponent >= 0) {
       const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() <= intDigits) {
-        out += digits + std::string(intDigits - digits.size(), '0');
+      if (count <= intDigits) {
+        putDigits(0, count);
+        for (std::size_t i = count; i < intDigits; ++i) put('0');
       } else {
-        out += digits.substr(0, intDigits);
-        out += decimalSeparator;
-        out += digits.substr(intDigits);
+        putDigits(0, intDigits);
+        put(decimalSeparator);
+        putDigits(intDigits, count);
       }
     } else {
-      out += '0';
-      out += decimalSeparator;
-      out += std::string(static_cast<std::size_t>(-exponent - 1), '0');
-      out += digits;
+      put('0');
+      put(decimalSeparator);
+      for (int i = 0; i < -exponent - 1; ++i) put('0');
+      putDigits(0, count);
     }
   } else {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += decimalSeparator;
-      out += digits.substr(1);
+    put(digits[0]);
+    if (count > 1) {
+      put(decimalSeparator);
+      putDigits(1, count);
     }
-    out += 'E';
-    if (exponent < 0) out += '-';
-    out += std::to_string(std::abs(exponent));
+    put('E');
+    if (exponent < 0) put('-');
+    used = static_cast<std::size_t>(std::to_chars(text + used, text + sizeof text, std::abs(exponent)).ptr - text);
   }
-  return out;
+  out.append(text, used);
 }
 
 std::string FormatInt(int value) { return std::to_string(value); }

@@ -10,6 +10,8 @@ std::string FormatGeneral(double value, char decimalSeparator = '.');
 // The same with `digits` significant digits (1 to 17): plain notation for
 // exponents from -4 to digits - 1, else "8.6335E12". For reading, never for files.
 std::string FormatSignificant(double value, int digits, char decimalSeparator = '.');
+// The same appended to `out`, for tables.
+void AppendSignificant(std::string& out, double value, int digits, char decimalSeparator = '.');
 // A temperature for reading: to 0.1 K ("315.2"), free of the process locale.
 std::string FormatKelvin(double T, char decimalSeparator = '.');
 

@@ -16,10 +16,10 @@ TransportValues RecordTransport::At(double T, double EFJoule, double n, double p
   in.n = n;
   in.p = p;
   for (const analysis::Species& s : species_) {
-    const double ionised = s.densityCm3 * IonisedFraction(constants_, T, EFJoule, s);
-    const double neutral = s.densityCm3 * NeutralFraction(constants_, T, EFJoule, s);
-    (s.donor ? in.ionisedDonors : in.ionisedAcceptors) += ionised;
-    (s.donor ? in.neutralDonors : in.neutralAcceptors) += neutral;
+    double ionised = 0, neutral = 0;
+    IonisedAndNeutralFractions(constants_, T, EFJoule, s, ionised, neutral);
+    (s.donor ? in.ionisedDonors : in.ionisedAcceptors) += s.densityCm3 * ionised;
+    (s.donor ? in.neutralDonors : in.neutralAcceptors) += s.densityCm3 * neutral;
   }
   return ComputeTransport(choice_, in);
 }
