@@ -200,10 +200,14 @@ int Main(int argc, char** argv) {
 
   FitResult result;
   bool electrons = true;
+  std::string summary;
+  std::vector<std::string> unused;
   try {
     const MeasuredData measured = ParseMeasuredData(
         ReadSmallFile(data, UserText("carrier", "測定データを開けませんでした。"), kMaxDataBytes), data, options);
     electrons = measured.electrons;
+    summary = MeasuredDataSummary(measured);
+    for (const ExtraColumn& e : measured.extra) unused.push_back(e.name);
     if (request.quantities.empty()) request.quantities = DefaultFitQuantities(measured);
     if (request.fitted.empty()) request.fitted = DefaultFitParameters(electrons, request.quantities);
     request.start = StartValues(given, request.fitted);
@@ -235,6 +239,7 @@ int Main(int argc, char** argv) {
     out["quantities"] = nlohmann::json::array();
     for (MeasuredQuantity q : request.quantities) out["quantities"].push_back(MeasuredQuantityName(q, electrons));
     out["mobility"] = MobilityModelName(result.choice.mobility);
+    out["unused_columns"] = unused;
     out["material"] = request.choice.material.name;
     out["statistics"] = StatisticsName(request.choice.statistics);
     out["gD"] = request.choice.DonorDegeneracy();
@@ -298,6 +303,7 @@ int Main(int argc, char** argv) {
                 Number(request.choice.AcceptorDegeneracy()).c_str(), Number(options.hallFactor).c_str());
     if (transport) std::printf(", mobility %s", MobilityModelName(result.choice.mobility));
     std::printf("\n");
+    std::printf("%s\n", summary.c_str());
     std::printf("\nreduced chi-square %s, %d iterations, %s\n", Number(result.chi2Reduced).c_str(), result.iterations,
                 result.converged ? "converged" : "NOT converged");
     if (result.uncertaintiesGiven) std::printf("goodness of fit %s\n", Number(result.goodness).c_str());

@@ -742,6 +742,26 @@ Written by Pekuno</translation>
         <source>ホール因子 &quot;%1&quot; が読めません (rn,rp か mechanism)</source>
         <translation>cannot read the Hall factors &quot;%1&quot; (rn,rp or mechanism)</translation>
     </message>
+    <message>
+        <source>%1 %2 点</source>
+        <translation>%1 %2 points</translation>
+    </message>
+    <message>
+        <source> (RH から)</source>
+        <translation> (from RH)</translation>
+    </message>
+    <message>
+        <source>n 型</source>
+        <translation>n-type</translation>
+    </message>
+    <message>
+        <source>p 型</source>
+        <translation>p-type</translation>
+    </message>
+    <message>
+        <source>使わない列: %1</source>
+        <translation>columns not used: %1</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>

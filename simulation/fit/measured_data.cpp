@@ -118,6 +118,28 @@ bool MeasuredData::TemperatureRange(double& lowest, double& highest) const {
   return any;
 }
 
+std::string MeasuredDataSummary(const MeasuredData& data) {
+  std::string counts;
+  for (MeasuredQuantity q : data.Quantities()) {
+    if (!counts.empty()) counts += ", ";
+    counts += Filled(UserText("carrier", "%1 %2 点"),
+                     {MeasuredQuantityName(q, data.electrons), std::to_string(data.Series(q).size())});
+    if (q == MeasuredQuantity::kDensity && data.densityFromHall) counts += UserText("carrier", " (RH から)");
+  }
+  double lowest = 0, highest = 0;
+  data.TemperatureRange(lowest, highest);
+  char range[64];
+  std::snprintf(range, sizeof range, "%g K – %g K", lowest, highest);
+  std::string text = data.source + ": " + counts + "; " + range + "; " +
+                     (data.electrons ? UserText("carrier", "n 型") : UserText("carrier", "p 型"));
+  if (!data.extra.empty()) {
+    std::string names;
+    for (const ExtraColumn& e : data.extra) names += (names.empty() ? "" : ", ") + Excerpt(e.name);
+    text += "; " + Filled(UserText("carrier", "使わない列: %1"), {names});
+  }
+  return text;
+}
+
 MeasuredData ParseMeasuredData(const std::string& text, const std::string& source, const MeasuredDataOptions& options) {
   MeasuredData data;
   data.source = source;

@@ -58,6 +58,11 @@ struct MeasuredData {
   bool TemperatureRange(double& lowest, double& highest) const;
 };
 
+// What was read, in a line: each quantity with its points, the temperature range,
+// the carrier type and the columns kept but not used, e.g.
+// "ge.csv: RH 40 点, rho 39 点; 80 K – 400 K; p 型; 使わない列: B[T]".
+std::string MeasuredDataSummary(const MeasuredData& data);
+
 struct MeasuredDataOptions {
   double hallFactor = 1;
   bool headerlessIsHoles = false;       // two or three bare columns: p instead of n

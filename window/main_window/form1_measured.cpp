@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "resultfile/result_file.h"
 #include "simulation/commands/errors.h"
@@ -41,6 +42,7 @@ void TForm1::ImportMeasured1Click() {
   lastFit_.reset();
   measured_->Show(*measuredData_);
   Views().ShowMeasured(measuredData_.get(), nullptr);
+  statusBar()->showMessage(QString::fromStdString(carrier::MeasuredDataSummary(*measuredData_)));
   if (fitDialog_ != nullptr) {
     fitDialog_->Clear();
     fitDialog_->TickFor(*measuredData_);

@@ -229,6 +229,8 @@ TEST(MeasuredData, ReadsWhatAHallSetUpWritesAndKeepsTheRest) {
   EXPECT_EQ(lab.extra[0].name, "B[T]");
   EXPECT_EQ(lab.extra[1].texts, (std::vector<std::string>{"ak", "ak"}));
   EXPECT_EQ(lab.Quantities().size(), 4u);
+  EXPECT_EQ(MeasuredDataSummary(lab),
+            "lab.csv: n 2 点, RH 2 点, rho 1 点, mu 2 点; 77 K – 300 K; n 型; 使わない列: B[T], operator");
 
   // Both signs: two carriers, read as RH alone; the carrier type from the coldest row.
   const MeasuredData mixed = ParseMeasuredData("T,RH,rho\n300,-50,40\n100,3e5,90\n250,2e3,60\n", "ge.csv");

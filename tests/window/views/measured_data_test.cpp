@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QStatusBar>
 #include "simulation/model/material.h"
 #include "simulation/model/units.h"
 #include "simulation/solver/fermi_solver.h"
@@ -225,6 +226,10 @@ void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
   Choose(Write(QStringLiteral("ge.csv"), text));
   form_->ImportMeasured1->trigger();
   QCOMPARE(ErrorsSeen(), QString());
+  // What was read, and what was kept but not used.
+  QVERIFY2(form_->statusBar()->currentMessage().endsWith(
+               QStringLiteral("ge.csv: RH 40 点, rho 40 点; 80 K – 392 K; p 型; 使わない列: B[T]")),
+           qPrintable(form_->statusBar()->currentMessage()));
   carrier::ResultViews& views = form_->Views();
   views.TransportViewBox->setCurrentIndex(2);
   QStringList titles;
