@@ -148,7 +148,7 @@ int Main(int argc, char** argv) {
     return Usage(std::string(e.what()) + " (see --help)");
   }
   if (help) return std::fputs(kHelp, stdout) >= 0 ? 0 : 1;
-  if (!app.remaining().empty()) return Usage("unknown option '" + app.remaining().front() + "' (see --help)");
+  if (!app.remaining().empty()) return Usage("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
   if (data.empty()) return Usage("no data file given (see --help)");
 
   FitRequest request;
@@ -157,7 +157,7 @@ int Main(int argc, char** argv) {
     for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
       const int index = FitParameterIndex(rest.substr(0, comma));
       if (index < 0)
-        return Usage("--fit '" + fit +
+        return Usage("--fit '" + Excerpt(fit) +
                      "': not a list of Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2 muL_n muL_p beta_n beta_p r_n r_p");
       request.fitted.push_back(index);
     }
@@ -167,7 +167,7 @@ int Main(int argc, char** argv) {
     for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
       MeasuredQuantity q;
       if (!ParseMeasuredQuantity(rest.substr(0, comma), q))
-        return Usage("--use '" + use + "': not a list of n, p, RH, rho, mu");
+        return Usage("--use '" + Excerpt(use) + "': not a list of n, p, RH, rho, mu");
       request.quantities.push_back(q);
     }
   }
@@ -178,7 +178,7 @@ int Main(int argc, char** argv) {
     try {
       given[i] = ParseNumber(values[i], '.');
     } catch (const CommandError&) {
-      return Usage(std::string("--") + FitParameterName(i) + " '" + values[i] + "': not a number");
+      return Usage(std::string("--") + FitParameterName(i) + " '" + Excerpt(values[i]) + "': not a number");
     }
   }
   std::string problem;
@@ -188,7 +188,7 @@ int Main(int argc, char** argv) {
   for (int i = kFitParameterCount; i < kAllFitParameterCount - 2; ++i) {
     if (std::isnan(given[i])) continue;
     if (!(given[i] >= 0) || !std::isfinite(given[i]))
-      return Usage(std::string("--") + FitParameterName(i) + " '" + values[i] + "': must be at least 0");
+      return Usage(std::string("--") + FitParameterName(i) + " '" + Excerpt(values[i]) + "': must be at least 0");
     CarrierTransportParameters& t =
         i % 2 == 0 ? request.choice.material.electronTransport : request.choice.material.holeTransport;
     (i < 10 ? t.latticeMobility300 : t.latticeExponent) = given[i];

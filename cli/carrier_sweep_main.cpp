@@ -284,13 +284,13 @@ int Main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (!app.remaining().empty()) return UsageError("unknown option '" + app.remaining().front() + "' (see --help)");
+  if (!app.remaining().empty()) return UsageError("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
 
   if (presetOption->count() > 0) {
     if (o.preset.size() != 1 || o.preset[0] < '1' || o.preset[0] > '4')
-      return UsageError("--preset '" + o.preset + "': not one of 1, 2, 3, 4");
+      return UsageError("--preset '" + Excerpt(o.preset) + "': not one of 1, 2, 3, 4");
   }
-  if (o.format != "dat" && o.format != "csv") return UsageError("--format '" + o.format + "': not one of dat, csv");
+  if (o.format != "dat" && o.format != "csv") return UsageError("--format '" + Excerpt(o.format) + "': not one of dat, csv");
   for (const CLI::Option* flag : {parametersFlag, derivedFlag, transportFlag})
     if (flag->count() > 0 && o.format != "csv") return UsageError(flag->get_name() + " only with --format csv");
   for (int k = 0; k < 8; ++k) {
@@ -299,9 +299,9 @@ int Main(int argc, char** argv) {
     try {
       ParseNumber(text, '.');
     } catch (const FloatOverflowError&) {
-      return UsageError(std::string(kValueOptions[k]) + " '" + text + "': too large for a double");
+      return UsageError(std::string(kValueOptions[k]) + " '" + Excerpt(text) + "': too large for a double");
     } catch (const CommandError&) {
-      return UsageError(std::string(kValueOptions[k]) + " '" + text + "': not a number");
+      return UsageError(std::string(kValueOptions[k]) + " '" + Excerpt(text) + "': not a number");
     }
   }
 
@@ -407,7 +407,7 @@ int WriteOutput(const std::string& output, const std::string& text) {
   if (output == "-") {
     if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
   } else if (!WriteFileAtomically(output, text, &fault)) {
-    return Failure("cannot write '" + output + "': " + FaultInEnglish(fault));
+    return Failure("cannot write '" + Excerpt(output) + "': " + FaultInEnglish(fault));
   }
   return 0;
 }

@@ -13,13 +13,13 @@ bool PositiveValue(const char* option, const std::string& text, double lowest, d
   try {
     out = ParseNumber(text, '.');
   } catch (const CommandError&) {
-    problem = std::string(option) + " '" + text + "': not a number";
+    problem = std::string(option) + " '" + Excerpt(text) + "': not a number";
     return false;
   }
   if (!(out >= lowest) || !std::isfinite(out)) {
     char bound[32];
     std::snprintf(bound, sizeof bound, "%g", lowest);
-    problem = std::string(option) + " '" + text + "': must be at least " + bound;
+    problem = std::string(option) + " '" + Excerpt(text) + "': must be at least " + bound;
     return false;
   }
   return true;
@@ -37,12 +37,12 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
         return false;
       }
     } else {
-      problem = "--material '" + o.material + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file";
+      problem = "--material '" + Excerpt(o.material) + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file";
       return false;
     }
   }
   if (!o.statistics.empty() && !ParseStatistics(o.statistics, choice.statistics)) {
-    problem = "--statistics '" + o.statistics + "': not one of boltzmann, fermi-dirac";
+    problem = "--statistics '" + Excerpt(o.statistics) + "': not one of boltzmann, fermi-dirac";
     return false;
   }
   if (!o.gD.empty() && !PositiveValue("--gD", o.gD, 1e-300, choice.gD, problem)) return false;
@@ -55,14 +55,14 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
     for (int i = 0; i < 4; ++i) {
       const std::size_t comma = rest.find(',');
       if (comma == std::string::npos || !ParseIonisationModel(rest.substr(0, comma), *slots[i])) {
-        problem = "--ionisation '" + o.ionisation +
+        problem = "--ionisation '" + Excerpt(o.ionisation) +
                   "': four of level, altermatt-P, altermatt-As, altermatt-B, separated by commas";
         return false;
       }
       rest.erase(0, comma + 1);
     }
     if (!rest.empty()) {
-      problem = "--ionisation '" + o.ionisation + "': four models, for Nd1, Nd2, Na1, Na2";
+      problem = "--ionisation '" + Excerpt(o.ionisation) + "': four models, for Nd1, Nd2, Na1, Na2";
       return false;
     }
     const std::string wrong = IonisationModelProblem(choice);
@@ -73,7 +73,7 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
   }
   if (!o.gapNarrowing.empty()) {
     if (!ParseGapNarrowing(o.gapNarrowing, choice.gapNarrowing)) {
-      problem = "--gap-narrowing '" + o.gapNarrowing + "': not one of none, klaassen";
+      problem = "--gap-narrowing '" + Excerpt(o.gapNarrowing) + "': not one of none, klaassen";
       return false;
     }
     const std::string wrong = GapNarrowingProblem(choice);
@@ -83,7 +83,7 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
     }
   }
   if (!o.mobility.empty() && !ParseMobilityModel(o.mobility, choice.mobility)) {
-    problem = "--mobility '" + o.mobility + "': not one of none, scattering, arora";
+    problem = "--mobility '" + Excerpt(o.mobility) + "': not one of none, scattering, arora";
     return false;
   }
   if (!o.hallFactor.empty()) {

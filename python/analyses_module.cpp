@@ -138,7 +138,7 @@ py::dict Fit(const Doubles& T, const py::dict& measured, bool electrons, const s
     const std::string name = item.first.cast<std::string>();
     const py::tuple pair = item.second.cast<py::tuple>();
     MeasuredQuantity quantity;
-    if (!ParseMeasuredQuantity(name, quantity)) Refuse("fit: '" + name + "' is not one of n, p, RH, rho, mu");
+    if (!ParseMeasuredQuantity(name, quantity)) Refuse("fit: '" + Excerpt(name) + "' is not one of n, p, RH, rho, mu");
     const Doubles values = pair[0].cast<Doubles>();
     if (values.ndim() != 1 || static_cast<std::size_t>(values.size()) != temperatures.size())
       Refuse("T and " + name + " must be of one length");
@@ -178,13 +178,13 @@ py::dict Fit(const Doubles& T, const py::dict& measured, bool electrons, const s
   request.maxIterations = maxIterations;
   for (const std::string& u : use) {
     MeasuredQuantity q;
-    if (!ParseMeasuredQuantity(u, q)) Refuse("use: '" + u + "' is not one of n, p, RH, rho, mu");
+    if (!ParseMeasuredQuantity(u, q)) Refuse("use: '" + Excerpt(u) + "' is not one of n, p, RH, rho, mu");
     request.quantities.push_back(q);
   }
   for (const std::string& f : fitted) {
     const int index = FitParameterIndex(f);
     if (index < 0)
-      Refuse("fit: '" + f +
+      Refuse("fit: '" + Excerpt(f) +
              "' is not one of Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, muL_n, muL_p, beta_n, beta_p, "
              "r_n, r_p");
     request.fitted.push_back(index);

@@ -118,7 +118,7 @@ PYBIND11_MODULE(_core, m) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const CommandError& e) {
-      PyErr_SetString(PyExc_ValueError, FullMessage(e).c_str());
+      PyErr_SetString(PyExc_ValueError, PlainMessage(e).c_str());
     }
   });
 

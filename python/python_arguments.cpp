@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "resultfile/material_file.h"
+#include "simulation/commands/errors.h"
 
 namespace carrier::python {
 
@@ -69,10 +70,10 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
   } else if (material.size() > 5 && material.compare(material.size() - 5, 5, ".json") == 0) {
     c.material = ReadMaterialFile(material);  // its CommandError names the file, line and field
   } else {
-    Refuse("material='" + material + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file");
+    Refuse("material='" + Excerpt(material) + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file");
   }
   if (!ParseStatistics(statistics, c.statistics))
-    Refuse("statistics='" + statistics + "': not one of boltzmann, fermi-dirac");
+    Refuse("statistics='" + Excerpt(statistics) + "': not one of boltzmann, fermi-dirac");
   c.gD = PositiveOrNone("gD", gD);
   c.gA = PositiveOrNone("gA", gA);
   if (!(stepK >= 1e-6) || !std::isfinite(stepK)) Refuse("step=" + Number(stepK) + ": must be at least 1e-06 K");
@@ -92,18 +93,18 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
     IonisationModel* slots[4] = {&c.donorModel[0], &c.donorModel[1], &c.acceptorModel[0], &c.acceptorModel[1]};
     for (int i = 0; i < 4; ++i) {
       if (!ParseIonisationModel(names[static_cast<std::size_t>(i)], *slots[i]))
-        Refuse("ionisation '" + names[static_cast<std::size_t>(i)] +
+        Refuse("ionisation '" + Excerpt(names[static_cast<std::size_t>(i)]) +
                "': not one of level, altermatt-P, altermatt-As, altermatt-B");
     }
     const std::string wrong = IonisationModelProblem(c);
     if (!wrong.empty()) Refuse("ionisation: " + wrong);
   }
   if (!ParseGapNarrowing(gapNarrowing, c.gapNarrowing))
-    Refuse("gap_narrowing='" + gapNarrowing + "': not one of none, klaassen");
+    Refuse("gap_narrowing='" + Excerpt(gapNarrowing) + "': not one of none, klaassen");
   const std::string wrong = GapNarrowingProblem(c);
   if (!wrong.empty()) Refuse("gap_narrowing: " + wrong);
   if (!ParseMobilityModel(mobility, c.mobility))
-    Refuse("mobility='" + mobility + "': not one of none, scattering, arora");
+    Refuse("mobility='" + Excerpt(mobility) + "': not one of none, scattering, arora");
   if (py::isinstance<py::str>(hallFactor)) {
     if (hallFactor.cast<std::string>() != "mechanism")
       Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": a number, a pair or \"mechanism\"");

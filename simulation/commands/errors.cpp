@@ -1,9 +1,10 @@
 #include "simulation/commands/errors.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "simulation/commands/interfaces.h"
 #include "simulation/commands/user_text.h"
-
-#include <cmath>
 
 namespace carrier {
 
@@ -73,8 +74,23 @@ std::string FullMessage(const std::exception& error) {
   return text;
 }
 
+std::string WithSentenceEnd(const std::string& message) {
+  if (message.empty()) return message;
+  for (const char* end : {".", "\xE3\x80\x82", "?", "!", "\xEF\xBC\x81", "\xEF\xBC\x9F"}) {
+    const std::size_t n = std::strlen(end);
+    if (message.size() >= n && message.compare(message.size() - n, n, end) == 0) return message;
+  }
+  return message + ".";
+}
+
+std::string PlainMessage(const std::exception& error) {
+  std::string text = WithSentenceEnd(error.what());
+  for (const std::string& line : DetailsOf(error)) text += "\n" + line;
+  return text;
+}
+
 std::string OneLineMessage(const std::exception& error) {
-  std::string text = WithFinalDot(error.what());
+  std::string text = WithSentenceEnd(error.what());
   const std::vector<std::string>& details = DetailsOf(error);
   for (std::size_t i = 0; i < details.size(); ++i) text += (i == 0 ? " (" : "; ") + details[i];
   if (!details.empty()) text += ")";

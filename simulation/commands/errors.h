@@ -109,7 +109,14 @@ std::string WithFinalDot(const std::string& message);
 // The sentence with its final dot, then each detail line on a line of its own.
 std::string FullMessage(const std::exception& error);
 
-// The same on one line, for a terminal: "sentence. (detail; detail)".
+// A sentence ended once: a final "." unless it already ends with a full stop of
+// either script ("." or "。") or a question or exclamation mark.
+std::string WithSentenceEnd(const std::string& message);
+
+// For the batch programs and the module, whose sentences end once: on one line
+// for a terminal, "sentence. (detail; detail)"; or with the details on lines of
+// their own.
 std::string OneLineMessage(const std::exception& error);
+std::string PlainMessage(const std::exception& error);
 
 }  // namespace carrier

@@ -119,8 +119,8 @@ struct Solved {
 };
 
 struct Problem {
-  const MeasuredData* data;
-  const FitRequest* request;
+  const MeasuredData* data = nullptr;
+  const FitRequest* request = nullptr;
   std::vector<MeasuredQuantity> quantities;
   ModelChoice choice;                           // with the mobility model a transport quantity needs
   std::vector<double> temperatures;             // every measured T once, ascending
@@ -283,8 +283,11 @@ bool FitResult::AllDetermined() const {
 FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
   const std::size_t count = request.fitted.size();
   const std::string kCannot = UserText("carrier", "フィットできません。");
-  Problem problem{&data, &request, request.quantities.empty() ? DefaultFitQuantities(data) : request.quantities,
-                  request.choice};
+  Problem problem;
+  problem.data = &data;
+  problem.request = &request;
+  problem.quantities = request.quantities.empty() ? DefaultFitQuantities(data) : request.quantities;
+  problem.choice = request.choice;
   std::size_t n = 0;
   for (std::size_t q = 0; q < problem.quantities.size(); ++q) {
     const MeasuredQuantity quantity = problem.quantities[q];

@@ -161,8 +161,8 @@ TEST(DopantFit, SaysWhereItsModelMissesNeutrality) {
   EXPECT_EQ(fit.unmetBalance.spans.back().second, 300);
   EXPECT_NE(fit.modelNote.find(UnmetBalanceRanges(fit.unmetBalance)), std::string::npos) << fit.modelNote;
   const EnteredParameters light{45, 0, 0, 0, 1e16, 0, 3e14, 0, 0, 0};
-  const FitResult usual =
-      FitDopants(Synthetic(light, ModelChoice(), 7), FitRequest{light, {FitParameterIndex("Ed1")}, ModelChoice(), 200});
+  const FitResult usual = FitDopants(Synthetic(light, ModelChoice(), 7),
+                                     FitRequest{light, {FitParameterIndex("Ed1")}, ModelChoice(), 200, {}});
   EXPECT_FALSE(usual.unmetBalance.Any());
   EXPECT_EQ(usual.modelNote, "");
 }
