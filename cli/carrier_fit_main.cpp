@@ -175,11 +175,13 @@ int Main(int argc, char** argv) {
   for (int i = 0; i < kAllFitParameterCount; ++i) {
     given[i] = std::nan("");
     if (values[i].empty()) continue;
-    try {
-      given[i] = ParseNumber(values[i], '.');
-    } catch (const CommandError&) {
-      return Usage(std::string("--") + FitParameterName(i) + " '" + Excerpt(values[i]) + "': not a number");
-    }
+    const ValueKind kind = i < 4    ? ValueKind::kEnergyMeV
+                           : i < 8  ? ValueKind::kDensityCm3
+                           : i < 10 ? ValueKind::kMobility
+                                    : ValueKind::kExponent;
+    std::string wrong;
+    const std::string option = std::string("--") + FitParameterName(i);
+    if (!RuledValue(option.c_str(), values[i], kind, given[i], wrong)) return Usage(wrong);
   }
   std::string problem;
   if (!ReadModelChoice(ModelChoiceTexts{material, statistics, gD, gA, "", "", gapNarrowing, mobility, hallFactor},
@@ -187,8 +189,6 @@ int Main(int argc, char** argv) {
     return Usage(problem);
   for (int i = kFitParameterCount; i < kAllFitParameterCount - 2; ++i) {
     if (std::isnan(given[i])) continue;
-    if (!(given[i] >= 0) || !std::isfinite(given[i]))
-      return Usage(std::string("--") + FitParameterName(i) + " '" + Excerpt(values[i]) + "': must be at least 0");
     CarrierTransportParameters& t =
         i % 2 == 0 ? request.choice.material.electronTransport : request.choice.material.holeTransport;
     (i < 10 ? t.latticeMobility300 : t.latticeExponent) = given[i];

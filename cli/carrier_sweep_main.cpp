@@ -248,8 +248,8 @@ int Main(int argc, char** argv) {
   bool help = false;
   app.add_flag("--help,-h", help);
   auto option = [&app](const std::string& name, std::string& into) {
-    // As before: a repeated option's last value counts.
-    return app.add_option(name, into)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // A value given twice is a slip, as carrier-fit and the module say too.
+    return app.add_option(name, into)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   };
   CLI::Option* valueOptions[8];
   for (int k = 0; k < 8; ++k) valueOptions[k] = option(kValueOptions[k], o.values[k]);
@@ -276,7 +276,10 @@ int Main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ArgumentMismatch& e) {
     if (help) return std::fputs(kHelp, stdout) >= 0 ? 0 : kExitFailed;
-    return UsageError(OptionOfMismatch(e.what()) + " needs a value");
+    const std::string what = e.what();
+    if (what.find("at most") != std::string::npos || what.find("received") != std::string::npos)
+      return UsageError(OptionOfMismatch(what) + " given more than once");
+    return UsageError(OptionOfMismatch(what) + " needs a value");
   } catch (const CLI::ParseError& e) {
     return UsageError(std::string(e.what()) + " (see --help)");
   }
@@ -284,25 +287,24 @@ int Main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (!app.remaining().empty()) return UsageError("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
+  if (!app.remaining().empty())
+    return UsageError("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
 
   if (presetOption->count() > 0) {
     if (o.preset.size() != 1 || o.preset[0] < '1' || o.preset[0] > '4')
       return UsageError("--preset '" + Excerpt(o.preset) + "': not one of 1, 2, 3, 4");
   }
-  if (o.format != "dat" && o.format != "csv") return UsageError("--format '" + Excerpt(o.format) + "': not one of dat, csv");
+  if (o.format != "dat" && o.format != "csv")
+    return UsageError("--format '" + Excerpt(o.format) + "': not one of dat, csv");
   for (const CLI::Option* flag : {parametersFlag, derivedFlag, transportFlag})
     if (flag->count() > 0 && o.format != "csv") return UsageError(flag->get_name() + " only with --format csv");
   for (int k = 0; k < 8; ++k) {
     if (valueOptions[k]->count() == 0) continue;
-    const std::string& text = o.values[k];
-    try {
-      ParseNumber(text, '.');
-    } catch (const FloatOverflowError&) {
-      return UsageError(std::string(kValueOptions[k]) + " '" + Excerpt(text) + "': too large for a double");
-    } catch (const CommandError&) {
-      return UsageError(std::string(kValueOptions[k]) + " '" + Excerpt(text) + "': not a number");
-    }
+    double value = 0;
+    std::string problem;
+    if (!RuledValue(kValueOptions[k], o.values[k], k < 4 ? ValueKind::kEnergyMeV : ValueKind::kDensityCm3, value,
+                    problem))
+      return UsageError(problem);
   }
 
   // A file in place of a computation: no parameter option may come with it.
@@ -326,8 +328,8 @@ int Main(int argc, char** argv) {
   if (!o.model.hallFactor.empty() && !choice.TransportOn())
     return UsageError("--hall-factor needs a mobility model (--mobility or --with-transport)");
   double To = 10, Te = 700;
-  if (!o.To.empty() && !PositiveValue("--To", o.To, 1, To, problem)) return UsageError(problem);
-  if (!o.Te.empty() && !PositiveValue("--Te", o.Te, 1, Te, problem)) return UsageError(problem);
+  if (!o.To.empty() && !RuledValue("--To", o.To, ValueKind::kTemperatureK, To, problem)) return UsageError(problem);
+  if (!o.Te.empty() && !RuledValue("--Te", o.Te, ValueKind::kTemperatureK, Te, problem)) return UsageError(problem);
   if (Te < To) return UsageError("--Te '" + std::to_string(Te) + "' is below --To");
   if (checkOption->count() > 0 && outputOption->count() > 0) return UsageError("--check writes nothing: no -o with it");
 
@@ -374,7 +376,7 @@ int Main(int argc, char** argv) {
     try {
       ReadParameterFields(*state, fields, '.');
     } catch (const CommandError& e) {
-      return Failure(std::string("the computation failed: ") + e.what());
+      return Failure("the computation failed: " + OneLineMessage(e));
     }
     std::fputs(MottWarningTextEnglish(MottExcesses(state->entered, choice)).c_str(), stderr);
     const long length = SweepLength(*state, 100000000L);
@@ -386,7 +388,7 @@ int Main(int argc, char** argv) {
       try {
         csv = LongSweepCsv(*state, o.csv);
       } catch (const CommandError& e) {
-        return Failure(std::string("the computation failed: ") + e.what());
+        return Failure("the computation failed: " + OneLineMessage(e));
       }
       std::fputs(UnmetBalanceTextEnglish(state->unmetBalance, choice.IsDefault()).c_str(), stderr);
       return WriteOutput(o.output, csv);
@@ -394,7 +396,7 @@ int Main(int argc, char** argv) {
     try {
       RunCommand(*state, prompt, fields, charts, '.');
     } catch (const CommandError& e) {
-      return Failure(std::string("the computation failed: ") + e.what());
+      return Failure("the computation failed: " + OneLineMessage(e));
     }
     std::fputs(UnmetBalanceTextEnglish(state->unmetBalance, choice.IsDefault()).c_str(), stderr);
   }

@@ -9,17 +9,19 @@
 
 namespace carrier {
 
-bool PositiveValue(const char* option, const std::string& text, double lowest, double& out, std::string& problem) {
+bool RuledValue(const char* option, const std::string& text, ValueKind kind, double& out, std::string& problem) {
   try {
     out = ParseNumber(text, '.');
+  } catch (const FloatOverflowError&) {
+    problem = std::string(option) + " '" + Excerpt(text) + "': too large for a double";
+    return false;
   } catch (const CommandError&) {
     problem = std::string(option) + " '" + Excerpt(text) + "': not a number";
     return false;
   }
-  if (!(out >= lowest) || !std::isfinite(out)) {
-    char bound[32];
-    std::snprintf(bound, sizeof bound, "%g", lowest);
-    problem = std::string(option) + " '" + Excerpt(text) + "': must be at least " + bound;
+  const std::string wrong = ValueProblem(kind, out);
+  if (!wrong.empty()) {
+    problem = std::string(option) + " '" + Excerpt(text) + "': " + wrong;
     return false;
   }
   return true;
@@ -45,9 +47,9 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
     problem = "--statistics '" + Excerpt(o.statistics) + "': not one of boltzmann, fermi-dirac";
     return false;
   }
-  if (!o.gD.empty() && !PositiveValue("--gD", o.gD, 1e-300, choice.gD, problem)) return false;
-  if (!o.gA.empty() && !PositiveValue("--gA", o.gA, 1e-300, choice.gA, problem)) return false;
-  if (!o.step.empty() && !PositiveValue("--step", o.step, 1e-6, choice.stepK, problem)) return false;
+  if (!o.gD.empty() && !RuledValue("--gD", o.gD, ValueKind::kDegeneracy, choice.gD, problem)) return false;
+  if (!o.gA.empty() && !RuledValue("--gA", o.gA, ValueKind::kDegeneracy, choice.gA, problem)) return false;
+  if (!o.step.empty() && !RuledValue("--step", o.step, ValueKind::kStepK, choice.stepK, problem)) return false;
   if (!o.ionisation.empty()) {
     IonisationModel* const slots[4] = {&choice.donorModel[0], &choice.donorModel[1], &choice.acceptorModel[0],
                                        &choice.acceptorModel[1]};
@@ -92,8 +94,8 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
     if (!choice.hallFactorByMechanism) {
       const std::string rn = o.hallFactor.substr(0, comma);
       const std::string rp = comma == std::string::npos ? rn : o.hallFactor.substr(comma + 1);
-      if (!PositiveValue("--hall-factor", rn, 1e-3, choice.hallFactorN, problem) ||
-          !PositiveValue("--hall-factor", rp, 1e-3, choice.hallFactorP, problem)) {
+      if (!RuledValue("--hall-factor", rn, ValueKind::kHallFactor, choice.hallFactorN, problem) ||
+          !RuledValue("--hall-factor", rp, ValueKind::kHallFactor, choice.hallFactorP, problem)) {
         problem += " (R, RN,RP or mechanism)";
         return false;
       }

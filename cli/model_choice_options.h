@@ -4,6 +4,7 @@
 // same messages.
 #include <string>
 
+#include "simulation/commands/value_rules.h"
 #include "simulation/model/model_choice.h"
 
 namespace carrier {
@@ -17,7 +18,8 @@ struct ModelChoiceTexts {
 // False with the line to print (without the program's name).
 bool ReadModelChoice(const ModelChoiceTexts& texts, ModelChoice& choice, std::string& problem);
 
-// A number of at least `lowest` for an option; false with the line to print.
-bool PositiveValue(const char* option, const std::string& text, double lowest, double& out, std::string& problem);
+// A number for an option by the rules every program shares (value_rules.h);
+// false with the line to print.
+bool RuledValue(const char* option, const std::string& text, ValueKind kind, double& out, std::string& problem);
 
 }  // namespace carrier

@@ -12,6 +12,7 @@
 #include "simulation/analysis/arrhenius_fit.h"
 #include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/ionisation.h"
+#include "simulation/commands/value_rules.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/model/material.h"
 
@@ -175,6 +176,8 @@ py::dict Fit(const Doubles& T, const py::dict& measured, bool electrons, const s
   FitRequest request;
   request.start = EnteredFrom(start);
   request.choice = choice;
+  const std::string wrongIterations = ValueProblem(ValueKind::kIterations, maxIterations);
+  if (!wrongIterations.empty()) Refuse("max_iterations=" + std::to_string(maxIterations) + ": " + wrongIterations);
   request.maxIterations = maxIterations;
   for (const std::string& u : use) {
     MeasuredQuantity q;

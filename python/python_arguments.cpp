@@ -6,6 +6,7 @@
 
 #include "resultfile/material_file.h"
 #include "simulation/commands/errors.h"
+#include "simulation/commands/value_rules.h"
 
 namespace carrier::python {
 
@@ -22,7 +23,8 @@ double PositiveOrNone(const char* name, const py::object& value) {
   } catch (const py::cast_error&) {
     Refuse(std::string(name) + "=" + py::repr(value).cast<std::string>() + ": not a number");
   }
-  if (!(v > 0) || !std::isfinite(v)) Refuse(std::string(name) + "=" + Number(v) + ": must be a positive number");
+  const std::string wrong = ValueProblem(ValueKind::kDegeneracy, v);
+  if (!wrong.empty()) Refuse(std::string(name) + "=" + Number(v) + ": " + wrong);
   return v;
 }
 
@@ -40,13 +42,10 @@ EnteredParameters EnteredFrom(const py::dict& parameters) {
     } catch (const py::cast_error&) {
       Refuse(std::string(name) + "=" + py::repr(parameters[name]).cast<std::string>() + ": not a number");
     }
-    if (!std::isfinite(v[i])) Refuse(std::string(name) + "=" + Number(v[i]) + ": must be finite");
-    if (i < 8 && v[i] < 0)
-      Refuse(
-          std::string(name) + "=" + Number(v[i]) +
-          (i < 4 ? ": an energy below the band edge must be at least 0 meV" : ": a density must be at least 0 cm^-3"));
+    const ValueKind kind = i < 4 ? ValueKind::kEnergyMeV : i < 8 ? ValueKind::kDensityCm3 : ValueKind::kTemperatureK;
+    const std::string wrong = ValueProblem(kind, v[i]);
+    if (!wrong.empty()) Refuse(std::string(name) + "=" + Number(v[i]) + ": " + wrong);
   }
-  if (v[8] < 1) Refuse("To=" + Number(v[8]) + ": must be at least 1 K");
   if (v[9] < v[8]) Refuse("Te=" + Number(v[9]) + ": is below To=" + Number(v[8]));
   EnteredParameters e;
   double* slots[10] = {&e.Ed1, &e.Ed2, &e.Ea1, &e.Ea2, &e.Nd1, &e.Nd2, &e.Na1, &e.Na2, &e.To, &e.Te};
@@ -76,7 +75,8 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
     Refuse("statistics='" + Excerpt(statistics) + "': not one of boltzmann, fermi-dirac");
   c.gD = PositiveOrNone("gD", gD);
   c.gA = PositiveOrNone("gA", gA);
-  if (!(stepK >= 1e-6) || !std::isfinite(stepK)) Refuse("step=" + Number(stepK) + ": must be at least 1e-06 K");
+  const std::string wrongStep = ValueProblem(ValueKind::kStepK, stepK);
+  if (!wrongStep.empty()) Refuse("step=" + Number(stepK) + ": " + wrongStep);
   c.stepK = stepK;
   if (!ionisation.is_none()) {
     std::vector<std::string> names;

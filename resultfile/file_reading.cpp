@@ -18,7 +18,7 @@ void RefuseToRead(const std::string& sentence, const std::string& path, const st
   throw error;
 }
 
-int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes) {
+int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes, bool resultFile) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer for ever. What the
   // descriptor is decides, not a look at the name before: no race with a rename.
   int fd;
@@ -48,7 +48,7 @@ int OpenFileToRead(const std::string& path, const std::string& sentence, std::ui
     FileFault fault{FileFault::Kind::TooLarge};
     fault.size = static_cast<std::uint64_t>(st.st_size);
     fault.limit = maxBytes;
-    if (maxBytes != kMaxResultFileBytes) fault.limitOf = UserTextSource("carrier", "このファイル");
+    if (!resultFile) fault.limitOf = UserTextSource("carrier", "このファイル");
     cause = CauseOf(fault, FileAccess::Read);
   }
   if (!cause.empty()) {
@@ -59,7 +59,7 @@ int OpenFileToRead(const std::string& path, const std::string& sentence, std::ui
 }
 
 std::string ReadSmallFile(const std::string& path, const std::string& sentence, std::uint64_t maxBytes) {
-  const int fd = OpenFileToRead(path, sentence, maxBytes);
+  const int fd = OpenFileToRead(path, sentence, maxBytes, false);
   std::string bytes;
   char buffer[1 << 14];
   for (;;) {

@@ -17,8 +17,10 @@ class ResultFileError : public CommandError {
 
 [[noreturn]] void RefuseToRead(const std::string& sentence, const std::string& path, const std::string& cause);
 
-// Returns the open descriptor, or the whole content.
-int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes);
+// Returns the open descriptor, or the whole content. A size refusal names the
+// limit as a result file's, or (any other file, and ReadSmallFile) this file's.
+int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes,
+                   bool resultFile = true);
 std::string ReadSmallFile(const std::string& path, const std::string& sentence, std::uint64_t maxBytes);
 
 }  // namespace carrier

@@ -329,10 +329,6 @@ End the name with .png, .svg or .pdf.</translation>
         <translation>The field &quot;%1&quot; must be %2</translation>
     </message>
     <message>
-        <source>Eg(T) が 1000 K までに 0 以下になります</source>
-        <translation>Eg(T) falls to 0 or below before 1000 K</translation>
-    </message>
-    <message>
         <source>測定データを読み込めませんでした。</source>
         <translation>The measured data could not be read.</translation>
     </message>
@@ -761,6 +757,38 @@ Written by Pekuno</translation>
     <message>
         <source>使わない列: %1</source>
         <translation>columns not used: %1</translation>
+    </message>
+    <message>
+        <source>反復の上限は 1 以上にしてください</source>
+        <translation>the iteration limit must be at least 1</translation>
+    </message>
+    <message>
+        <source>測定データは %1 行までです (それ以上は間引いてください)</source>
+        <translation>measured data may have at most %1 rows (thin out the rest)</translation>
+    </message>
+    <message>
+        <source>値 &quot;%1&quot; の大きさは 1E-100 から 1E100 の間にしてください</source>
+        <translation>the magnitude of the value &quot;%1&quot; must lie between 1E-100 and 1E100</translation>
+    </message>
+    <message>
+        <source>%1 は正の数 (1E-100 から 1E100) にしてください</source>
+        <translation>%1 must be a positive number (1E-100 to 1E100)</translation>
+    </message>
+    <message>
+        <source>欄 &quot;%1&quot; が二度あります</source>
+        <translation>the field &quot;%1&quot; appears twice</translation>
+    </message>
+    <message>
+        <source>Eg(T) が 2000 K までに 0 以下になります</source>
+        <translation>Eg(T) falls to 0 or below by 2000 K</translation>
+    </message>
+    <message>
+        <source>この温度ではバンドギャップが閉じています。</source>
+        <translation>The band gap has closed at this temperature.</translation>
+    </message>
+    <message>
+        <source>Eg(T) が 0 以下です: 温度を下げるか材料を見直してください</source>
+        <translation>Eg(T) is 0 or below: lower the temperature or check the material</translation>
     </message>
 </context>
 <context>

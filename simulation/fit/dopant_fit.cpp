@@ -302,6 +302,7 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
     problem.transport |= quantity != MeasuredQuantity::kDensity;
   }
   if (count == 0) Refuse(kCannot, UserText("carrier", "フィットするパラメータが選ばれていません"));
+  if (request.maxIterations < 1) Refuse(kCannot, UserText("carrier", "反復の上限は 1 以上にしてください"));
   if (n <= count)
     Refuse(kCannot, UserText("carrier", "測定点の数がフィットするパラメータの数より多くなければなりません"));
   if (problem.transport && !problem.choice.TransportOn()) problem.choice.mobility = MobilityModel::kScattering;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "simulation/commands/errors.h"
+#include "simulation/commands/text_formats.h"
 #include "simulation/commands/user_text.h"
 #include "simulation/model/units.h"
 
@@ -46,11 +47,29 @@ std::vector<std::string> Fields(const std::string& line) {
 // "n[cm^-3]" -> "n"; case kept (T and RH).
 std::string ColumnName(const std::string& field) { return Trim(field.substr(0, field.find('['))); }
 
+// The grammar of every number the program reads (no hexadecimal, no "inf").
 bool Number(const std::string& text, double& out) {
   if (text.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(out);
+  try {
+    const long double exact = ParseNumberExtended(text, '.');
+    // Too small for the model, yet not zero: kept apart from a true 0 so that the
+    // check of its magnitude sees it.
+    out = static_cast<double>(exact);
+    // Too small for a double, yet not zero (ParseNumber reads it as 0): kept apart
+    // from a true 0 so that the check of its magnitude sees it.
+    if (out == 0 && text.find_first_of("123456789") < text.find_first_of("eE")) out = text[0] == '-' ? -1e-300 : 1e-300;
+  } catch (const CommandError&) {
+    return false;
+  }
+  return std::isfinite(out);
+}
+
+// What the model computes with: a measured magnitude from 1E-100 to 1E100 (RH
+// may also be 0).
+constexpr double kSmallestMagnitude = 1e-100, kLargestMagnitude = 1e100;
+bool Representable(double v) {
+  const double a = std::fabs(v);
+  return a >= kSmallestMagnitude && a <= kLargestMagnitude;
 }
 
 }  // namespace
@@ -143,15 +162,28 @@ std::string MeasuredDataSummary(const MeasuredData& data) {
 MeasuredData ParseMeasuredData(const std::string& text, const std::string& source, const MeasuredDataOptions& options) {
   MeasuredData data;
   data.source = source;
-  std::istringstream lines(text);
+  // CR LF and CR alone (older Macs) end a line as LF does.
+  std::string unified;
+  unified.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      unified += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      unified += text[i];
+    }
+  }
+  std::istringstream lines(unified);
   std::string line;
   int lineNumber = 0;
   // Column positions; -1 where absent. Each quantity has its value and its sigma.
   enum Slot { kT, kDensity, kHall, kRho, kMu, kSigmaDensity, kSigmaHall, kSigmaRho, kSigmaMu, kSlots };
   int column[kSlots];
   std::fill(std::begin(column), std::end(column), -1);
+  std::string names[kSlots] = {"T", "n", "RH", "rho", "mu", "sigma", "sigma_RH", "sigma_rho", "sigma_mu"};
   std::vector<int> extraColumns;
   bool haveLayout = false, header = false;
+  int dataRows = 0;
   std::size_t columns = 0;
   // The first line of each RH point, for the single-carrier reading's messages.
   std::vector<int> hallLines;
@@ -204,6 +236,7 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
           if (column[slot] >= 0)
             Refuse(source, lineNumber, Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(fields[i])}));
           column[slot] = static_cast<int>(i);
+          names[slot] = name;
           if (name == "p") data.electrons = false;
         }
         if (column[kT] < 0) Refuse(source, lineNumber, UserText("carrier", "列 T がありません"));
@@ -222,6 +255,10 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
       }
       columns = fields.size();
     }
+    if (++dataRows > kMaxMeasuredRows)
+      Refuse(source, lineNumber,
+             Filled(UserText("carrier", "測定データは %1 行までです (それ以上は間引いてください)"),
+                    {std::to_string(kMaxMeasuredRows)}));
     if (fields.size() != columns)
       Refuse(source, lineNumber,
              Filled(UserText("carrier", "%1 列のはずが %2 列あります"),
@@ -265,10 +302,14 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
                r.value == kDensity
                    ? UserText("carrier", "密度は正の数にしてください")
                    : Filled(UserText("carrier", "%1 は正の数にしてください"), {r.value == kRho ? "rho" : "mu"}));
-      if (column[r.sigma] >= 0 && !(Number(field(r.sigma), p.sigma) && p.sigma > 0))
-        Refuse(source, lineNumber,
-               Filled(UserText("carrier", "%1 は正の数にしてください"),
-                      {Excerpt(fields[static_cast<std::size_t>(column[r.sigma])])}));
+      if (!Representable(p.value) && !(r.signedValue && p.value == 0))
+        Refuse(
+            source, lineNumber,
+            Filled(UserText("carrier", "値 \"%1\" の大きさは 1E-100 から 1E100 の間にしてください"), {Excerpt(text)}));
+      if (column[r.sigma] >= 0 && !(Number(field(r.sigma), p.sigma) && p.sigma > 0 && Representable(p.sigma)))
+        Refuse(
+            source, lineNumber,
+            Filled(UserText("carrier", "%1 は正の数 (1E-100 から 1E100) にしてください"), {Excerpt(names[r.sigma])}));
       r.into->push_back(p);
       ++measured;
       if (r.value == kHall) hallLines.push_back(lineNumber);

@@ -63,6 +63,10 @@ struct MeasuredData {
 // "ge.csv: RH 40 点, rho 39 点; 80 K – 400 K; p 型; 使わない列: B[T]".
 std::string MeasuredDataSummary(const MeasuredData& data);
 
+// Rows of measurements a file may hold: a fit solves the model at each of them
+// every iteration.
+constexpr int kMaxMeasuredRows = 10000;
+
 struct MeasuredDataOptions {
   double hallFactor = 1;
   bool headerlessIsHoles = false;       // two or three bare columns: p instead of n

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "simulation/commands/errors.h"
 #include "simulation/commands/user_text.h"
@@ -102,8 +105,20 @@ double CheckedNumber(const nlohmann::json& j, const std::string& text, const std
 
 MaterialDefinition ParseMaterialJson(const std::string& text, const std::string& source) {
   nlohmann::json j;
+  // JSON leaves a repeated key to the reader; taking the last value silently
+  // would hide a typing slip, so a repeat is refused.
+  std::vector<std::set<std::string>> keys;
+  std::string repeated;
+  const auto track = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::object_start) keys.emplace_back();
+    if (event == nlohmann::json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+    if (event == nlohmann::json::parse_event_t::key && !keys.empty() && repeated.empty() &&
+        !keys.back().insert(parsed.get<std::string>()).second)
+      repeated = parsed.get<std::string>();
+    return true;
+  };
   try {
-    j = nlohmann::json::parse(text);
+    j = nlohmann::json::parse(text, track);
   } catch (const nlohmann::json::parse_error& e) {
     const std::size_t end = std::min<std::size_t>(e.byte, text.size());
     const int line =
@@ -112,6 +127,15 @@ MaterialDefinition ParseMaterialJson(const std::string& text, const std::string&
   } catch (const nlohmann::json::exception&) {
     // A number beyond a double, and the like: nlohmann names no place for it.
     Refuse(source, 1, UserText("carrier", "JSON の値を読めません (double で表せない数など)"));
+  }
+  if (!repeated.empty()) {
+    const std::string quoted = "\"" + repeated + "\"";
+    const std::size_t second = text.find(quoted, text.find(quoted) + 1);
+    const int line =
+        second == std::string::npos
+            ? LineOfKey(text, repeated)
+            : 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(second), '\n'));
+    Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" が二度あります"), {Excerpt(repeated)}));
   }
   if (!j.is_object()) Refuse(source, 1, UserText("carrier", "JSON のオブジェクト { ... } ではありません"));
   MaterialDefinition m;
@@ -149,10 +173,10 @@ MaterialDefinition ParseMaterialJson(const std::string& text, const std::string&
   for (const TransportField& f : kTransportFields) {
     if (j.contains(f.key)) Slot(m, f) = CheckedNumber(j, text, source, f.key, f.valid, f.rule);
   }
-  // The gap must stay open over every temperature a sweep may reach.
-  const double T = 1000;
+  // The gap must stay open over every temperature measured data may have (2000 K).
+  const double T = 2000;
   if (!(m.Eg0eV - m.alphaEVPerK * T * T / (T + m.betaK) > 0))
-    Refuse(source, LineOfKey(text, "alpha_eV_per_K"), UserText("carrier", "Eg(T) が 1000 K までに 0 以下になります"));
+    Refuse(source, LineOfKey(text, "alpha_eV_per_K"), UserText("carrier", "Eg(T) が 2000 K までに 0 以下になります"));
   return m;
 }
 

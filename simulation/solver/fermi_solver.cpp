@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include "simulation/commands/errors.h"
+#include "simulation/commands/user_text.h"
 #include "simulation/model/fermi_dirac.h"
 
 namespace carrier {
@@ -246,6 +248,17 @@ FermiInterval FermiLevelInterval(const SIParameters& si, const MaterialConstants
 ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
                              double guessEF) {
   const TemperatureTerms terms = ComputeTemperatureTerms(c, T);
+  // Where the material's gap has closed the model has no semiconductor to speak of:
+  // refused rather than solved into a Fermi level below the valence band.
+  if (!(terms.Ec > c.Ev)) {
+    CommandError e(UserText("carrier", "この温度ではバンドギャップが閉じています。"));
+    char at[48];
+    std::snprintf(at, sizeof at, "%.6g K", T);
+    e.AddDetail("T", at);
+    e.AddDetail(detail_labels::kCause,
+                UserText("carrier", "Eg(T) が 0 以下です: 温度を下げるか材料を見直してください"));
+    throw e;
+  }
   const ClearSideTerms look = PrepareClearSide(si, c, terms);
   w.Ec = terms.Ec;
   w.balanceUnmet = false;

@@ -329,9 +329,13 @@ TEST_F(SweepCommand, RefusesBadModelOptions) {
       {"--material Unobtainium -o x.dat",
        "carrier-sweep: --material 'Unobtainium': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file\n"},
       {"--statistics quantum -o x.dat", "carrier-sweep: --statistics 'quantum': not one of boltzmann, fermi-dirac\n"},
-      {"--gD 0 -o x.dat", "carrier-sweep: --gD '0': must be at least 1e-300\n"},
+      {"--gD 0 -o x.dat", "carrier-sweep: --gD '0': must be above 0 and at most 1000\n"},
+      {"--Nd1 -1 -o x.dat", "carrier-sweep: --Nd1 '-1': must lie between 0 and 1e+30 cm^-3\n"},
+      {"--Ed1 -5 -o x.dat", "carrier-sweep: --Ed1 '-5': must lie between 0 and 1e+06 meV\n"},
+      {"--Te 1e300 -o x.dat", "carrier-sweep: --Te '1e300': must lie between 1 and 2000 K\n"},
+      {"--Nd1 1 --Nd1 2 -o x.dat", "carrier-sweep: --Nd1 given more than once\n"},
       {"--step x -o x.dat", "carrier-sweep: --step 'x': not a number\n"},
-      {"--To 0.5 -o x.dat", "carrier-sweep: --To '0.5': must be at least 1\n"},
+      {"--To 0.5 -o x.dat", "carrier-sweep: --To '0.5': must lie between 1 and 2000 K\n"},
       {"--material Ge --ionisation altermatt-P,level,level,level -o x.dat",
        "carrier-sweep: --ionisation: Altermatt's model is for silicon (Si or Si-lit) only\n"},
       {"--ionisation level,level,altermatt-P,level -o x.dat",
@@ -343,6 +347,9 @@ TEST_F(SweepCommand, RefusesBadModelOptions) {
     EXPECT_EQ(Sweep(c.arguments), 2) << c.arguments;
     EXPECT_EQ(Errors(), c.line);
   }
+  // A long argument is quoted as its first 40 characters, not whole.
+  EXPECT_EQ(Sweep("--Nd1 " + std::string(5000, '9') + " -o x.dat"), 2);
+  EXPECT_EQ(Errors(), "carrier-sweep: --Nd1 '" + std::string(40, '9') + "\xE2\x80\xA6': not a number\n");
   WriteBytes(folder.Path("bad.json"), "{\"name\": \"X\"}");
   EXPECT_EQ(Sweep("--material '" + folder.Path("bad.json") + "' -o x.dat"), 2);
   EXPECT_NE(Errors().find("\"electron_mass\" がありません"), std::string::npos) << Errors();

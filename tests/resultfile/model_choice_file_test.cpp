@@ -76,7 +76,11 @@ TEST(MaterialJson, RefusesEveryFaultNamingFileLineAndField) {
       {Replaced(kInP, "\"conduction_minima\": 1", "\"conduction_minima\": 2.5"), "1 から 16 の整数", 4},
       {Replaced(kInP, "1.421", "\"wide\""), "\"Eg0_eV\" が数ではありません", 6},
       {Replaced(kInP, "\"InP\"", "\"GaAs\""), "組み込みの材料の名前", 2},
-      {Replaced(kInP, "4.9e-4", "4.9e-2"), "Eg(T) が 1000 K までに 0 以下", 7},
+      {Replaced(kInP, "4.9e-4", "4.9e-2"), "Eg(T) が 2000 K までに 0 以下", 7},
+      // Closes near 1500 K: within the range of measured data.
+      {Replaced(kInP, "4.9e-4", "1.2e-3"), "Eg(T) が 2000 K までに 0 以下", 7},
+      {Replaced(kInP, "\"beta_K\": 327", "\"beta_K\": 327,\n  \"hole_mass\": 0.7"), "欄 \"hole_mass\" が二度あります",
+       9},
       {Replaced(kInP, "327\n", "327,\n"), "JSON として読めません", 9},
       {"[1, 2]", "オブジェクト", 1},
   };

@@ -202,6 +202,9 @@ TEST(MeasuredData, ReadsEveryAcceptedForm) {
   EXPECT_EQ(bare.points[0].value, 1e15);
   const MeasuredData holes = ParseMeasuredData("T,p\n100,3e14\n", "c.csv");
   EXPECT_FALSE(holes.electrons);
+  // Line ends of any platform: LF, CR LF, CR alone.
+  for (const char* text : {"T,n\r\n77,1e15\r\n300,1e16\r\n", "T,n\r77,1e15\r300,1e16\r"})
+    EXPECT_EQ(ParseMeasuredData(text, "e.csv").points.size(), 2u) << text;
   // Hall coefficient: density r / (q |RH|), its sign the carrier type.
   MeasuredDataOptions hall;
   hall.hallFactor = 1.18;
@@ -251,6 +254,12 @@ TEST(MeasuredData, RefusesMalformedLinesWithFileAndLine) {
   };
   const Case cases[] = {
       {"T,n\n77,1e15\n300,abc\n", 3, "値が数ではありません"},
+      // The grammar of every number the program reads; magnitudes the model can take.
+      {"T,n\n77,0x64\n", 2, "値が数ではありません"},
+      {"T,n\n77,inf\n", 2, "値が数ではありません"},
+      {"T,n\n77,4e-324\n", 2, "1E-100 から 1E100"},
+      {"T,RH\n77,-1e-300\n", 2, "1E-100 から 1E100"},
+      {"T,n,sigma\n77,1e15,1e-200\n", 2, "sigma は正の数 (1E-100 から 1E100)"},
       {"T,n\n77,1e15,5\n", 2, "2 列のはずが 3 列"},
       {"T,x\n77,1e15\n", 1, "列 n, p, RH, rho, mu のどれもありません"},
       {"T,n,n\n77,1e15,1e15\n", 1, "列 \"n\" が重なっています"},
@@ -263,7 +272,12 @@ TEST(MeasuredData, RefusesMalformedLinesWithFileAndLine) {
       {"# only a comment\n", 1, "測定点が一つもありません"},
       {"77 1e15 1e13 9\n", 1, "2 列か 3 列"},
   };
-  for (const Case& c : cases) {
+  std::string many = "T,n\n";
+  for (int i = 0; i <= kMaxMeasuredRows; ++i) many += "300,1e15\n";
+  const Case tooMany{many.c_str(), kMaxMeasuredRows + 2, "10000 行まで"};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back(tooMany);
+  for (const Case& c : all) {
     try {
       ParseMeasuredData(c.text, "meas.csv");
       ADD_FAILURE() << c.text;

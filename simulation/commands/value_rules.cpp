@@ -1,0 +1,58 @@
+#include "simulation/commands/value_rules.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace carrier {
+
+namespace {
+
+struct Rule {
+  double lowest, highest;
+  bool lowestIncluded;
+  const char* unit;
+  bool whole;
+};
+
+Rule RuleOf(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kEnergyMeV:
+      return {0, 1e6, true, " meV", false};
+    case ValueKind::kDensityCm3:
+      return {0, 1e30, true, " cm^-3", false};
+    case ValueKind::kTemperatureK:
+      return {1, 2000, true, " K", false};
+    case ValueKind::kStepK:
+      return {1e-6, 1000, true, " K", false};
+    case ValueKind::kDegeneracy:
+      return {0, 1000, false, "", false};
+    case ValueKind::kHallFactor:
+      return {0.01, 100, true, "", false};
+    case ValueKind::kMobility:
+      return {0, 1e8, false, " cm^2/Vs", false};
+    case ValueKind::kExponent:
+      return {0, 10, true, "", false};
+    case ValueKind::kIterations:
+      break;
+  }
+  return {1, 100000, true, "", true};
+}
+
+std::string Short(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+}  // namespace
+
+std::string ValueProblem(ValueKind kind, double value) {
+  const Rule r = RuleOf(kind);
+  const bool above = r.lowestIncluded ? value >= r.lowest : value > r.lowest;
+  if (above && value <= r.highest && std::isfinite(value) && (!r.whole || value == std::floor(value))) return "";
+  if (r.whole) return "must be a whole number from " + Short(r.lowest) + " to " + Short(r.highest);
+  if (r.lowestIncluded) return "must lie between " + Short(r.lowest) + " and " + Short(r.highest) + r.unit;
+  return "must be above " + Short(r.lowest) + " and at most " + Short(r.highest) + r.unit;
+}
+
+}  // namespace carrier
