@@ -1,10 +1,12 @@
 // carrier-fit: dopant energies and densities, and the lattice mobilities and Hall
 // factors, fitted to measured n(T) or p(T), RH(T), rho(T) and the Hall mobility,
 // without a window. Prints the table of fitted values (or JSON).
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -28,6 +30,7 @@ using namespace carrier;
 
 constexpr int kExitNotDetermined = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitOutput = 3;  // standard output took not everything written to it
 constexpr std::uint64_t kMaxDataBytes = 8u << 20;
 
 const char kHelp[] =
@@ -87,7 +90,7 @@ const char kHelp[] =
     "0.001; without, the reduced chi-square has no absolute scale.\n"
     "Exit status: 0 a converged fit that determines every parameter, 1 no\n"
     "convergence, a parameter at a bound or one the data cannot determine, 2 bad\n"
-    "options or data.\n";
+    "options or data, 3 standard output cannot be written.\n";
 
 int Usage(const std::string& line) {
   std::fprintf(stderr, "carrier-fit: %s\n", line.c_str());
@@ -147,7 +150,12 @@ int Main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return Usage(std::string(e.what()) + " (see --help)");
   }
-  if (help) return std::fputs(kHelp, stdout) >= 0 ? 0 : 1;
+  if (help) {
+    std::fputs(kHelp, stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "carrier-fit: cannot write to standard output: %s\n", std::strerror(errno));
+    return kExitOutput;
+  }
   if (!app.remaining().empty()) return Usage("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
   if (data.empty()) return Usage("no data file given (see --help)");
 
@@ -309,7 +317,10 @@ int Main(int argc, char** argv) {
     if (result.uncertaintiesGiven) std::printf("goodness of fit %s\n", Number(result.goodness).c_str());
     if (!result.goodnessNote.empty()) std::printf("%s\n", result.goodnessNote.c_str());
   }
-  return result.converged && result.AllDetermined() ? 0 : kExitNotDetermined;
+  const int status = result.converged && result.AllDetermined() ? 0 : kExitNotDetermined;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "carrier-fit: cannot write to standard output: %s\n", std::strerror(errno));
+  return kExitOutput;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // carrier-sweep: the Run command without a window. Computes the sweep (10 K to
 // 700 K unless told otherwise) for the parameters given on the command line and writes the result file
 // that Save would write right after that Run, or the table as CSV.
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -38,7 +39,10 @@ namespace {
 using namespace carrier;
 
 constexpr int kExitFailed = 1;
+// A CSV is built whole before it replaces its file: about 70 bytes a row.
+constexpr long kMaxCsvTemperatures = 2000000;
 constexpr int kExitUsage = 2;
+constexpr int kExitOutput = 3;  // standard output took not everything written to it
 
 const char kHelp[] =
     "Usage: carrier-sweep [--preset N] [--Ed1 V] [--Ed2 V] [--Ea1 V] [--Ea2 V]\n"
@@ -92,7 +96,7 @@ const char kHelp[] =
     "                     mobility, 315pi/512 ionised impurities); 1 by default\n"
     "  --To K, --Te K     the first and last temperature (10 and 700; at least 1)\n"
     "  --step K           the temperature step (0.1). A result file holds at most\n"
-    "                     7000 temperatures; --format csv writes any number\n"
+    "                     7000 temperatures; --format csv writes up to 2000000\n"
     "  --format dat       the result file (the default)\n"
     "  --format csv       the table as CSV: a header row with the units\n"
     "                     (T[K],EF[eV],nT[cm^-3],pT[cm^-3]), then one row per\n"
@@ -133,7 +137,8 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 on success, 1 when the computation, the write or the file read\n"
     "fails, or --check refuses the file (no half-written file is left), 2 for a\n"
-    "bad option or value.\n";
+    "bad option or value, 3 when standard output cannot be written (said on\n"
+    "standard error).\n";
 
 // Edit1..Edit8 in the window's order.
 const char* const kValueOptions[8] = {"--Ed1", "--Ed2", "--Ea1", "--Ea2", "--Nd1", "--Nd2", "--Na1", "--Na2"};
@@ -173,6 +178,15 @@ int UsageError(const std::string& line) {
 int Failure(const std::string& line) {
   std::fprintf(stderr, "carrier-sweep: %s\n", line.c_str());
   return kExitFailed;
+}
+
+// The status to end with once everything is written: kExitOutput, said on
+// standard error, where standard output took not all of it (a full disk, a
+// closed pipe).
+int Finished(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "carrier-sweep: cannot write to standard output: %s\n", std::strerror(errno));
+  return kExitOutput;
 }
 
 bool WriteToStandardOutput(const std::string& bytes) {
@@ -275,7 +289,10 @@ int Main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ArgumentMismatch& e) {
-    if (help) return std::fputs(kHelp, stdout) >= 0 ? 0 : kExitFailed;
+    if (help) {
+      std::fputs(kHelp, stdout);
+      return Finished(0);
+    }
     const std::string what = e.what();
     if (what.find("at most") != std::string::npos || what.find("received") != std::string::npos)
       return UsageError(OptionOfMismatch(what) + " given more than once");
@@ -285,7 +302,7 @@ int Main(int argc, char** argv) {
   }
   if (help) {
     std::fputs(kHelp, stdout);
-    return 0;
+    return Finished(0);
   }
   if (!app.remaining().empty())
     return UsageError("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
@@ -344,11 +361,11 @@ int Main(int argc, char** argv) {
       OpenCommand(*state, prompt, file, fields, charts, '.');
     } catch (const CommandError& e) {
       std::printf("%s\n", OneLineMessage(e).c_str());
-      return kExitFailed;
+      return Finished(kExitFailed);
     }
     const int records = state->recordCount < 0 ? 0 : state->recordCount + 1;
     std::printf("%s: ok, %d records\n", o.check.c_str(), records);
-    return std::fflush(stdout) == 0 ? 0 : kExitFailed;
+    return Finished(0);
   }
 
   if (outputOption->count() == 0)
@@ -379,10 +396,19 @@ int Main(int argc, char** argv) {
       return Failure("the computation failed: " + OneLineMessage(e));
     }
     std::fputs(MottWarningTextEnglish(MottExcesses(state->entered, choice)).c_str(), stderr);
-    const long length = SweepLength(*state, 100000000L);
+    // The count at once from the range and the step (the running sum may add or
+    // drop the last one); counted exactly only where that is quick.
+    const double estimate = std::floor((state->entered.Te - state->entered.To) / choice.stepK) + 1;
+    const long length = estimate > kMaxCsvTemperatures + 1.0 ? static_cast<long>(std::min(estimate, 1e18))
+                                                             : SweepLength(*state, kMaxCsvTemperatures + 1L);
+    const std::string about = (estimate > kMaxCsvTemperatures + 1.0 ? "about " : "") + std::to_string(length);
+    if (length > kMaxCsvTemperatures)
+      return UsageError("the sweep has " + about + " temperatures; at most " + std::to_string(kMaxCsvTemperatures) +
+                        " are written (csv), " + std::to_string(kTableCapacity) +
+                        " in a result file: a larger --step or a smaller range");
     if (length > kTableCapacity) {
       if (o.format != "csv")
-        return UsageError("the sweep has " + std::to_string(length) + " temperatures; a result file holds at most " +
+        return UsageError("the sweep has " + about + " temperatures; a result file holds at most " +
                           std::to_string(kTableCapacity) + ": use --format csv, or a larger --step or smaller range");
       std::string csv;
       try {
@@ -407,7 +433,7 @@ int Main(int argc, char** argv) {
 int WriteOutput(const std::string& output, const std::string& text) {
   FileFault fault;
   if (output == "-") {
-    if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
+    if (!WriteToStandardOutput(text)) return Finished(kExitOutput);
   } else if (!WriteFileAtomically(output, text, &fault)) {
     return Failure("cannot write '" + Excerpt(output) + "': " + FaultInEnglish(fault));
   }

@@ -108,7 +108,6 @@ TEST_F(SweepCommand, FailedWriteGivesStatusOneAndNoHalfWrittenFile) {
   } cases[] = {
       {"folder does not exist", "", "'" + folder.Path("missing/sweep.dat") + "'"},
       {"file size limit half-way", "ulimit -f 64; ", "'" + folder.Path("old.dat") + "'"},
-      {"standard output full", "", "- >/dev/full"},
   };
   for (const auto& c : cases) {
     WriteBytes(folder.Path("old.dat"), "old results\r\n");
@@ -310,6 +309,16 @@ TEST_F(SweepCommand, TransportColumnsAndTheMobilityRecordedInTheFile) {
   EXPECT_NE(Errors().find("--hall-factor needs a mobility model"), std::string::npos) << Errors();
 }
 
+// Standard output that takes nothing (a full disk): said, with its own status.
+TEST_F(SweepCommand, StandardOutputThatCannotBeWrittenIsSaidWithStatusThree) {
+  const std::string saved = folder.Path("ok.dat");
+  ASSERT_EQ(Sweep("--Te 20 -o '" + saved + "'"), 0) << Errors();
+  for (const std::string& arguments : {"--check '" + saved + "'", std::string("--help"), std::string("--Te 20 -o -")}) {
+    EXPECT_EQ(Sweep(arguments + " >/dev/full"), 3) << arguments;
+    EXPECT_EQ(Errors(), "carrier-sweep: cannot write to standard output: No space left on device\n") << arguments;
+  }
+}
+
 TEST_F(SweepCommand, LongSweepsGoToCsvOnly) {
   EXPECT_EQ(Sweep("--material Ge --To 1 --Te 100 --step 0.01 -o '" + folder.Path("long.dat") + "'"), 2);
   EXPECT_NE(Errors().find("9901 temperatures; a result file holds at most 7000: use --format csv"), std::string::npos)
@@ -318,6 +327,11 @@ TEST_F(SweepCommand, LongSweepsGoToCsvOnly) {
   ASSERT_EQ(Sweep("--material Ge --To 1 --Te 100 --step 0.01 --format csv -o '" + csv + "'"), 0) << Errors();
   const std::string text = ReadBytes(csv);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9902);
+  // Beyond what a CSV takes: refused at once with the count, nothing computed.
+  EXPECT_EQ(Sweep("--Te 2000 --step 1e-6 --format csv -o '" + csv + "'"), 2);
+  EXPECT_EQ(Errors(),
+            "carrier-sweep: the sweep has about 1990000001 temperatures; at most 2000000 are written (csv), 7000 in a "
+            "result file: a larger --step or a smaller range\n");
   EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1)).substr(text.find('\n') + 1, 2), "1,");
 }
 
