@@ -1,6 +1,8 @@
 #include "resultfile/atomic_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,14 +16,6 @@ namespace carrier {
 
 namespace {
 
-// Follows a symbolic link so that the file it names is replaced, not the link.
-std::string ResolveTarget(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -32,6 +26,49 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows a symbolic link so that the file it names is replaced, not the link;
+// one that names no file yet is followed too, as editors do, so that the file is
+// made where the link points and the link stays.
+std::string ResolveTarget(const std::string& path) {
+  std::string at = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    char resolved[PATH_MAX];
+    if (::realpath(at.c_str(), resolved) != nullptr) return resolved;
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), link, sizeof link - 1);
+    if (n <= 0) return at;
+    const std::string named(link, static_cast<std::size_t>(n));
+    at = named[0] == '/' ? named : FolderOf(at) + "/" + named;
+  }
+  return at;
+}
+
+// Our temporary files, ".NAME.tmp-PID-N", that a killed write left behind: those
+// whose process no longer runs are removed from the folder written to.
+void RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const std::size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos) continue;
+    const std::string rest = name.substr(mark + 5);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size() ||
+        rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+      continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    // Only where no such process runs (not where it runs under another user).
+    if (pid <= 0 || pid > INT_MAX || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
 }
 
 // Creates a fresh file next to the target; the process umask applies as it would
@@ -148,6 +185,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, File
   }
 
   std::string tempPath;
+  RemoveStaleTemporaries(FolderOf(target));
   const int fd = CreateTemporary(target, tempPath);
   if (fd < 0) {
     const int cause = errno;

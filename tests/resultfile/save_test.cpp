@@ -1,5 +1,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "resultfile/atomic_write.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
 #include "simulation/commands/messages.h"
@@ -141,6 +144,32 @@ TEST_F(Save, ReplacesAnExistingFileWholeWithoutAskingAndKeepsItsPermissions) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(folder.Names(), std::set<std::string>{"kekka01.dat"});
+}
+
+// A link that names no file yet is followed, as editors do: the file appears where
+// it points, and the link stays a link.
+TEST_F(Save, ADanglingLinkIsFollowedAndKept) {
+  std::filesystem::create_directory(folder.Path("data"));
+  std::filesystem::create_symlink("data/run.dat", folder.Path("link.dat"));
+  ASSERT_TRUE(WriteFileAtomically(folder.Path("link.dat"), "bytes\r\n"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.dat")));
+  EXPECT_EQ(ReadBytes(folder.Path("data/run.dat")), "bytes\r\n");
+}
+
+// What a killed write left behind, ".NAME.tmp-PID-N" of a process gone, goes on
+// the next write into that folder; another's file of a live process stays.
+TEST_F(Save, StaleTemporaryFilesOfAKilledWriteAreRemoved) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  int status = 0;
+  waitpid(gone, &status, 0);
+  const std::string stale = ".run.dat.tmp-" + std::to_string(gone) + "-42";
+  const std::string live = ".run.dat.tmp-" + std::to_string(getpid()) + "-7";
+  WriteBytes(folder.Path(stale), "half");
+  WriteBytes(folder.Path(live), "writing");
+  WriteBytes(folder.Path(".notes.tmp-x"), "mine");
+  ASSERT_TRUE(WriteFileAtomically(folder.Path("other.dat"), "bytes"));
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{live, ".notes.tmp-x", "other.dat"}));
 }
 
 TEST_F(Save, CancelWritesNothing) {
