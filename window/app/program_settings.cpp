@@ -1,16 +1,40 @@
 #include "window/app/program_settings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVariant>
 
 namespace carrier {
 
-ProgramSettings::ProgramSettings(const QString& iniPath)
-    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+namespace {
+
+// A missing file is fit (it is made on the first change); a pipe, a device, a
+// folder or a file above the cap is not.
+bool FitToRead(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && st.st_size <= ProgramSettings::kMaxBytes;
+}
+
+}  // namespace
+
+ProgramSettings::ProgramSettings(const QString& iniPath) {
+  if (FitToRead(iniPath)) {
+    settings_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    return;
+  }
+  scratch_ = std::make_unique<QTemporaryDir>();
+  settings_ = std::make_unique<QSettings>(scratch_->filePath(QStringLiteral("carriersim.ini")), QSettings::IniFormat);
+}
 
 ProgramSettings::~ProgramSettings() = default;
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the window remembers between runs, in an INI file. Anything unreadable
-// or out of place in the file reads as the default, never as an error.
+// or out of place in the file reads as the default, never as an error. The file
+// is read as every other file is: only a regular file, none above 1 MiB; for
+// anything else the program starts with the defaults and leaves the file alone.
 #include <memory>
 
 #include <QByteArray>
@@ -11,6 +13,7 @@
 
 class QFileDialog;
 class QSettings;
+class QTemporaryDir;
 
 namespace carrier {
 
@@ -41,9 +44,13 @@ class ProgramSettings {
   QStringList RecentFiles() const;
   void AddRecentFile(const QString& path);
   static constexpr int kRecentFiles = 6;
+  static constexpr qint64 kMaxBytes = 1 << 20;
+  // False where the file was not fit to read (the defaults are in use).
+  bool FileUsed() const { return scratch_ == nullptr; }
 
  private:
   QString Text(const QString& key) const;
+  std::unique_ptr<QTemporaryDir> scratch_;  // where settings go when the file is not fit
   std::unique_ptr<QSettings> settings_;
 };
 

@@ -1,4 +1,5 @@
 // What the window remembers between runs, and settings files it must not trust.
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -72,6 +73,25 @@ class SettingsTest : public QObject {
       form.close();
     }
     QVERIFY(QFileInfo(path).isDir());
+  }
+
+  // A pipe would block the start, a huge file cost memory and time: both read as
+  // the defaults and stay as they were.
+  void pipesAndHugeFilesAreNotRead() {
+    const QString fifo = dir_.filePath(QStringLiteral("fifo.ini"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir_.filePath(QStringLiteral("huge.ini"));
+    WriteFile(huge, "language=en\n" + QByteArray(ProgramSettings::kMaxBytes, '#'));
+    for (const QString& path : {fifo, huge}) {
+      {
+        ProgramSettings settings(path);
+        QVERIFY(!settings.FileUsed());
+        QCOMPARE(settings.Language(), InterfaceLanguage::kJapanese);
+        settings.SetLanguage(InterfaceLanguage::kEnglish);
+      }
+      QVERIFY(!QFileInfo(path).isFile() || QFileInfo(path).size() == ProgramSettings::kMaxBytes + 12);
+    }
+    QVERIFY(ProgramSettings(dir_.filePath(QStringLiteral("new.ini"))).FileUsed());
   }
 
   void windowChoicesSurviveARestart() {
