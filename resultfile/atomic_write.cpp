@@ -28,6 +28,12 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string JoinPath(std::string folder, const std::string& name) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  folder += name;
+  return folder;
+}
+
 // Follows a symbolic link so that the file it names is replaced, not the link;
 // one that names no file yet is followed too, as editors do, so that the file is
 // made where the link points and the link stays.
@@ -42,7 +48,7 @@ std::string ResolveTarget(const std::string& path) {
     const ssize_t n = ::readlink(at.c_str(), link, sizeof link - 1);
     if (n <= 0) return at;
     const std::string named(link, static_cast<std::size_t>(n));
-    at = named[0] == '/' ? named : FolderOf(at) + "/" + named;
+    at = named[0] == '/' ? named : JoinPath(FolderOf(at), named);
   }
   return at;
 }
@@ -64,7 +70,7 @@ void RemoveStaleTemporaries(const std::string& folder) {
     const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
     // Only where no such process runs (not where it runs under another user).
     if (pid <= 0 || pid > INT_MAX || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    const std::string path = folder + "/" + name;
+    const std::string path = JoinPath(folder, name);
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) ::unlink(path.c_str());
   }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
-# the plain build, the lint (style and clang-tidy), the same suite under
-# AddressSanitizer and UBSan, then each fuzz target for a bounded time
-# (FUZZ_SECONDS, default 30).
+# the plain build, the lint (style and clang-tidy), the same suite in Release
+# builds under AddressSanitizer with UBSan (clang) and ThreadSanitizer (GCC),
+# then each fuzz target for a bounded time (FUZZ_SECONDS, default 30).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,13 +27,27 @@ bash tools/package_check.sh build
 echo "== lint (clang-format, clang-tidy)"
 LINT_BUILD_DIR=build bash tools/lint.sh
 
-echo "== sanitizer build (address, undefined)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF \
-  -DCARRIER_WERROR=$werror \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake --build build-asan -j "$jobs"
+# A Release build with each compiler, so that a packager's build type links:
+# clang under AddressSanitizer and UBSan, every program and test, instrumented
+# for libFuzzer too so that the fuzz targets come from the same build; GCC under
+# ThreadSanitizer for the threaded sweep and scans. Qt is not built for
+# ThreadSanitizer, so the window is built there but its tests run only above.
+echo "== clang Release build under AddressSanitizer and UBSan"
+CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARRIER_FUZZ=ON \
+  -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF -DCARRIER_WERROR=$werror \
+  -DCMAKE_CXX_FLAGS="-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake --build build-asan -j "$jobs" --target all fuzzers
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" ctest --output-on-failure -j "$jobs")
 
+echo "== GCC Release build under ThreadSanitizer"
+# GCC 12 at -O3 under ThreadSanitizer warns falsely of uninitialised members of
+# std::optional<std::string> inside the standard library's own code.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF -DCARRIER_WERROR=$werror \
+  -DCMAKE_CXX_FLAGS="-g -fsanitize=thread -Wno-maybe-uninitialized"
+cmake --build build-tsan -j "$jobs"
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -LE window)
+
 echo "== fuzzing"
-bash tools/fuzz.sh
+FUZZ_BUILD_DIR=build-asan bash tools/fuzz.sh
