@@ -181,6 +181,7 @@ TEST(ConcurrentCalls, GiveWhatEachGivesAlone) {
   constexpr int kThreads = 4;
   std::vector<std::vector<Outcome>> together(kThreads, std::vector<Outcome>(std::size(jobs)));
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       for (std::size_t k = 0; k < std::size(jobs); ++k) {
