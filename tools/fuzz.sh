@@ -11,7 +11,7 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 # A folder already configured for fuzzing (the test command's clang build) is used
 # as it is, so that it is not rebuilt with other flags.
-if ! grep -qs '^CARRIER_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
+if ! grep -qsE '^CARRIER_FUZZ:[A-Z]+=ON$' "$build/CMakeCache.txt"; then
   CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCARRIER_FUZZ=ON -DCARRIER_BUILD_GUI=OFF -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" >/dev/null

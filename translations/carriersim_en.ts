@@ -1086,6 +1086,10 @@ slope of %3 against 1/T × k/q
         <source>この材料では移動度を計算できません。</source>
         <translation>The mobility cannot be computed for this material.</translation>
     </message>
+    <message>
+        <source>%1 は %2 から %3%4 の範囲にしてください。</source>
+        <translation>%1 must lie between %2 and %3%4.</translation>
+    </message>
 </context>
 <context>
     <name>carrier::PhysicsCurves</name>

@@ -7,14 +7,15 @@ namespace carrier {
 
 namespace {
 
-struct Rule {
-  double lowest, highest;
-  bool lowestIncluded;
-  const char* unit;
-  bool whole;
-};
+std::string Short(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
 
-Rule RuleOf(ValueKind kind) {
+}  // namespace
+
+ValueRange RangeOf(ValueKind kind) {
   switch (kind) {
     case ValueKind::kEnergyMeV:
       return {0, 1e6, true, " meV", false};
@@ -38,16 +39,8 @@ Rule RuleOf(ValueKind kind) {
   return {1, 100000, true, "", true};
 }
 
-std::string Short(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
-}  // namespace
-
 std::string ValueProblem(ValueKind kind, double value) {
-  const Rule r = RuleOf(kind);
+  const ValueRange r = RangeOf(kind);
   const bool above = r.lowestIncluded ? value >= r.lowest : value > r.lowest;
   if (above && value <= r.highest && std::isfinite(value) && (!r.whole || value == std::floor(value))) return "";
   if (r.whole) return "must be a whole number from " + Short(r.lowest) + " to " + Short(r.highest);

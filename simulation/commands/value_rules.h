@@ -19,6 +19,14 @@ enum class ValueKind {
   kIterations,    // a fit's iterations: 1 to 100000, whole
 };
 
+struct ValueRange {
+  double lowest, highest;
+  bool lowestIncluded;  // false: strictly above `lowest`
+  const char* unit;     // " meV", " K", "" ...
+  bool whole;
+};
+ValueRange RangeOf(ValueKind kind);
+
 // Empty where the value keeps the rule; else why not, in English without the
 // value's name: "must be at least 0 meV", "must lie between 1 and 2000 K".
 std::string ValueProblem(ValueKind kind, double value);

@@ -13,6 +13,7 @@
 
 #include "simulation/commands/errors.h"
 #include "simulation/commands/text_formats.h"
+#include "simulation/commands/value_rules.h"
 
 namespace carrier {
 
@@ -40,8 +41,9 @@ int IndexOf(IonisationModel m) {
   return kIsolated;
 }
 
-// A positive number typed in `edit`; empty gives `empty`. `name` as shown beside it.
-double PositiveNumber(const QLineEdit* edit, const std::string& name, double empty, char separator) {
+// A number typed in `edit` that keeps the rule of its kind, as the batch programs
+// and the module check it; empty gives `empty`. `name` as shown beside it.
+double RuledNumber(const QLineEdit* edit, const std::string& name, ValueKind kind, double empty, char separator) {
   const std::string text = edit->text().trimmed().toStdString();
   if (text.empty()) return empty;
   double value = 0;
@@ -51,14 +53,18 @@ double PositiveNumber(const QLineEdit* edit, const std::string& name, double emp
     e.AddDetail(detail_labels::kField, name);
     throw;
   }
-  if (!(value > 0)) {
-    CommandError e(QCoreApplication::translate("carrier::ModelOptionsPanel", "%1 は正の数にしてください。")
-                       .arg(QString::fromStdString(name))
-                       .toStdString());
-    e.AddDetail(detail_labels::kField, name);
-    throw e;
-  }
-  return value;
+  if (ValueProblem(kind, value).empty()) return value;
+  const ValueRange range = RangeOf(kind);
+  const QString message =
+      !(value > 0)
+          ? QCoreApplication::translate("carrier::ModelOptionsPanel", "%1 は正の数にしてください。")
+                .arg(QString::fromStdString(name))
+          : QCoreApplication::translate("carrier::ModelOptionsPanel", "%1 は %2 から %3%4 の範囲にしてください。")
+                .arg(QString::fromStdString(name), QString::fromStdString(FormatGeneral(range.lowest, separator)),
+                     QString::fromStdString(FormatGeneral(range.highest, separator)), QString::fromUtf8(range.unit));
+  CommandError e(message.toStdString());
+  e.AddDetail(detail_labels::kField, name);
+  throw e;
 }
 
 QString Short(double v, char separator) { return QString::fromStdString(FormatGeneral(v, separator)); }
@@ -186,11 +192,11 @@ ModelChoice ModelOptionsPanel::Choice() const {
                         ? builtIns[static_cast<std::size_t>(index)]
                         : userMaterials_[static_cast<std::size_t>(index) - builtIns.size()];
   choice.statistics = StatisticsBox->currentIndex() == 1 ? Statistics::kFermiDirac : Statistics::kBoltzmann;
-  choice.gD = PositiveNumber(DonorDegeneracyEdit, "gD", 0, separator_);
-  choice.gA = PositiveNumber(AcceptorDegeneracyEdit, "gA", 0, separator_);
+  choice.gD = RuledNumber(DonorDegeneracyEdit, "gD", ValueKind::kDegeneracy, 0, separator_);
+  choice.gA = RuledNumber(AcceptorDegeneracyEdit, "gA", ValueKind::kDegeneracy, 0, separator_);
   if (choice.gD == choice.material.gD) choice.gD = 0;
   if (choice.gA == choice.material.gA) choice.gA = 0;
-  choice.stepK = PositiveNumber(StepEdit, tr("刻み").toStdString(), 0.1, separator_);
+  choice.stepK = RuledNumber(StepEdit, tr("刻み").toStdString(), ValueKind::kStepK, 0.1, separator_);
   for (int i = 0; i < 4; ++i) {
     const IonisationModel m = ModelAt(i < 2, IonisationBoxes[i]->currentIndex());
     (i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]) = m;

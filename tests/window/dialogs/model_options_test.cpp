@@ -127,6 +127,11 @@ void ModelOptionsTest::badNumberNamesTheControl() {
   form_->ModelOptions->StepEdit->setText(QStringLiteral("0.001"));
   Run();
   QVERIFY2(ErrorsSeen().contains(QStringLiteral("7000")), qPrintable(ErrorsSeen()));
+  // The same bounds as carrier-sweep's and the module's.
+  form_->ModelOptions->StepEdit->setText(QString());
+  form_->ModelOptions->AcceptorDegeneracyEdit->setText(QStringLiteral("5000"));
+  Run();
+  QVERIFY2(ErrorsSeen().contains(QStringLiteral("gA は 0 から 1000 の範囲にしてください。")), qPrintable(ErrorsSeen()));
 }
 
 void ModelOptionsTest::materialFromAFile() {
