@@ -12,8 +12,10 @@ jobs=$(nproc)
 werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 export QT_QPA_PLATFORM=offscreen
+# Each stage's start, with the minutes spent so far, to keep the whole in sight.
+stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
-echo "== plain build"
+stage "plain build"
 # Debian's own interpreter, the one its python3-* packages install into: the
 # first python3 on the PATH may be another one.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_WERROR=$werror \
@@ -21,10 +23,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_WERROR=
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
-echo "== Debian package, installed files"
+stage "Debian package, installed files"
 bash tools/package_check.sh build
 
-echo "== lint (clang-format, clang-tidy)"
+stage "lint (clang-format, clang-tidy)"
 LINT_BUILD_DIR=build bash tools/lint.sh
 
 # A Release build with each compiler, so that a packager's build type links:
@@ -32,7 +34,7 @@ LINT_BUILD_DIR=build bash tools/lint.sh
 # for libFuzzer too so that the fuzz targets come from the same build; GCC under
 # ThreadSanitizer for the threaded sweep and scans. Qt is not built for
 # ThreadSanitizer, so the window is built there but its tests run only above.
-echo "== clang Release build under AddressSanitizer and UBSan"
+stage "clang Release build under AddressSanitizer and UBSan"
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARRIER_FUZZ=ON \
   -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF -DCARRIER_WERROR=$werror \
   -DCMAKE_CXX_FLAGS="-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -40,7 +42,7 @@ cmake --build build-asan -j "$jobs" --target all fuzzers
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" ctest --output-on-failure -j "$jobs")
 
-echo "== GCC Release build under ThreadSanitizer"
+stage "GCC Release build under ThreadSanitizer"
 # GCC 12 at -O3 under ThreadSanitizer warns falsely of uninitialised members of
 # std::optional<std::string> inside the standard library's own code.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -49,5 +51,5 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-tsan -j "$jobs"
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -LE window)
 
-echo "== fuzzing"
+stage "fuzzing"
 FUZZ_BUILD_DIR=build-asan bash tools/fuzz.sh
