@@ -273,16 +273,8 @@ End the name with .png, .svg or .pdf.</translation>
         <translation>The material file could not be read.</translation>
     </message>
     <message>
-        <source>正の値</source>
-        <translation>a positive value</translation>
-    </message>
-    <message>
         <source>1 から 16 の整数</source>
         <translation>a whole number from 1 to 16</translation>
-    </message>
-    <message>
-        <source>0 以上の値</source>
-        <translation>a value of 0 or more</translation>
     </message>
     <message>
         <source>JSON として読めません (%1 バイト目)</source>
@@ -789,6 +781,42 @@ Written by Pekuno</translation>
     <message>
         <source>Eg(T) が 0 以下です: 温度を下げるか材料を見直してください</source>
         <translation>Eg(T) is 0 or below: lower the temperature or check the material</translation>
+    </message>
+    <message>
+        <source>0.001 から 100 の値</source>
+        <translation>a value from 0.001 to 100</translation>
+    </message>
+    <message>
+        <source>0 より大きく 20 以下の値</source>
+        <translation>a value above 0 and at most 20</translation>
+    </message>
+    <message>
+        <source>0 から 0.1 の値</source>
+        <translation>a value from 0 to 0.1</translation>
+    </message>
+    <message>
+        <source>0 より大きく 100000 以下の値</source>
+        <translation>a value above 0 and at most 100000</translation>
+    </message>
+    <message>
+        <source>0 より大きく 1000 以下の値</source>
+        <translation>a value above 0 and at most 1000</translation>
+    </message>
+    <message>
+        <source>0 から 1E30 の値</source>
+        <translation>a value from 0 to 1E30</translation>
+    </message>
+    <message>
+        <source>1 から 1000 の値</source>
+        <translation>a value from 1 to 1000</translation>
+    </message>
+    <message>
+        <source>0 より大きく 1E8 以下の値</source>
+        <translation>a value above 0 and at most 1E8</translation>
+    </message>
+    <message>
+        <source>0 から 10 の値</source>
+        <translation>a value from 0 to 10</translation>
     </message>
 </context>
 <context>

@@ -25,24 +25,35 @@ struct Field {
   const char* rule;
 };
 
-bool Positive(double v) { return v > 0; }
-bool NotNegative(double v) { return v >= 0; }
+// Bounded well beyond any crystal's figures, so that what passes is also what the
+// model can compute with (an effective mass of 1E300 overflows the densities of
+// states): a value outside is refused here, naming its key.
+bool Mass(double v) { return v >= 1e-3 && v <= 100; }
+bool Gap(double v) { return v > 0 && v <= 20; }
+bool GapSlope(double v) { return v >= 0 && v <= 0.1; }
+bool GapTemperature(double v) { return v > 0 && v <= 1e5; }
+bool Degeneracy(double v) { return v > 0 && v <= 1000; }
+bool Density(double v) { return v >= 0 && v <= 1e30; }
+bool Permittivity(double v) { return v >= 1 && v <= 1000; }
+bool Mobility(double v) { return v > 0 && v <= 1e8; }
+bool Exponent(double v) { return v >= 0 && v <= 10; }
 bool Minima(double v) { return v >= 1 && v <= 16 && v == std::floor(v); }
 
 const Field kFields[] = {
-    {"electron_mass", &MaterialDefinition::electronMass, true, Positive, UserTextSource("carrier", "正の値")},
+    {"electron_mass", &MaterialDefinition::electronMass, true, Mass, UserTextSource("carrier", "0.001 から 100 の値")},
     {"conduction_minima", &MaterialDefinition::conductionMinima, true, Minima,
      UserTextSource("carrier", "1 から 16 の整数")},
-    {"hole_mass", &MaterialDefinition::holeMass, true, Positive, UserTextSource("carrier", "正の値")},
-    {"Eg0_eV", &MaterialDefinition::Eg0eV, true, Positive, UserTextSource("carrier", "正の値")},
-    {"alpha_eV_per_K", &MaterialDefinition::alphaEVPerK, true, NotNegative, UserTextSource("carrier", "0 以上の値")},
-    {"beta_K", &MaterialDefinition::betaK, true, Positive, UserTextSource("carrier", "正の値")},
-    {"gD", &MaterialDefinition::gD, false, Positive, UserTextSource("carrier", "正の値")},
-    {"gA", &MaterialDefinition::gA, false, Positive, UserTextSource("carrier", "正の値")},
-    {"mott_donors_cm3", &MaterialDefinition::mottDonorsCm3, false, NotNegative,
-     UserTextSource("carrier", "0 以上の値")},
-    {"mott_acceptors_cm3", &MaterialDefinition::mottAcceptorsCm3, false, NotNegative,
-     UserTextSource("carrier", "0 以上の値")},
+    {"hole_mass", &MaterialDefinition::holeMass, true, Mass, UserTextSource("carrier", "0.001 から 100 の値")},
+    {"Eg0_eV", &MaterialDefinition::Eg0eV, true, Gap, UserTextSource("carrier", "0 より大きく 20 以下の値")},
+    {"alpha_eV_per_K", &MaterialDefinition::alphaEVPerK, true, GapSlope, UserTextSource("carrier", "0 から 0.1 の値")},
+    {"beta_K", &MaterialDefinition::betaK, true, GapTemperature,
+     UserTextSource("carrier", "0 より大きく 100000 以下の値")},
+    {"gD", &MaterialDefinition::gD, false, Degeneracy, UserTextSource("carrier", "0 より大きく 1000 以下の値")},
+    {"gA", &MaterialDefinition::gA, false, Degeneracy, UserTextSource("carrier", "0 より大きく 1000 以下の値")},
+    {"mott_donors_cm3", &MaterialDefinition::mottDonorsCm3, false, Density,
+     UserTextSource("carrier", "0 から 1E30 の値")},
+    {"mott_acceptors_cm3", &MaterialDefinition::mottAcceptorsCm3, false, Density,
+     UserTextSource("carrier", "0 から 1E30 の値")},
 };
 
 // Transport parameters, optional: written only where the material has them. The
@@ -56,19 +67,19 @@ struct TransportField {
 };
 
 const TransportField kTransportFields[] = {
-    {"relative_permittivity", nullptr, nullptr, Positive, UserTextSource("carrier", "正の値")},
+    {"relative_permittivity", nullptr, nullptr, Permittivity, UserTextSource("carrier", "1 から 1000 の値")},
     {"mu_lattice_300_n", &MaterialDefinition::electronTransport, &CarrierTransportParameters::latticeMobility300,
-     Positive, UserTextSource("carrier", "正の値")},
-    {"mu_lattice_300_p", &MaterialDefinition::holeTransport, &CarrierTransportParameters::latticeMobility300, Positive,
-     UserTextSource("carrier", "正の値")},
+     Mobility, UserTextSource("carrier", "0 より大きく 1E8 以下の値")},
+    {"mu_lattice_300_p", &MaterialDefinition::holeTransport, &CarrierTransportParameters::latticeMobility300, Mobility,
+     UserTextSource("carrier", "0 より大きく 1E8 以下の値")},
     {"mu_lattice_exponent_n", &MaterialDefinition::electronTransport, &CarrierTransportParameters::latticeExponent,
-     NotNegative, UserTextSource("carrier", "0 以上の値")},
+     Exponent, UserTextSource("carrier", "0 から 10 の値")},
     {"mu_lattice_exponent_p", &MaterialDefinition::holeTransport, &CarrierTransportParameters::latticeExponent,
-     NotNegative, UserTextSource("carrier", "0 以上の値")},
-    {"conductivity_mass_n", &MaterialDefinition::electronTransport, &CarrierTransportParameters::conductivityMass,
-     Positive, UserTextSource("carrier", "正の値")},
-    {"conductivity_mass_p", &MaterialDefinition::holeTransport, &CarrierTransportParameters::conductivityMass, Positive,
-     UserTextSource("carrier", "正の値")},
+     Exponent, UserTextSource("carrier", "0 から 10 の値")},
+    {"conductivity_mass_n", &MaterialDefinition::electronTransport, &CarrierTransportParameters::conductivityMass, Mass,
+     UserTextSource("carrier", "0.001 から 100 の値")},
+    {"conductivity_mass_p", &MaterialDefinition::holeTransport, &CarrierTransportParameters::conductivityMass, Mass,
+     UserTextSource("carrier", "0.001 から 100 の値")},
 };
 
 double& Slot(MaterialDefinition& m, const TransportField& f) {

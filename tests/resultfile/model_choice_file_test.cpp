@@ -72,7 +72,12 @@ TEST(MaterialJson, RefusesEveryFaultNamingFileLineAndField) {
   const Case cases[] = {
       {Replaced(kInP, "  \"hole_mass\": 0.6,\n", ""), "\"hole_mass\" がありません", 1},
       {Replaced(kInP, "\"beta_K\": 327", "\"beta_K\": 327, \"colour\": 1"), "知らない欄 \"colour\"", 8},
-      {Replaced(kInP, "0.0795", "-0.0795"), "\"electron_mass\" は正の値", 3},
+      {Replaced(kInP, "0.0795", "-0.0795"), "\"electron_mass\" は0.001 から 100 の値", 3},
+      // Values the model cannot compute with, named at their line rather than
+      // ending a sweep in a floating-point trap.
+      {Replaced(kInP, "0.0795", "1e300"), "\"electron_mass\" は0.001 から 100 の値", 3},
+      {Replaced(kInP, "0.0795", "1e-300"), "\"electron_mass\" は0.001 から 100 の値", 3},
+      {Replaced(kInP, "1.421", "1e10"), "\"Eg0_eV\" は0 より大きく 20 以下の値", 6},
       {Replaced(kInP, "\"conduction_minima\": 1", "\"conduction_minima\": 2.5"), "1 から 16 の整数", 4},
       {Replaced(kInP, "1.421", "\"wide\""), "\"Eg0_eV\" が数ではありません", 6},
       {Replaced(kInP, "\"InP\"", "\"GaAs\""), "組み込みの材料の名前", 2},
