@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
-# (FUZZ_SECONDS, default 30) in FUZZ_BUILD_DIR (default build-fuzz). A crashing
-# input is written into the target's corpus folder, where the ordinary test suite
-# replays it from then on.
+# (FUZZ_SECONDS, default 30), as many at once as there are cores, in
+# FUZZ_BUILD_DIR (default build-fuzz). A crashing input is written into the
+# target's corpus folder, where the ordinary test suite replays it from then on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,26 +18,42 @@ if ! grep -qsE '^CARRIER_FUZZ:[A-Z]+=ON$' "$build/CMakeCache.txt"; then
 fi
 cmake --build "$build" -j "$(nproc)" --target fuzzers
 
-status=0
-passed=0
-failed=0
-for fuzzer in "$build"/tests/fuzz/*_fuzzer; do
+# One target per core at a time; each reports when it ends.
+fuzz_one() {
+  local fuzzer=$1 name corpus work
   name=$(basename "$fuzzer" _fuzzer)
   corpus="tests/fuzz/corpus/$name"
   work=$(mktemp -d)
-  dict=()
+  local dict=()
   [[ -f "tests/fuzz/$name.dict" ]] && dict=(-dict="tests/fuzz/$name.dict")
-  echo "== fuzzing $name for ${seconds}s"
-  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 "${dict[@]}" \
-      -artifact_prefix="$corpus/" -print_final_stats=1 "$work" "$corpus" 2> "$work.log"; then
-    status=1
-    failed=$((failed + 1))
-    tail -n 40 "$work.log"
-  else
-    passed=$((passed + 1))
-  fi
-  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$work.log" | sed "s/^/$name: /" || true
-  rm -rf "$work" "$work.log"
+  local result=0
+  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 "${dict[@]}" \
+    -artifact_prefix="$corpus/" -print_final_stats=1 "$work" "$corpus" 2> "$work.log" || result=$?
+  # Said in one write, so that the reports of targets running together do not mix.
+  {
+    echo "== fuzzed $name for ${seconds}s"
+    [[ $result -eq 0 ]] || tail -n 40 "$work.log"
+    grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$work.log" | sed "s/^/$name: /" || true
+  } > "$work.report"
+  cat "$work.report"
+  rm -rf "$work" "$work.log" "$work.report"
+  return $result
+}
+
+status=0
+passed=0
+failed=0
+running=0
+cores=$(nproc)
+settle() {
+  if wait -n; then passed=$((passed + 1)); else status=1; failed=$((failed + 1)); fi
+  running=$((running - 1))
+}
+for fuzzer in "$build"/tests/fuzz/*_fuzzer; do
+  ((running >= cores)) && settle
+  fuzz_one "$fuzzer" &
+  running=$((running + 1))
 done
+while ((running > 0)); do settle; done
 echo "fuzz: $passed passed, $failed failed"
 exit $status

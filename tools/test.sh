@@ -29,11 +29,11 @@ bash tools/package_check.sh build
 stage "lint (clang-format, clang-tidy)"
 LINT_BUILD_DIR=build bash tools/lint.sh
 
-# A Release build with each compiler, so that a packager's build type links:
-# clang under AddressSanitizer and UBSan, every program and test, instrumented
-# for libFuzzer too so that the fuzz targets come from the same build; GCC under
-# ThreadSanitizer for the threaded sweep and scans. Qt is not built for
-# ThreadSanitizer, so the window is built there but its tests run only above.
+# Release builds, so that a packager's build type links: clang under
+# AddressSanitizer and UBSan, every program and test, instrumented for libFuzzer
+# too so that the fuzz targets come from the same build; GCC under
+# ThreadSanitizer for the threaded sweep and scans, the core and the batch
+# programs (Qt is not built for ThreadSanitizer, so not the window).
 stage "clang Release build under AddressSanitizer and UBSan"
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARRIER_FUZZ=ON \
   -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF -DCARRIER_WERROR=$werror \
@@ -45,11 +45,11 @@ cmake --build build-asan -j "$jobs" --target all fuzzers
 stage "GCC Release build under ThreadSanitizer"
 # GCC 12 at -O3 under ThreadSanitizer warns falsely of uninitialised members of
 # std::optional<std::string> inside the standard library's own code.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARRIER_BUILD_GUI=OFF \
   -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF -DCARRIER_WERROR=$werror \
   -DCMAKE_CXX_FLAGS="-g -fsanitize=thread -Wno-maybe-uninitialized"
 cmake --build build-tsan -j "$jobs"
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -LE window)
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs")
 
 stage "fuzzing"
 FUZZ_BUILD_DIR=build-asan bash tools/fuzz.sh
