@@ -18,6 +18,7 @@
 #include "resultfile/result_file.h"
 #include "simulation/commands/errors.h"
 #include "simulation/commands/text_formats.h"
+#include "simulation/commands/user_language.h"
 #include "simulation/commands/user_text.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/fit/measured_data.h"
@@ -123,6 +124,7 @@ double TransportValue(const ModelChoice& c, int i) {
 }
 
 int Main(int argc, char** argv) {
+  UseLanguage(LanguageOfEnvironment());
   CLI::App app("carrier-fit");
   app.set_help_flag();
   app.allow_extras();

@@ -24,6 +24,7 @@
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
 #include "simulation/commands/text_formats.h"
+#include "simulation/commands/user_language.h"
 #include "simulation/commands/value_readout.h"
 #include "simulation/model/altermatt_ionisation.h"
 #include "simulation/model/gap_narrowing.h"
@@ -252,6 +253,7 @@ std::string LongSweepCsv(SimulationState& s, const CsvOptions& options) {
 }
 
 int Main(int argc, char** argv) {
+  UseLanguage(LanguageOfEnvironment());
   // A file size limit then fails the write instead of killing the process.
   std::signal(SIGXFSZ, SIG_IGN);
 

@@ -56,6 +56,21 @@ std::string CauseOfErrno(int errnum, FileAccess access) {
   }
 }
 
+int SystemErrorOf(const FileFault& fault) {
+  switch (fault.kind) {
+    case FileFault::Kind::Errno:
+    case FileFault::Kind::FolderNotWritable:
+      return fault.errnum;
+    case FileFault::Kind::WriteProtected:
+      return EACCES;
+    case FileFault::Kind::NotRegular:
+      return S_ISDIR(fault.mode) ? EISDIR : 0;
+    case FileFault::Kind::TooLarge:
+      break;
+  }
+  return 0;
+}
+
 std::string CauseOf(const FileFault& fault, FileAccess access) {
   switch (fault.kind) {
     case FileFault::Kind::Errno:

@@ -36,6 +36,10 @@ struct FileFault {
 // One sentence that ends with "。".
 std::string CauseOf(const FileFault& fault, FileAccess access);
 
+// The errno a fault amounts to (EACCES for a write-protected file, EISDIR for a
+// folder), 0 where none says it (a FIFO, a file too large).
+int SystemErrorOf(const FileFault& fault);
+
 // The cause of an errno alone.
 std::string CauseOfErrno(int errnum, FileAccess access);
 

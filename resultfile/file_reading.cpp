@@ -11,12 +11,18 @@
 
 namespace carrier {
 
-void RefuseToRead(const std::string& sentence, const std::string& path, const std::string& cause) {
+void RefuseToRead(const std::string& sentence, const std::string& path, const std::string& cause, int errnum) {
   ResultFileError error(sentence);
   error.AddDetail(detail_labels::kFile, path);
   error.AddDetail(detail_labels::kCause, cause);
+  if (errnum != 0) error.SetSystemError(errnum, path);
   throw error;
 }
+
+namespace {
+// A folder is what EISDIR names; a FIFO or a device has no errno of its own.
+int ErrnoOfKind(mode_t mode) { return S_ISDIR(mode) ? EISDIR : 0; }
+}  // namespace
 
 int OpenFileToRead(const std::string& path, const std::string& sentence, std::uint64_t maxBytes, bool resultFile) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer for ever. What the
@@ -32,18 +38,21 @@ int OpenFileToRead(const std::string& path, const std::string& sentence, std::ui
     if (cause == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       FileFault fault{FileFault::Kind::NotRegular};
       fault.mode = st.st_mode;
-      RefuseToRead(sentence, path, CauseOf(fault, FileAccess::Read));
+      RefuseToRead(sentence, path, CauseOf(fault, FileAccess::Read), ErrnoOfKind(st.st_mode));
     }
-    RefuseToRead(sentence, path, CauseOfErrno(cause, FileAccess::Read));
+    RefuseToRead(sentence, path, CauseOfErrno(cause, FileAccess::Read), cause);
   }
   struct stat st;
   std::string cause;
+  int errnum = 0;
   if (::fstat(fd, &st) != 0) {
-    cause = CauseOfErrno(errno, FileAccess::Read);
+    errnum = errno;
+    cause = CauseOfErrno(errnum, FileAccess::Read);
   } else if (!S_ISREG(st.st_mode)) {
     FileFault fault{FileFault::Kind::NotRegular};
     fault.mode = st.st_mode;
     cause = CauseOf(fault, FileAccess::Read);
+    errnum = ErrnoOfKind(st.st_mode);
   } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
     FileFault fault{FileFault::Kind::TooLarge};
     fault.size = static_cast<std::uint64_t>(st.st_size);
@@ -53,7 +62,7 @@ int OpenFileToRead(const std::string& path, const std::string& sentence, std::ui
   }
   if (!cause.empty()) {
     ::close(fd);
-    RefuseToRead(sentence, path, cause);
+    RefuseToRead(sentence, path, cause, errnum);
   }
   return fd;
 }
@@ -70,7 +79,7 @@ std::string ReadSmallFile(const std::string& path, const std::string& sentence, 
     if (n < 0) {
       const int cause = errno;
       ::close(fd);
-      RefuseToRead(sentence, path, CauseOfErrno(cause, FileAccess::Read));
+      RefuseToRead(sentence, path, CauseOfErrno(cause, FileAccess::Read), cause);
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));

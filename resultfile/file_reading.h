@@ -15,7 +15,9 @@ class ResultFileError : public CommandError {
   using CommandError::CommandError;
 };
 
-[[noreturn]] void RefuseToRead(const std::string& sentence, const std::string& path, const std::string& cause);
+// `errnum`: the system's reason where it refused the file (EISDIR for a folder), 0 for its content.
+[[noreturn]] void RefuseToRead(const std::string& sentence, const std::string& path, const std::string& cause,
+                               int errnum = 0);
 
 // Returns the open descriptor, or the whole content. A size refusal names the
 // limit as a result file's, or (any other file, and ReadSmallFile) this file's.

@@ -25,9 +25,12 @@ void SaveCommand(const SimulationState& s, FileChooser& chooser) {
   std::string path;
   if (!chooser.ChooseFileToSave(path)) return;
   FileFault fault;
-  if (!WriteFileAtomically(path, ResultFileText(s), &fault))
-    throw NoticeError(WriteFailureText(messages::Shown(messages::kSaveErrorText), path, fault),
+  if (!WriteFileAtomically(path, ResultFileText(s), &fault)) {
+    NoticeError error(WriteFailureText(messages::Shown(messages::kSaveErrorText), path, fault),
                       messages::Shown(messages::kSaveErrorCaption));
+    error.SetSystemError(SystemErrorOf(fault), path);
+    throw error;
+  }
 }
 
 void OpenCommand(SimulationState& s, UserPrompt& prompt, FileChooser& chooser, ParameterFields& fields,

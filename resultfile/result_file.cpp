@@ -153,7 +153,10 @@ class InputBytes {
     do {
       n = ::read(fd_, buffer, buffer_.size());
     } while (n < 0 && errno == EINTR);
-    if (n < 0) RefuseToRead(CannotReadMessage(path_), path_, CauseOfErrno(errno, FileAccess::Read));
+    if (n < 0) {
+      const int cause = errno;
+      RefuseToRead(CannotReadMessage(path_), path_, CauseOfErrno(cause, FileAccess::Read), cause);
+    }
     data_ = buffer;
     pos_ = 0;
     len_ = static_cast<std::size_t>(n);

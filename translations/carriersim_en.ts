@@ -818,6 +818,10 @@ Written by Pekuno</translation>
         <source>0 から 10 の値</source>
         <translation>a value from 0 to 10</translation>
     </message>
+    <message>
+        <source>測定データを開けませんでした。</source>
+        <translation>The measured data could not be opened.</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>

@@ -29,9 +29,20 @@ class CommandError : public std::runtime_error {
   ParameterField field() const { return field_; }
   void SetField(ParameterField field) { field_ = field; }
 
+  // Where the system refused a file (its errno, and the file): 0 when the content
+  // is at fault. Lets the module raise the matching OSError.
+  int systemError() const { return systemError_; }
+  const std::string& systemErrorFile() const { return systemErrorFile_; }
+  void SetSystemError(int errnum, const std::string& file) {
+    systemError_ = errnum;
+    systemErrorFile_ = file;
+  }
+
  private:
   std::vector<std::string> details_;
   ParameterField field_ = ParameterField::kNone;
+  int systemError_ = 0;
+  std::string systemErrorFile_;
 };
 
 // The labels of the detail lines.

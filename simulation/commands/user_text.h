@@ -1,7 +1,8 @@
 #pragma once
 // The language of the texts the user reads. Japanese is the source and the
-// default; a front end that offers another language installs a translator. The
-// batch programs install none, so their messages never change.
+// default; a front end that offers another language installs a translator (the
+// window its Qt catalogue, the batch programs and the module the same catalogue's
+// table, by the locale: user_language.h).
 #include <initializer_list>
 #include <string>
 

@@ -20,9 +20,10 @@ using testing::WriteBytes;
 
 class FitCommand : public ::testing::Test {
  protected:
+  // In a Japanese locale: these tests read the catalogue's source texts.
   int Fit(const std::string& arguments) {
-    const std::string command =
-        "'" CARRIER_FIT_PATH "' " + arguments + " >'" + folder.Path("out.txt") + "' 2>'" + folder.Path("err.txt") + "'";
+    const std::string command = "LC_ALL=ja_JP.UTF-8 '" CARRIER_FIT_PATH "' " + arguments + " >'" +
+                                folder.Path("out.txt") + "' 2>'" + folder.Path("err.txt") + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

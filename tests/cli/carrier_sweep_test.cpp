@@ -29,10 +29,11 @@ using testing::WriteBytes;
 
 class SweepCommand : public ::testing::Test {
  protected:
-  // Runs carrier-sweep through the shell; returns its exit status.
+  // Runs carrier-sweep through the shell in a Japanese locale (these tests read
+  // the catalogue's source texts); returns its exit status.
   int Sweep(const std::string& arguments, const std::string& shellPrefix = "") {
-    const std::string command =
-        shellPrefix + "'" CARRIER_SWEEP_PATH "' " + arguments + " 2>'" + folder.Path("stderr.txt") + "'";
+    const std::string command = shellPrefix + "LC_ALL=ja_JP.UTF-8 '" CARRIER_SWEEP_PATH "' " + arguments + " 2>'" +
+                                folder.Path("stderr.txt") + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -20,7 +20,7 @@ with tempfile.TemporaryDirectory() as scratch:
     run = subprocess.run(
         [lupdate, "-I", str(source_root), "-locations", "none", "-no-obsolete",
          "-tr-function-alias", "translate+=UserText,QT_TRANSLATE_NOOP+=UserTextSource",
-         "simulation", "resultfile", "window", "-ts", str(copy)],
+         "simulation", "resultfile", "window", "cli", "-ts", str(copy)],
         cwd=source_root, capture_output=True, text=True, check=True)
     found = re.search(r"Found (\d+) source text\(s\) \((\d+) new and (\d+) already existing\)", run.stdout)
     if found is None:
