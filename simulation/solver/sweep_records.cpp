@@ -29,7 +29,7 @@ std::unique_ptr<SimulationState> StateToSweep(const EnteredParameters& e, const 
 }  // namespace
 
 std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelChoice& choice, int threads,
-                                       UnmetBalance* unmet) {
+                                       UnmetBalance* unmet, const std::atomic<bool>* stop) {
   std::unique_ptr<SimulationState> s = StateToSweep(e, choice);
   std::vector<ResultRecord> records;
   records.reserve(static_cast<std::size_t>(SweepLength(*s, 10000000L)));  // a longer one grows as it goes
@@ -38,30 +38,38 @@ std::vector<ResultRecord> SweepRecords(const EnteredParameters& e, const ModelCh
       [&](const ResultRecord& r) {
         records.push_back(r);
         if (unmet != nullptr) unmet->Note(r.T, s->solver.balanceUnmet);
-        return true;
+        return stop == nullptr || !stop->load(std::memory_order_relaxed);
       },
       threads);
   return records;
 }
 
+PointSolver::PointSolver(const EnteredParameters& e, const ModelChoice& choice) : s_(StateToSweep(e, choice)) {}
+PointSolver::~PointSolver() = default;
+
+ResultRecord PointSolver::Solve(double T, UnmetBalance* unmet) {
+  try {
+    const ResultRecord r = SolveFermiLevel(s_->si, s_->constants, w_, T, guess_);
+    if (unmet != nullptr) unmet->Note(T, w_.balanceUnmet);
+    guess_ = w_.EF;
+    return r;
+  } catch (CommandError& error) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.17g K", T);
+    error.AddDetail("T", text);
+    throw;
+  }
+}
+
 std::vector<ResultRecord> SolveAtTemperatures(const EnteredParameters& e, const ModelChoice& choice,
-                                              const std::vector<double>& temperatures, UnmetBalance* unmet) {
-  std::unique_ptr<SimulationState> s = StateToSweep(e, choice);
+                                              const std::vector<double>& temperatures, UnmetBalance* unmet,
+                                              const std::atomic<bool>* stop) {
+  PointSolver solver(e, choice);
   std::vector<ResultRecord> out;
   out.reserve(temperatures.size());
-  double guess = std::numeric_limits<double>::quiet_NaN();
-  SolverWorkingValues w;
   for (const double T : temperatures) {
-    try {
-      out.push_back(SolveFermiLevel(s->si, s->constants, w, T, guess));
-      if (unmet != nullptr) unmet->Note(T, w.balanceUnmet);
-      guess = w.EF;
-    } catch (CommandError& error) {
-      char text[48];
-      std::snprintf(text, sizeof text, "%.17g K", T);
-      error.AddDetail("T", text);
-      throw;
-    }
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) break;
+    out.push_back(solver.Solve(T, unmet));
   }
   return out;
 }

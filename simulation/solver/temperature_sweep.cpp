@@ -240,6 +240,18 @@ long SweepLength(double To, double Te, double step, long limit) {
   return count;
 }
 
+std::vector<double> SweepTemperatureList(double To, double Te, double step, long limit) {
+  std::vector<double> out;
+  if (!(step > 0)) return out;
+  try {
+    for (double T = To; static_cast<long>(out.size()) < limit && InSweep(T, Te, step); T = NextTemperature(T, step))
+      out.push_back(T);
+  } catch (const CommandError&) {
+    // An infinite T ends the list where the sweep would fail.
+  }
+  return out;
+}
+
 void RefuseSweepBeyondTable(const SimulationState& s) {
   const long count = SweepLength(s, kTableCapacity + 1L);
   if (count <= kTableCapacity) return;

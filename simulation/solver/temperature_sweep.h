@@ -2,6 +2,7 @@
 // The sweep over temperature: every step solved by the Fermi solver, several
 // ahead on the other cores, handed to the caller in order.
 #include <functional>
+#include <vector>
 
 #include "simulation/state.h"
 
@@ -13,6 +14,9 @@ constexpr double kTemperatureStepK = 0.1;
 // counting no further than `limit`.
 long SweepLength(const SimulationState& s, long limit);
 long SweepLength(double To, double Te, double stepK, long limit);
+
+// The temperatures that sweep visits, by the same running sum, at most `limit`.
+std::vector<double> SweepTemperatureList(double To, double Te, double stepK, long limit);
 
 // Throws a CommandError when the sweep would not fit the result table.
 void RefuseSweepBeyondTable(const SimulationState& s);
