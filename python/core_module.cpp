@@ -6,12 +6,17 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 
 #include "python/python_arguments.h"
 #include "resultfile/model_trailer.h"
+#include "simulation/analysis/scan_figures.h"
 #include "simulation/commands/errors.h"
+#include "simulation/commands/user_language.h"
 #include "simulation/model/mott_warning.h"
 #include "simulation/solver/neutrality_warning.h"
 #include "simulation/solver/sweep_records.h"
@@ -47,17 +52,41 @@ std::vector<std::string> Warnings(const EnteredParameters& e, const ModelChoice&
   return lines;
 }
 
+// Runs `work` off the interpreter's thread, looking for a signal (Ctrl-C) every
+// 0.1 s: on one, `work` is told to stop and the signal's exception is raised.
+// Work of `size` temperatures at most kQuickWork runs on this thread: a
+// fraction of a second, and no thread to start.
+constexpr std::size_t kQuickWork = 20000;
+template <typename Work>
+auto Interruptible(std::size_t size, Work work) -> decltype(work(std::declval<const std::atomic<bool>&>())) {
+  std::atomic<bool> stop{false};
+  py::gil_scoped_release released;
+  if (size <= kQuickWork) return work(stop);
+  auto done = std::async(std::launch::async, [&] { return work(stop); });
+  while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    py::gil_scoped_acquire held;
+    if (PyErr_CheckSignals() != 0) {
+      stop = true;
+      {
+        py::gil_scoped_release again;
+        done.wait();
+      }
+      throw py::error_already_set();
+    }
+  }
+  return done.get();
+}
+
 py::tuple Sweep(const py::dict& parameters, const ModelChoice& choice, int threads) {
   const EnteredParameters e = EnteredFrom(parameters);
   if (threads < 0) Refuse("threads=" + std::to_string(threads) + ": must be at least 1 (or None for every core)");
+  // 0: every core (None in Python).
   if (SweepLength(e.To, e.Te, choice.stepK, kMaxSweepLength + 1) > kMaxSweepLength)
     Refuse("the sweep from To to Te in steps of step has more than 10000000 temperatures");
-  std::vector<ResultRecord> records;
   UnmetBalance unmet;
-  {
-    py::gil_scoped_release released;
-    records = SweepRecords(e, choice, threads, &unmet);
-  }
+  const auto length = static_cast<std::size_t>(SweepLength(e.To, e.Te, choice.stepK, kQuickWork + 1));
+  const std::vector<ResultRecord> records = Interruptible(
+      length, [&](const std::atomic<bool>& stop) { return SweepRecords(e, choice, threads, &unmet, &stop); });
   return py::make_tuple(ArraysOf(records), Warnings(e, choice, unmet));
 }
 
@@ -66,12 +95,10 @@ py::tuple Solve(const Doubles& T, const py::dict& parameters, const ModelChoice&
   const std::vector<double> temperatures = FiniteValues("T", T);
   for (std::size_t i = 0; i < temperatures.size(); ++i)
     if (!(temperatures[i] > 0)) Refuse("T[" + std::to_string(i) + "]: a temperature must be above 0 K");
-  std::vector<ResultRecord> records;
   UnmetBalance unmet;
-  {
-    py::gil_scoped_release released;
-    records = SolveAtTemperatures(e, choice, temperatures, &unmet);
-  }
+  const std::vector<ResultRecord> records = Interruptible(temperatures.size(), [&](const std::atomic<bool>& stop) {
+    return SolveAtTemperatures(e, choice, temperatures, &unmet, &stop);
+  });
   return py::make_tuple(ArraysOf(records), Warnings(e, choice, unmet));
 }
 
@@ -103,6 +130,32 @@ py::tuple Transport(const py::dict& parameters, ModelChoice choice, const Double
   return py::make_tuple(arrays[0], arrays[1], arrays[2], arrays[3], arrays[4]);
 }
 
+// What sweep() would refuse of these parameters, checked without computing.
+void Check(const py::dict& parameters, const ModelChoice& choice) {
+  const EnteredParameters e = EnteredFrom(parameters);
+  if (SweepLength(e.To, e.Te, choice.stepK, kMaxSweepLength + 1) > kMaxSweepLength)
+    Refuse("the sweep from To to Te in steps of step has more than 10000000 temperatures");
+}
+
+// (records nearest `temperatures` as (T, EF_eV, n_cm3, p_cm3), the first
+// temperatures where the majority density reaches `levels`, the count of solves).
+py::tuple ScanFiguresOf(const py::dict& parameters, const ModelChoice& choice, const std::vector<double>& temperatures,
+                        const std::vector<double>& levels, bool electrons) {
+  const EnteredParameters e = EnteredFrom(parameters);
+  ScanFigures figures;
+  {
+    py::gil_scoped_release released;
+    figures = DirectScanFigures(e, choice, temperatures, levels, electrons);
+  }
+  return py::make_tuple(ArraysOf(figures.nearest), figures.firstReaching, figures.solves);
+}
+
+// The temperatures the sweep visits, without solving any.
+py::array_t<double> GridOf(const py::dict& parameters, const ModelChoice& choice) {
+  const EnteredParameters e = EnteredFrom(parameters);
+  return ArrayOf(SweepTemperatureList(e.To, e.Te, choice.stepK, kMaxSweepLength));
+}
+
 }  // namespace
 
 }  // namespace carrier::python
@@ -111,6 +164,8 @@ PYBIND11_MODULE(_core, m) {
   using namespace carrier;
   using namespace carrier::python;
   m.doc() = "The carrier-statistics engine: sweeps, solutions, analyses and result files.";
+  // Messages in the language of the user's locale, as the batch programs speak.
+  UseLanguage(LanguageOfEnvironment());
 
   // The window's messages, whole: sentence, then file, line and cause.
   // pybind11 takes a translator by value.
@@ -118,7 +173,17 @@ PYBIND11_MODULE(_core, m) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const CommandError& e) {
-      PyErr_SetString(PyExc_ValueError, PlainMessage(e).c_str());
+      if (e.systemError() == 0) {
+        // A write that failed for a reason of its own is still the system's refusal.
+        PyErr_SetString(dynamic_cast<const NoticeError*>(&e) != nullptr ? PyExc_OSError : PyExc_ValueError,
+                        PlainMessage(e).c_str());
+        return;
+      }
+      // OSError(errno, text) is the matching subclass: FileNotFoundError, PermissionError, ...
+      // The file is set after, as the text names it already.
+      const py::object error = py::reinterpret_borrow<py::object>(PyExc_OSError)(e.systemError(), PlainMessage(e));
+      error.attr("filename") = e.systemErrorFile();
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     }
   });
 
@@ -157,6 +222,11 @@ PYBIND11_MODULE(_core, m) {
         py::arg("p"));
   m.def("sweep", &Sweep, py::arg("parameters"), py::arg("model"), py::arg("threads"));
   m.def("solve", &Solve, py::arg("T"), py::arg("parameters"), py::arg("model"));
+  m.def("check", &Check, py::arg("parameters"), py::arg("model"));
+  m.def("scan_figures", &ScanFiguresOf, py::arg("parameters"), py::arg("model"), py::arg("temperatures"),
+        py::arg("levels"), py::arg("electrons"));
+  m.def("sweep_temperatures", &GridOf, py::arg("parameters"), py::arg("model"));
+  m.attr("__version__") = CARRIERSIM_VERSION;
   AddAnalyses(m);
   AddFiles(m);
 }

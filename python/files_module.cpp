@@ -1,64 +1,40 @@
-// Result files from Python, through the window's own Open and Save: the same
+// Result files from Python, through the window's own reader and Save: the same
 // checks, the same messages, the same bytes.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include <map>
+#include <algorithm>
 #include <memory>
 
 #include "python/python_arguments.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
 #include "simulation/commands/errors.h"
-#include "simulation/commands/series_points.h"
 
 namespace carrier::python {
 
 namespace {
 
-class IgnoredFields : public ParameterFields {
- public:
-  std::string FieldText(ParameterField) const override { return ""; }
-  void SetFieldText(ParameterField, const std::string&) override {}
-};
-
-// What the window would draw: the records of the file it shows.
-class CollectedPoints : public ChartSeries {
- public:
-  void ClearPoints() override { points.clear(); }
-  int AppendPoint(double x, double y) override {
-    points.push_back({x, y});
-    return static_cast<int>(points.size()) - 1;
-  }
-  std::vector<ChartPoint> points;
-};
-
-class CollectedCharts : public ChartSet {
- public:
-  ChartSeries& FirstSeries(int chartNumber) override { return series[chartNumber]; }
-  std::map<int, CollectedPoints> series;
-};
-
-// (parameters, model, T, EF_eV, n_cm3, p_cm3) of the records Open draws; To and
-// Te are the first and last of them, as the file does not hold them.
+// (parameters, model, T, EF_eV, n_cm3, p_cm3): every record the file holds at a
+// temperature, those below the window's lowest drawn one too; the closing empty
+// record (T = 0) is not one. To and Te are the first and last of them, as the
+// file does not hold them.
 py::tuple ReadResult(const std::string& path) {
-  auto s = std::make_unique<SimulationState>();
-  CollectedCharts charts;
+  ResultFileContent file;
   {
     py::gil_scoped_release released;
-    HeadlessPrompt prompt;
-    IgnoredFields fields;
-    GivenFileToOpen file(path);
-    OpenCommand(*s, prompt, file, fields, charts, '.');
+    file = ReadResultFile(path);
   }
-  const std::vector<ChartPoint>& ef = charts.series[1].points;
-  const std::vector<ChartPoint>& n = charts.series[2].points;
-  const std::vector<ChartPoint>& p = charts.series[3].points;
-  std::vector<ResultRecord> records(ef.size());
-  for (std::size_t i = 0; i < ef.size(); ++i) records[i] = {ef[i].x, ef[i].y, n[i].y, p[i].y};
-  s->entered.To = records.empty() ? 0 : records.front().T;
-  s->entered.Te = records.empty() ? 0 : records.back().T;
-  return py::make_tuple(DictOf(s->entered), s->resultsChoice, ArraysOf(records));
+  std::vector<ResultRecord> records;
+  const std::size_t end = std::min(file.records.size(), static_cast<std::size_t>(std::max(0, file.RecordCount() + 1)));
+  for (std::size_t i = 0; i < end; ++i)
+    if (file.records[i].T > 0) records.push_back(file.records[i]);
+  EnteredParameters e;
+  double* const stored[8] = {&e.Ed1, &e.Ed2, &e.Ea1, &e.Ea2, &e.Nd1, &e.Nd2, &e.Na1, &e.Na2};
+  for (int k = 0; k < 8; ++k) *stored[k] = file.parameters[k];
+  e.To = records.empty() ? 0 : records.front().T;
+  e.Te = records.empty() ? 0 : records.back().T;
+  return py::make_tuple(DictOf(e), file.choice, ArraysOf(records));
 }
 
 // As Save writes it right after a Run that stored these records.
@@ -75,14 +51,9 @@ void WriteResult(const std::string& path, const py::dict& parameters, const Mode
   std::copy(records.begin(), records.end(), s->resultTable.begin());
   s->recordCount = static_cast<int>(records.size());
   s->resultsPresent = 1;
-  try {
-    py::gil_scoped_release released;
-    GivenFileToSave file(path);
-    SaveCommand(*s, file);
-  } catch (const NoticeError& e) {
-    PyErr_SetString(PyExc_OSError, e.what());
-    throw py::error_already_set();
-  }
+  py::gil_scoped_release released;
+  GivenFileToSave file(path);
+  SaveCommand(*s, file);
 }
 
 }  // namespace

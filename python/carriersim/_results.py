@@ -1,85 +1,199 @@
-"""The result of a sweep, a solution or a result file: NumPy arrays and what they were computed with."""
+"""Results: read-only NumPy arrays of one length, and what they were computed with."""
+
+from __future__ import annotations
+
+import math
+from typing import Any, Dict, NamedTuple, Optional, Tuple
 
 import numpy as np
 
 PARAMETER_NAMES = ("Ed1", "Ed2", "Ea1", "Ea2", "Nd1", "Nd2", "Na1", "Na2")
 
+# One scheme: the quantity, then its unit. (name in the result, in a DataFrame)
+_RECORD_COLUMNS = ("EF_eV", "n_cm3", "p_cm3")
+_TRANSPORT_COLUMNS = ("mu_n_cm2Vs", "mu_p_cm2Vs", "rho_Ohmcm", "RH_cm3C", "mu_H_cm2Vs")
+
+
+def _read_only(values) -> np.ndarray:
+    array = np.array(values, dtype=float)  # a copy of its own, so nothing else can write it
+    array.flags.writeable = False
+    return array
+
+
+class Record(NamedTuple):
+    """One record: the temperature (K) as stored, EF (eV), n and p (cm^-3)."""
+
+    T_K: float
+    EF_eV: float
+    n_cm3: float
+    p_cm3: float
+
 
 class SweepResult:
     """Fermi level and carrier densities against temperature.
 
-    T (K), EF_eV (eV, measured from the valence band edge at 0 K, as the window
-    shows it), n_cm3 and p_cm3 (cm^-3) are NumPy arrays of one length;
-    `parameters` holds Ed1..Ea2 (meV), Nd1..Na2 (cm^-3), To and Te (K), and
-    `model` the material, statistics and options (material, statistics, gD, gA,
-    step, ionisation).
+    Arrays (read-only NumPy, one length): T_K (also T), EF_eV (eV from the
+    valence band edge at 0 K), n_cm3 and p_cm3 (cm^-3); the transport ones are
+    computed when first asked for: mu_n_cm2Vs, mu_p_cm2Vs, rho_Ohmcm, RH_cm3C,
+    mu_H_cm2Vs (also mu_n, mu_p, rho, RH, mu_H). `parameters` holds Ed1..Ea2
+    (meV), Nd1..Na2 (cm^-3), To and Te (K); `model` the material, statistics and
+    options.
+
+    The stored temperatures keep the sweep's running sum: 299.9999999999997 K,
+    not 300 K. `at(300)` finds the record nearest a temperature.
     """
 
-    __slots__ = ("T", "EF_eV", "n_cm3", "p_cm3", "parameters", "model", "_transport")
+    __slots__ = ("T_K", "EF_eV", "n_cm3", "p_cm3", "parameters", "model", "_transport")
 
     def __init__(self, arrays, parameters, model):
-        self.T, self.EF_eV, self.n_cm3, self.p_cm3 = (np.asarray(a, dtype=float) for a in arrays)
-        self.parameters = dict(parameters)
+        self.T_K, self.EF_eV, self.n_cm3, self.p_cm3 = (_read_only(a) for a in arrays)
+        self.parameters: Dict[str, float] = dict(parameters)
         self.model = model
-        self._transport = None
+        self._transport: Optional[Tuple[np.ndarray, ...]] = None
 
-    def _transport_arrays(self):
+    @property
+    def T(self) -> np.ndarray:
+        """The temperatures, K (the same array as T_K)."""
+        return self.T_K
+
+    def _transport_arrays(self) -> Tuple[np.ndarray, ...]:
         if self._transport is None:
             from . import _core
 
-            self._transport = _core.transport(self.parameters, self.model, *self._arrays())
+            self._transport = tuple(_read_only(a) for a in _core.transport(self.parameters, self.model,
+                                                                           *self._arrays()))
         return self._transport
 
     @property
-    def mu_n(self):
+    def mu_n_cm2Vs(self) -> np.ndarray:
         """Electron mobility, cm^2/Vs, by the model's mobility (scattering when none was chosen)."""
         return self._transport_arrays()[0]
 
     @property
-    def mu_p(self):
+    def mu_p_cm2Vs(self) -> np.ndarray:
         """Hole mobility, cm^2/Vs."""
         return self._transport_arrays()[1]
 
     @property
-    def rho(self):
+    def rho_Ohmcm(self) -> np.ndarray:
         """Resistivity, Ohm cm: 1 / (q (n mu_n + p mu_p))."""
         return self._transport_arrays()[2]
 
     @property
-    def RH(self):
+    def RH_cm3C(self) -> np.ndarray:
         """Hall coefficient of both carriers, cm^3/C: positive where holes dominate."""
         return self._transport_arrays()[3]
 
     @property
-    def mu_H(self):
+    def mu_H_cm2Vs(self) -> np.ndarray:
         """Hall mobility |RH| / rho, cm^2/Vs."""
         return self._transport_arrays()[4]
 
+    # The short names the module has always had, for the same arrays.
+    mu_n = mu_n_cm2Vs
+    mu_p = mu_p_cm2Vs
+    rho = rho_Ohmcm
+    RH = RH_cm3C
+    mu_H = mu_H_cm2Vs
+
     @property
-    def material(self):
+    def material(self) -> str:
         return self.model.material
 
     @property
-    def statistics(self):
+    def statistics(self) -> str:
         return self.model.statistics
 
-    def __len__(self):
-        return len(self.T)
+    def __len__(self) -> int:
+        return len(self.T_K)
 
-    def __repr__(self):
-        if len(self.T):
-            span = f"{self.T[0]:g} K to {self.T[-1]:g} K"
+    def __repr__(self) -> str:
+        if len(self.T_K):
+            span = f"{self.T_K[0]:g} K to {self.T_K[-1]:g} K"
         else:
             span = "no temperatures"
-        return f"<carriersim.SweepResult {len(self.T)} temperatures, {span}, {self.model!r}>"
+        return f"<carriersim.SweepResult {len(self.T_K)} temperatures, {span}, {self.model!r}>"
 
-    def to_dataframe(self):
-        """The records as a pandas DataFrame, with the CSV export's column names."""
+    def at(self, T: float) -> Record:
+        """The record nearest the temperature T (K). ValueError where the result
+        holds no temperature within half a step of T."""
+        T = float(T)
+        if len(self.T_K) == 0:
+            raise ValueError("at: the result holds no records")
+        i = int(np.argmin(np.abs(self.T_K - T)))
+        if not abs(self.T_K[i] - T) <= max(self.model.step / 2, 1e-9 * abs(T)):
+            raise ValueError(f"at: no record within {self.model.step / 2:g} K of T={T!r} "
+                             f"(the records span {self.T_K.min():g} K to {self.T_K.max():g} K)")
+        return Record(float(self.T_K[i]), float(self.EF_eV[i]), float(self.n_cm3[i]), float(self.p_cm3[i]))
+
+    def _columns(self, transport: Optional[bool]) -> Dict[str, np.ndarray]:
+        columns = {name: getattr(self, name) for name in _RECORD_COLUMNS}
+        if transport is None:
+            transport = self.model.mobility != "none"
+        if transport:
+            columns.update({name: getattr(self, name) for name in _TRANSPORT_COLUMNS})
+        return columns
+
+    def to_dataframe(self, transport: Optional[bool] = None):
+        """The records as a pandas DataFrame indexed by T_K, its columns named as
+        the result's arrays (EF_eV, n_cm3, p_cm3; the transport ones where the
+        model has a mobility, or transport=True)."""
         import pandas as pd
 
-        return pd.DataFrame(
-            {"T[K]": self.T, "EF[eV]": self.EF_eV, "nT[cm^-3]": self.n_cm3, "pT[cm^-3]": self.p_cm3}
-        )
+        index = pd.Index(self.T_K, name="T_K")
+        return pd.DataFrame({name: np.array(values) for name, values in self._columns(transport).items()},
+                            index=index)
+
+    def to_xarray(self, transport: Optional[bool] = None):
+        """The records as an xarray Dataset along T_K, with the parameters and the
+        model's summary as attributes. Needs xarray (ImportError otherwise)."""
+        import xarray as xr
+
+        attributes: Dict[str, Any] = {k: v for k, v in self.parameters.items()}
+        attributes["model"] = self.model.summary
+        units = {"EF_eV": "eV", "n_cm3": "cm^-3", "p_cm3": "cm^-3", "mu_n_cm2Vs": "cm^2/Vs",
+                 "mu_p_cm2Vs": "cm^2/Vs", "rho_Ohmcm": "Ohm cm", "RH_cm3C": "cm^3/C", "mu_H_cm2Vs": "cm^2/Vs"}
+        return xr.Dataset(
+            {name: ("T_K", np.array(values), {"units": units[name]})
+             for name, values in self._columns(transport).items()},
+            coords={"T_K": ("T_K", np.array(self.T_K), {"units": "K"})}, attrs=attributes)
 
     def _arrays(self):
-        return (self.T, self.EF_eV, self.n_cm3, self.p_cm3)
+        return (self.T_K, self.EF_eV, self.n_cm3, self.p_cm3)
+
+
+class FitResult(dict):
+    """What fit() found, as a dict (the keys below) whose keys are also attributes.
+
+    converged, iterations, chi2_reduced, goodness_of_fit, goodness_note,
+    model_note, parameters (per fitted name: value, standard_error (NaN where
+    not determined), determined, at_bound, note), fixed, model, correlation
+    and covariance (NumPy, in the order of `names`; NaN where undetermined),
+    names, values, quantities, series, T, model_cm3, residuals.
+    """
+
+    def __getattr__(self, name: str):
+        try:
+            return self[name]
+        except KeyError:
+            raise AttributeError(name) from None
+
+    def __repr__(self) -> str:
+        fitted = ", ".join(f"{k}={v['value']:.6g}" for k, v in self["parameters"].items())
+        return f"<carriersim.FitResult converged={self['converged']} {fitted}>"
+
+
+def _fit_result(raw: dict) -> FitResult:
+    names = list(raw["parameters"])
+    errors = []
+    for name in names:
+        one = raw["parameters"][name]
+        if not one["determined"]:
+            one["standard_error"] = math.nan
+        errors.append(one["standard_error"])
+    errors = np.asarray(errors, dtype=float)
+    correlation = np.asarray(raw["correlation"], dtype=float).reshape(len(names), len(names))
+    raw["names"] = names
+    raw["correlation"] = correlation
+    raw["covariance"] = correlation * np.outer(errors, errors)
+    return FitResult(raw)

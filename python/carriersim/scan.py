@@ -1,18 +1,87 @@
-"""Parameter scans: one sweep per parameter set, each reduced to a row of figures.
+"""Parameter scans: one model per parameter set, each reduced to a row of figures.
 
 The same call runs on the local cores (client=None) or on a Dask cluster (a
-dask.distributed.Client), where the sets are sent out in chunks.
+dask.distributed.Client), where the sets are sent out in chunks. Each set's
+summary receives a LazyModel, which solves only what is asked of it.
 """
+
+from __future__ import annotations
 
 import itertools
 import math
+import numbers
 import os
-from concurrent.futures import ThreadPoolExecutor
+import threading
+from concurrent.futures import ThreadPoolExecutor, as_completed
+from typing import Any, Callable, Dict, List, Mapping, Optional, Sequence, Union
 
 import numpy as np
 
 SCAN_KEYS = ("Ed1", "Ed2", "Ea1", "Ea2", "Nd1", "Nd2", "Na1", "Na2", "material", "statistics", "gD", "gA",
-             "ionisation", "To", "Te", "step")
+             "ionisation", "gap_narrowing", "To", "Te", "step")
+_MODEL_KEYS = ("material", "statistics", "gD", "gA", "ionisation", "gap_narrowing", "step")
+_DEFAULT_MODEL = dict(material="Si", statistics="boltzmann", gD=None, gA=None, ionisation=None,
+                      gap_narrowing=None, step=0.1)
+_DEFAULT_PARAMETERS = dict(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, To=10, Te=700)
+
+
+class ScanError(RuntimeError):
+    """A parameter set failed in a scan with errors="raise". `set_index` and
+    `parameters` name the set, `partial` holds the rows computed before (a
+    DataFrame indexed by set); the set's own exception is the __cause__."""
+
+    def __init__(self, message: str, set_index: int, parameters: Dict[str, Any], partial=None):
+        super().__init__(message)
+        self.set_index = set_index
+        self.parameters = parameters
+        self.partial = partial
+
+
+class LazyModel:
+    """One parameter set's model, solved only where asked.
+
+    solve(T) solves at any temperatures; sweep() computes (once) the whole sweep
+    from To to Te; grid() gives the sweep's temperatures without solving. Any
+    attribute of a SweepResult (T, n_cm3, to_dataframe, ...) is that of sweep(),
+    so a summary written for a full result works unchanged.
+    """
+
+    __slots__ = ("parameters", "model", "_sweep")
+
+    def __init__(self, parameters: Dict[str, float], model):
+        self.parameters = parameters
+        self.model = model
+        self._sweep = None
+
+    def solve(self, T):
+        from . import SweepResult, _core, _warn
+
+        temperatures = np.atleast_1d(np.asarray(T, dtype=float))
+        arrays, problems = _core.solve(temperatures, self.parameters, self.model)
+        _warn(problems)
+        return SweepResult(arrays, self.parameters, self.model)
+
+    def sweep(self):
+        if self._sweep is None:
+            from . import SweepResult, _core, _warn
+
+            arrays, problems = _core.sweep(self.parameters, self.model, 1)
+            _warn(problems)
+            self._sweep = SweepResult(arrays, self.parameters, self.model)
+        return self._sweep
+
+    def grid(self) -> np.ndarray:
+        from . import _core
+
+        return _core.sweep_temperatures(self.parameters, self.model)
+
+    def __getattr__(self, name: str):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        return getattr(self.sweep(), name)
+
+    def __repr__(self) -> str:
+        return f"<carriersim.LazyModel {self.parameters!r}, {self.model!r}>"
 
 
 def _nearest(result, T, values):
@@ -38,32 +107,57 @@ def _first_reaching(T, density, level):
     return float(T[i - 1] + share * (T[i] - T[i - 1]))
 
 
-def default_summary(result):
+DEFAULT_COLUMNS = ("n_77K_cm3", "EF_77K_eV", "n_300K_cm3", "EF_300K_eV", "T_half_net_doping_K",
+                   "T_intrinsic_onset_K")
+
+
+def default_summary(result) -> Dict[str, float]:
     """n and EF at 77 K and 300 K (the nearest records); the temperature where the
     majority carriers reach half the net doping |Nd - Na| (n for net donors, p for
     net acceptors: the end of freeze-out); and the onset of the intrinsic region,
     where they reach 2 |Nd - Na|. NaN where a figure does not exist (no net doping,
-    outside the range)."""
+    outside the range).
+
+    Given a LazyModel (as scan() gives it), the figures come from a few solutions
+    at the sweep's own temperatures: the records nearest 77 K and 300 K, and a
+    bisection over the sweep's temperatures for each crossing, sampled every 64
+    steps (the majority density is taken to rise monotonically over each). They
+    are the figures of the full sweep's records.
+    """
     par = result.parameters
     net = par["Nd1"] + par["Nd2"] - par["Na1"] - par["Na2"]
-    majority = result.n_cm3 if net >= 0 else result.p_cm3
+    levels = [abs(net) / 2, 2 * abs(net)]
+    if isinstance(result, LazyModel):
+        from . import _core
+
+        (_, EF, n, _), reaching, _ = _core.scan_figures(par, result.model, [77.0, 300.0], levels, net >= 0)
+        n77, n300, EF77, EF300 = float(n[0]), float(n[1]), float(EF[0]), float(EF[1])
+        half, onset = reaching
+    else:
+        majority = result.n_cm3 if net >= 0 else result.p_cm3
+        n77, EF77 = _nearest(result, 77.0, result.n_cm3), _nearest(result, 77.0, result.EF_eV)
+        n300, EF300 = _nearest(result, 300.0, result.n_cm3), _nearest(result, 300.0, result.EF_eV)
+        half, onset = (_first_reaching(result.T, majority, level) for level in levels)
     return {
-        "n_77K_cm3": _nearest(result, 77.0, result.n_cm3),
-        "EF_77K_eV": _nearest(result, 77.0, result.EF_eV),
-        "n_300K_cm3": _nearest(result, 300.0, result.n_cm3),
-        "EF_300K_eV": _nearest(result, 300.0, result.EF_eV),
-        "T_half_net_doping_K": _first_reaching(result.T, majority, abs(net) / 2),
-        "T_intrinsic_onset_K": _first_reaching(result.T, majority, 2 * abs(net)),
+        "n_77K_cm3": n77,
+        "EF_77K_eV": EF77,
+        "n_300K_cm3": n300,
+        "EF_300K_eV": EF300,
+        "T_half_net_doping_K": half,
+        "T_intrinsic_onset_K": onset,
     }
+
+
+default_summary.columns = DEFAULT_COLUMNS
 
 
 def _parameter_sets(grid):
     """The sets of a dict of lists (their Cartesian product, in order) or of a
-    DataFrame's rows."""
+    DataFrame's rows, and the grid's names."""
     if hasattr(grid, "to_dict") and hasattr(grid, "columns"):
         names = [str(c) for c in grid.columns]
         sets = [dict(zip(names, row)) for row in grid.itertuples(index=False, name=None)]
-    elif isinstance(grid, dict):
+    elif isinstance(grid, Mapping):
         names = list(grid)
         values = []
         for name in names:
@@ -79,47 +173,198 @@ def _parameter_sets(grid):
         for name, value in s.items():
             if isinstance(value, np.generic):
                 s[name] = value.item()
-    return sets
+    return sets, names
 
 
-def _run_one(parameters, summary):
-    from . import sweep
+def _checked(one: Dict[str, Any]) -> LazyModel:
+    """The set's model, every value checked as sweep() checks it; raises as sweep() would."""
+    from . import _core, _model, _parameters
 
-    row = dict(parameters)
-    row.update(summary(sweep(**parameters, threads=1)))
-    return row
+    given = {**_DEFAULT_PARAMETERS, **{k: v for k, v in one.items() if k in _DEFAULT_PARAMETERS}}
+    options = {**_DEFAULT_MODEL, **{k: v for k, v in one.items() if k in _MODEL_KEYS}}
+    parameters = _parameters(**given)
+    model = _model(**options)
+    _core.check(parameters, model)
+    return LazyModel(parameters, model)
 
 
-def _run_chunk(chunk, summary):
-    return [_run_one(p, summary) for p in chunk]
+def _describe(one: Dict[str, Any]) -> str:
+    return ", ".join(f"{k}={v!r}" for k, v in one.items())
 
 
-def scan(grid, summary=default_summary, client=None, *, workers=None, chunk_size=None):
-    """Runs a sweep for every parameter set of `grid` and returns one row per set.
+def _row(one: Dict[str, Any], figures) -> Dict[str, Any]:
+    """The set's parameters, then its figures: a mapping's keys, a number as
+    `value`, None as nothing."""
+    row = dict(one)
+    if figures is None:
+        return row
+    if isinstance(figures, Mapping) or (hasattr(figures, "items") and hasattr(figures, "keys")):
+        for key, value in figures.items():
+            row[str(key)] = value
+        return row
+    if isinstance(figures, (numbers.Number, np.number, np.bool_)) and not isinstance(figures, (list, tuple)):
+        row["value"] = figures
+        return row
+    raise TypeError(f"scan: the summary returned {type(figures).__name__}; it must return a dict of figures "
+                    "(one column each), a number (the column 'value') or None")
+
+
+def _run_one(index: int, one: Dict[str, Any], summary, model: Optional[LazyModel], collect: bool):
+    """(index, row, error text or None)."""
+    try:
+        if model is None:
+            model = _checked(one)
+        return index, _row(one, summary(model)), None
+    except Exception as error:  # noqa: BLE001 - every failure of a set is that set's
+        if not collect:
+            raise ScanError(f"scan: set {index} ({_describe(one)}) failed: {error}", index, one) from error
+        return index, dict(one), f"{type(error).__name__}: {error}"
+
+
+def _run_chunk(chunk, summary, collect):
+    return [_run_one(index, one, summary, None, collect) for index, one in chunk]
+
+
+def _frame(rows: Dict[int, Dict[str, Any]], names: List[str], summary, errors: Dict[int, str], collect: bool):
+    import pandas as pd
+
+    order = sorted(rows)
+    index = pd.RangeIndex(len(order)) if order == list(range(len(order))) else pd.Index(order, dtype="int64")
+    frame = pd.DataFrame([rows[i] for i in order], index=index)
+    columns = list(names)
+    for name in getattr(summary, "columns", ()):
+        if name not in columns:
+            columns.append(name)
+    for name in frame.columns:
+        if name not in columns:
+            columns.append(name)
+    frame = frame.reindex(columns=columns)
+    if collect:
+        frame["error"] = pd.Series({i: errors.get(i) for i in order}, dtype=object).reindex(frame.index)
+    return frame
+
+
+def _progress_reporter(progress, total: int):
+    if progress is None or progress is False:
+        return (lambda done: None), (lambda: None)
+    if progress is True:
+        try:
+            from tqdm.auto import tqdm
+        except ImportError:
+            raise ImportError("scan: progress=True draws a bar with tqdm, which is not installed; "
+                              "pass a function (done, total) instead") from None
+        bar = tqdm(total=total, unit="set")
+        last = [0]
+
+        def advance(done):
+            bar.update(done - last[0])
+            last[0] = done
+
+        return advance, bar.close
+    if callable(progress):
+        return (lambda done: progress(done, total)), (lambda: None)
+    raise TypeError("scan: progress must be None, True (a tqdm bar) or a function (done, total)")
+
+
+def scan(grid, summary: Callable[[Any], Any] = default_summary, client=None, *, workers: Optional[int] = None,
+         chunk_size: Optional[int] = None, errors: str = "raise",
+         progress: Union[None, bool, Callable[[int, int], Any]] = None):
+    """Reduces the model of every parameter set of `grid` to a row of figures.
 
     grid: a dict of parameter name -> list of values (every combination, in
     order), or a pandas DataFrame with one set per row; names as sweep() takes
-    them (Ed1..Na2, material, statistics, gD, gA, ionisation, To, Te, step).
-    summary: result -> dict of figures (default_summary by default).
-    client: None for the local cores (`workers` threads, all cores by default;
-    each sweep runs on one), or a dask.distributed.Client, over whose workers
-    the sets go in chunks of `chunk_size` (by default about four chunks per
-    worker thread). The rows, in the grid's order, are the same either way.
-    """
-    import pandas as pd
+    them (Ed1..Na2, material, statistics, gD, gA, ionisation, gap_narrowing,
+    To, Te, step). Every set is checked before any runs.
+    summary: LazyModel -> a dict of figures (a column each), a number (the
+    column "value") or None (default_summary by default; it solves only the
+    temperatures its figures need). A summary reading result attributes (T,
+    n_cm3, ...) gets the full sweep.
+    client: None for the local cores (`workers` threads, all cores by default),
+    or a dask.distributed.Client, over whose workers the sets go in chunks of
+    `chunk_size` (by default about four per worker thread).
+    errors: "raise" (a failing set raises ScanError naming it, with the rows
+    computed so far as its `partial`) or "collect" (the failing set's row holds
+    its error text in the column "error"; the others are computed).
+    progress: a function (done, total) called as sets finish, or True for a
+    tqdm bar.
 
-    sets = _parameter_sets(grid)
-    if client is None:
-        count = workers or os.cpu_count() or 1
-        if count == 1:
-            rows = [_run_one(p, summary) for p in sets]
+    Returns a DataFrame indexed by the set's position in the grid, the
+    parameters first; the rows are the same whether the scan runs serially, on
+    threads or on a cluster. On Ctrl-C the KeyboardInterrupt carries the rows
+    computed so far as `partial`.
+    """
+    if errors not in ("raise", "collect"):
+        raise ValueError(f"scan: errors={errors!r}: one of 'raise', 'collect'")
+    collect = errors == "collect"
+    if workers is not None:
+        from . import _threads
+
+        workers = _threads(workers)
+    sets, names = _parameter_sets(grid)
+    advance, finish = _progress_reporter(progress, len(sets))
+
+    rows: Dict[int, Dict[str, Any]] = {}
+    failures: Dict[int, str] = {}
+    models: Dict[int, LazyModel] = {}
+    for index, one in enumerate(sets):
+        try:
+            models[index] = _checked(one)
+        except Exception as error:  # noqa: BLE001
+            if not collect:
+                finish()
+                raise ValueError(f"scan: set {index} ({_describe(one)}): {error}") from error
+            rows[index] = dict(one)
+            failures[index] = f"{type(error).__name__}: {error}"
+    pending = [(i, sets[i]) for i in range(len(sets)) if i in models]
+    done = [len(rows)]
+    lock = threading.Lock()
+
+    def record(result):
+        index, row, error = result
+        with lock:
+            rows[index] = row
+            if error is not None:
+                failures[index] = error
+            done[0] += 1
+            count = done[0]
+        advance(count)
+
+    try:
+        if client is None:
+            count = workers or os.cpu_count() or 1
+            if count == 1:
+                for index, one in pending:
+                    record(_run_one(index, one, summary, models[index], collect))
+            else:
+                with ThreadPoolExecutor(max_workers=count) as pool:
+                    futures = [pool.submit(_run_one, index, one, summary, models[index], collect)
+                               for index, one in pending]
+                    try:
+                        for future in as_completed(futures):
+                            record(future.result())
+                    except BaseException:
+                        for future in futures:
+                            future.cancel()
+                        raise
         else:
-            with ThreadPoolExecutor(max_workers=count) as pool:
-                rows = list(pool.map(lambda p: _run_one(p, summary), sets))
-    else:
-        threads = sum(client.nthreads().values()) or 1
-        size = chunk_size or max(1, math.ceil(len(sets) / (4 * threads)))
-        chunks = [sets[i:i + size] for i in range(0, len(sets), size)]
-        futures = client.map(_run_chunk, chunks, summary=summary, pure=False)
-        rows = [row for chunk in client.gather(futures) for row in chunk]
-    return pd.DataFrame(rows)
+            threads = sum(client.nthreads().values()) or 1
+            size = chunk_size or max(1, math.ceil(len(pending) / (4 * threads)))
+            chunks = [pending[i:i + size] for i in range(0, len(pending), size)]
+            futures = client.map(_run_chunk, chunks, summary=summary, collect=collect, pure=False)
+            from dask.distributed import as_completed as dask_completed
+
+            for future in dask_completed(futures):
+                for result in future.result():
+                    record(result)
+    except ScanError as error:
+        error.partial = _frame(rows, names, summary, failures, collect)
+        raise
+    except BaseException as error:
+        try:
+            error.partial = _frame(rows, names, summary, failures, collect)
+        except Exception:  # noqa: BLE001 - the interruption matters more than its rows
+            pass
+        raise
+    finally:
+        finish()
+    return _frame(rows, names, summary, failures, collect)

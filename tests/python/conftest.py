@@ -3,6 +3,11 @@ import subprocess
 
 import pytest
 
+# The module and the programs speak the locale's language; these tests read English.
+for _name in ("LC_ALL", "LC_MESSAGES", "LANG"):
+    os.environ.pop(_name, None)
+os.environ["LC_ALL"] = "C.UTF-8"
+
 
 @pytest.fixture(scope="session")
 def carrier_sweep():

@@ -41,10 +41,12 @@ def test_a_refused_file_raises_the_windows_message(name, tmp_path, carrier_sweep
         path.write_bytes(REFUSED[name])
     check = carrier_sweep("--check", str(path), check=False)
     assert check.returncode == 1
-    with pytest.raises(ValueError) as raised:
+    # A folder is the system's refusal; what is in (or behind) a name is the content's.
+    with pytest.raises(IsADirectoryError if name == "folder" else ValueError) as raised:
         carriersim.read_result(path)
-    assert str(raised.value) == window_message(check.stdout.decode())
-    assert f"ファイル: {path}" in str(raised.value)
+    text = raised.value.strerror if name == "folder" else str(raised.value)
+    assert text == window_message(check.stdout.decode())
+    assert f"File: {path}" in text
 
 
 def test_a_file_reads_back_as_the_window_draws_it_and_writes_back_the_same_bytes(tmp_path, carrier_sweep):
@@ -66,10 +68,11 @@ def test_a_protected_file_is_never_replaced_and_the_failure_says_so(tmp_path):
     target = tmp_path / "kept.dat"
     target.write_bytes(b"precious")
     target.chmod(stat.S_IRUSR)
-    with pytest.raises(OSError) as raised:
+    with pytest.raises(PermissionError) as raised:
         carriersim.write_result(target, carriersim.sweep(Te=20))
-    assert str(raised.value).splitlines() == [
-        "ファイルが開けませんでした。", f"ファイル: {target}", "原因: ファイルが書き込み禁止になっています。"]
+    assert raised.value.filename == str(target)
+    assert raised.value.strerror.splitlines() == [
+        "The file could not be opened.", f"File: {target}", "Cause: The file is write-protected."]
     assert target.read_bytes() == b"precious"
 
 

@@ -1,6 +1,10 @@
 """Scans: the same rows serially, on threads and on a Dask cluster of processes."""
 
 import math
+import sys
+from pathlib import Path
+
+import numpy as np
 
 import pandas as pd
 import pytest
@@ -47,3 +51,130 @@ def test_rows_from_a_dataframe_and_a_summary_of_ones_own():
     assert table["n_max"].iloc[1] == carriersim.sweep(material="GaAs", Ed1=6, Te=400).n_cm3.max()
     with pytest.raises(ValueError, match="unknown parameter 'Nd3'"):
         carriersim.scan({"Nd3": [1]})
+
+
+# Sets whose figures cover both carrier types, compensation, two species, other
+# materials and statistics, Altermatt's model, gap narrowing, coarse and short grids.
+DIRECT_CASES = [
+    dict(),
+    dict(Ed1=45, Nd1=3e16, Na1=1e15, Ea1=45),
+    dict(Nd1=0, Na1=2e16, Ea1=45),
+    dict(Nd1=1e16, Na1=1e16, Ea1=45),
+    dict(Ed1=45, Ed2=160, Nd1=1e16, Nd2=1e15, Ea1=45, Ea2=350, Na1=3e15, Na2=1e14),
+    dict(material="Ge", statistics="fermi-dirac", Ed1=10, Nd1=1e15),
+    dict(material="GaAs", statistics="fermi-dirac", Ed1=6, Nd1=1e18, To=2, Te=300, step=0.5),
+    dict(material="Si-lit", Ed1=45, Nd1=1e18, ionisation=["altermatt-P", "level", "level", "level"]),
+    dict(material="Si-lit", Ed1=45, Nd1=1e19, gap_narrowing="klaassen", Te=400),
+    dict(Ed1=45, Nd1=1e14, To=20.05, Te=650, step=1.3),
+    dict(Ed1=45, Nd1=1e16, Te=250),
+]
+
+
+@pytest.mark.filterwarnings("ignore::carriersim.CarrierWarning")
+@pytest.mark.parametrize("parameters", DIRECT_CASES)
+def test_the_direct_figures_are_the_full_sweeps(parameters):
+    direct = carriersim.scan({k: [v] for k, v in parameters.items()} or {"Ed1": [39]}, workers=1).iloc[0]
+    full = carriersim.default_summary(carriersim.sweep(**parameters, threads=1))
+    for name, value in full.items():
+        if math.isnan(value):
+            assert math.isnan(direct[name]), name
+        else:
+            assert direct[name] == pytest.approx(value, rel=1e-9, abs=0), name
+
+
+def test_a_summary_gets_a_model_that_solves_on_demand():
+    seen = {}
+
+    def summary(model):
+        seen["lazy"] = isinstance(model, carriersim.LazyModel)
+        at = model.solve([77, 300])
+        grid = model.grid()
+        return {"n_300K": at.n_cm3[1], "points": len(grid), "max_n": model.n_cm3.max()}  # n_cm3: the full sweep
+
+    row = carriersim.scan({"Nd1": [1e16]}, summary=summary, workers=1).iloc[0]
+    assert seen["lazy"] and row["points"] == 6901
+    assert row["n_300K"] == carriersim.solve(300).n_cm3[0]
+    assert row["max_n"] == carriersim.sweep().n_cm3.max()
+
+
+def test_the_whole_grid_is_checked_before_any_set_runs():
+    ran = []
+    with pytest.raises(ValueError, match=r"set 1 \(Ed1=30, Nd1=-1\): Nd1=-1.0: must lie between"):
+        carriersim.scan({"Ed1": [30, 40, 50], "Nd1": [1e16, -1]}, summary=lambda m: ran.append(1) or {}, workers=1)
+    assert ran == []
+    with pytest.raises(ValueError, match="errors="):
+        carriersim.scan({"Ed1": [30]}, errors="ignore")
+
+
+def test_errors_collect_keeps_every_other_row_and_raise_keeps_the_rows_so_far():
+    def summary(model):
+        if model.parameters["Ed1"] == 40:
+            raise ArithmeticError("no figure here")
+        return {"Ed1_again": model.parameters["Ed1"]}
+
+    grid = {"Ed1": [30, 40, 50], "Nd1": [1e16, -1]}
+    table = carriersim.scan(grid, summary=summary, errors="collect", workers=2)
+    assert len(table) == 6 and list(table.index) == list(range(6))
+    assert table["error"].notna().tolist() == [False, True, True, True, False, True]
+    assert "must lie between" in table["error"][1] and "no figure here" in table["error"][2]
+    assert table["Ed1_again"][4] == 50 and math.isnan(table["Ed1_again"][2])
+    with pytest.raises(carriersim.ScanError) as raised:
+        carriersim.scan({"Ed1": [30, 35, 40, 50]}, summary=summary, workers=1)
+    assert raised.value.set_index == 2 and isinstance(raised.value.__cause__, ArithmeticError)
+    assert raised.value.partial["Ed1_again"].tolist() == [30, 35]
+
+
+def test_an_interruption_keeps_the_rows_so_far():
+    def summary(model):
+        if model.parameters["Ed1"] == 50:
+            raise KeyboardInterrupt
+        return {"seen": 1}
+
+    with pytest.raises(KeyboardInterrupt) as raised:
+        carriersim.scan({"Ed1": [30, 40, 50, 60]}, summary=summary, workers=1)
+    assert list(raised.value.partial.index) == [0, 1]
+
+
+@pytest.mark.parametrize("summary, columns, error", [
+    (lambda m: 1.5, ["Ed1", "value"], None),
+    (lambda m: np.float64(2.0), ["Ed1", "value"], None),
+    (lambda m: None, ["Ed1"], None),
+    (lambda m: pd.Series({"a": 1.0}), ["Ed1", "a"], None),
+    (lambda m: np.arange(3), None, "returned ndarray; it must return a dict"),
+    (lambda m: [1, 2], None, "returned list"),
+])
+def test_what_a_summary_returns(summary, columns, error):
+    if error:
+        with pytest.raises(carriersim.ScanError, match=error):
+            carriersim.scan({"Ed1": [30, 40]}, summary=summary, workers=1)
+    else:
+        assert list(carriersim.scan({"Ed1": [30, 40]}, summary=summary, workers=1).columns) == columns
+
+
+def test_an_empty_grid_gives_the_summarys_columns():
+    table = carriersim.scan({"Ed1": [], "Nd1": [1e16]})
+    assert len(table) == 0
+    assert list(table.columns) == ["Ed1", "Nd1", *carriersim.default_summary.columns]
+
+
+def test_progress_is_reported_as_sets_finish(capsys):
+    calls = []
+    carriersim.scan({"Ed1": [30, 40, 50]}, workers=2, progress=lambda done, total: calls.append((done, total)))
+    assert sorted(calls) == [(1, 3), (2, 3), (3, 3)]
+    pytest.importorskip("tqdm")
+    carriersim.scan({"Ed1": [30, 40]}, workers=1, progress=True)
+    assert "2/2" in capsys.readouterr().err
+
+
+def test_the_benchmarks_numpy_yardstick_is_the_same_model():
+    sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
+    import numpy_baseline
+
+    for parameters in (dict(), dict(Ed1=45, Nd1=3e16, Na1=1e15, Ea1=45), dict(Nd1=0, Na1=2e16, Ea1=45)):
+        T, EF, n, p = numpy_baseline.sweep(**parameters)
+        r = carriersim.sweep(**parameters)
+        assert np.array_equal(T.round(6), r.T_K.round(6))
+        window = r.T_K >= 60
+        majority = (n, r.n_cm3) if parameters.get("Nd1", 1e16) > 0 else (p, r.p_cm3)
+        np.testing.assert_allclose(majority[0][window], majority[1][window], rtol=1e-6)
+        np.testing.assert_allclose(EF, r.EF_eV, atol=1e-6)
