@@ -39,7 +39,7 @@ const char kHelp[] =
     "                   [--muL_n V] [--muL_p V] [--beta_n V] [--beta_p V]\n"
     "                   [--material M] [--statistics S] [--gD V] [--gA V]\n"
     "                   [--gap-narrowing G] [--mobility M] [--hall-factor R]\n"
-    "                   [--holes] [--json]\n"
+    "                   [--holes] [--json] [--help] [--version]\n"
     "\n"
     "Fits dopant energies and densities, and lattice mobilities, to what a\n"
     "temperature-dependent Hall measurement gives: weighted least squares, the\n"
@@ -80,6 +80,8 @@ const char kHelp[] =
     "                     the r of a density read from RH (1)\n"
     "  --holes            bare columns hold p, not n\n"
     "  --json             print JSON instead of the table\n"
+    "  --help             show this text\n"
+    "  --version          show the program's version\n"
     "\n"
     "Energies are kept within 0-1000 meV, densities within 1E8-1E22 cm^-3,\n"
     "mobilities within 1-1E6 cm^2/Vs, exponents within 0-5, Hall factors within\n"
@@ -128,10 +130,11 @@ int Main(int argc, char** argv) {
   CLI::App app("carrier-fit");
   app.set_help_flag();
   app.allow_extras();
-  bool help = false, json = false, holes = false;
+  bool help = false, version = false, json = false, holes = false;
   std::string data, fit, use, material, statistics, gD, gA, hallFactor, gapNarrowing, mobility;
   std::string values[kAllFitParameterCount];
   app.add_flag("--help,-h", help);
+  app.add_flag("--version", version);
   app.add_flag("--json", json);
   app.add_flag("--holes", holes);
   app.add_option("data", data);
@@ -152,8 +155,8 @@ int Main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return Usage(std::string(e.what()) + " (see --help)");
   }
-  if (help) {
-    std::fputs(kHelp, stdout);
+  if (help || version) {
+    std::fputs(help ? kHelp : "carrier-fit " CARRIERSIM_VERSION "\n", stdout);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     std::fprintf(stderr, "carrier-fit: cannot write to standard output: %s\n", std::strerror(errno));
     return kExitOutput;

@@ -123,6 +123,7 @@ const char kHelp[] =
     "                     sweep), or the message the window would show, with the\n"
     "                     file, the line and the cause\n"
     "  --help             show this text\n"
+    "  --version          show the program's version\n"
     "\n"
     "Values are read like the window's fields: optional spaces, an optional sign,\n"
     "digits with an optional full stop, an optional exponent (1E16, 2.5e-5).\n"
@@ -261,8 +262,9 @@ int Main(int argc, char** argv) {
   CLI::App app("carrier-sweep");
   app.set_help_flag();  // the help text is ours
   app.allow_extras();   // reported below, in our words
-  bool help = false;
+  bool help = false, version = false;
   app.add_flag("--help,-h", help);
+  app.add_flag("--version", version);
   auto option = [&app](const std::string& name, std::string& into) {
     // A value given twice is a slip, as carrier-fit and the module say too.
     return app.add_option(name, into)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
@@ -304,6 +306,10 @@ int Main(int argc, char** argv) {
   }
   if (help) {
     std::fputs(kHelp, stdout);
+    return Finished(0);
+  }
+  if (version) {
+    std::fputs("carrier-sweep " CARRIERSIM_VERSION "\n", stdout);
     return Finished(0);
   }
   if (!app.remaining().empty())

@@ -64,3 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace carrier
+
+namespace carrier {
+namespace {
+
+TEST(Version, BothProgramsSayTheirsAndEndWell) {
+  testing::ScratchFolder folder;
+  for (const std::string program : {"carrier-sweep", "carrier-fit"}) {
+    const std::string path = program == "carrier-sweep" ? CARRIER_SWEEP_PATH : CARRIER_FIT_PATH;
+    const int status = std::system(("'" + path + "' --version >'" + folder.Path("out.txt") + "'").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program;
+    EXPECT_EQ(testing::ReadBytes(folder.Path("out.txt")), program + " " CARRIERSIM_VERSION "\n");
+  }
+}
+
+}  // namespace
+}  // namespace carrier
