@@ -6,11 +6,17 @@
 //   released while the engine computes, they take about the same time on two
 //   cores;
 // - a scan of 200 parameter sets on a Dask LocalCluster of 1 and of 2 worker
-//   processes (the cluster's start is not timed).
+//   processes (the cluster's start is not timed);
+// - the sets per second of a default scan on one core: the scan as it is (a
+//   few solutions per set), as it was (a full sweep per set, reduced from its
+//   records), and the default model written in NumPy as a user would (every
+//   temperature at once, bisection in float64: bench/numpy_baseline.py);
+// - one sweep on one thread against that NumPy sweep.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <pybind11/embed.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -97,6 +103,42 @@ def close():
 }
 BENCHMARK(BM_ScanOnLocalCluster)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// 16 sets on one core; items are sets. 0: the scan, 1: a full sweep per set
+// (the scan before it computed its figures directly), 2: the NumPy model.
+void BM_DefaultScanSets(benchmark::State& st) {
+  py::dict scope;
+  scope["way"] = st.range(0);
+  py::exec(R"(
+import itertools, pandas as pd, carriersim, numpy_baseline
+grid = {"Ed1": [30.0, 45.0, 60.0, 100.0], "Nd1": [1e14, 1e15, 1e16, 1e17]}
+sets = [dict(zip(grid, values)) for values in itertools.product(*grid.values())]
+def full_sweeps():
+    rows = []
+    for one in sets:
+        row = dict(one)
+        row.update(carriersim.default_summary(carriersim.sweep(**one, threads=1)))
+        rows.append(row)
+    return pd.DataFrame(rows)
+def numpy_model():
+    return pd.DataFrame([dict(one, **numpy_baseline.default_summary(**one)) for one in sets])
+run = [lambda: carriersim.scan(grid, workers=1), full_sweeps, numpy_model][way]
+assert len(run()) == len(sets)
+)",
+           scope);
+  const py::object run = scope["run"];
+  const auto sets = py::len(scope["sets"]);
+  for (auto _ : st) run();
+  st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * sets));
+}
+BENCHMARK(BM_DefaultScanSets)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The default sweep, 6901 temperatures, in NumPy on one core: against BM_SweepFromPython/1.
+void BM_SweepInNumPy(benchmark::State& st) {
+  const py::object sweep = py::module_::import("numpy_baseline").attr("sweep");
+  for (auto _ : st) benchmark::DoNotOptimize(sweep());
+}
+BENCHMARK(BM_SweepInNumPy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 int RunBenchmarks(int argc, char** argv) {
   // The same allocator behaviour for both sides: without it a C++ loop returns the
   // sweep's buffers to the system and faults them in again on every call, which
@@ -108,6 +150,7 @@ int RunBenchmarks(int argc, char** argv) {
   // not with this program; and they find the module where this program does.
   py::module_ sys = py::module_::import("sys");
   sys.attr("path").attr("insert")(0, CARRIER_PYTHON_PACKAGE_PARENT);
+  sys.attr("path").attr("insert")(1, CARRIER_BENCH_SOURCE_DIR);  // numpy_baseline
   sys.attr("executable") = CARRIER_PYTHON;
   sys.attr("argv") = py::make_tuple("python_bench");
   py::module_::import("multiprocessing").attr("set_executable")(CARRIER_PYTHON);
