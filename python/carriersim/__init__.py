@@ -196,7 +196,7 @@ def read_result(path: PathLike) -> SweepResult:
 
 
 def write_result(path: PathLike, result: SweepResult) -> None:
-    """Writes the result as the window's Save does right after a Run.
+    """Writes the result as a result file (.dat), byte for byte the file the program saves.
 
     The file is replaced only once it is complete; a write-protected file is never
     replaced. A failure raises the matching OSError.
