@@ -30,11 +30,15 @@ class ScanError(RuntimeError):
     `parameters` name the set, `partial` holds the rows computed before (a
     DataFrame indexed by set); the set's own exception is the __cause__."""
 
-    def __init__(self, message: str, set_index: int, parameters: Dict[str, Any], partial=None):
+    def __init__(self, message: str, set_index: Optional[int] = None, parameters: Optional[Dict[str, Any]] = None,
+                 partial=None):
         super().__init__(message)
         self.set_index = set_index
         self.parameters = parameters
         self.partial = partial
+
+    def __reduce__(self):  # whole from a Dask worker
+        return (ScanError, (str(self), self.set_index, self.parameters, self.partial))
 
 
 class LazyModel:

@@ -25,7 +25,18 @@ def test_a_scan_on_a_local_cluster_gives_the_serial_rows():
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
             Client(cluster) as client:
         distributed = carriersim.scan(GRID, client=client, chunk_size=2)
+        # A set that fails on a worker comes back named, with the rows of the chunks done.
+        with pytest.raises(carriersim.ScanError) as raised:
+            carriersim.scan({"Ed1": [35.0, 45.0, 55.0]}, summary=_fails_at_55, client=client, chunk_size=1)
     pd.testing.assert_frame_equal(distributed, serial, check_exact=True)
+    assert raised.value.set_index == 2 and raised.value.parameters == {"Ed1": 55.0}
+    assert set(raised.value.partial.index) <= {0, 1}  # those done before the failure came back
+
+
+def _fails_at_55(model):
+    if model.parameters["Ed1"] == 55:
+        raise ArithmeticError("no figure")
+    return {"n_300K": model.solve(300).n_cm3[0]}
 
 
 def test_the_default_figures_are_where_the_model_says():
