@@ -201,6 +201,10 @@ End the name with .png, .svg or .pdf.</translation>
         <source>フィットする測定量が選ばれていません</source>
         <translation>no measured quantity is chosen to fit</translation>
     </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -46,9 +48,47 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
   heldMessages->append(qFormatLogMessage(type, context, text).toLocal8Bit());
 }
 
+void SetNames() {
+  QCoreApplication::setApplicationName(QStringLiteral("carriersim"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(CARRIERSIM_VERSION));
+}
+
+// The options, for the window and for --help and --version; returns --lang.
+QCommandLineOption DescribeOptions(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral("Carrier statistics of a doped semiconductor versus temperature."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption languageOption(QStringLiteral("lang"),
+                                          QStringLiteral("Interface language: ja (default) or en; remembered."),
+                                          QStringLiteral("ja|en"));
+  parser.addOption(languageOption);
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A result file (.dat) to open at start."),
+                               QStringLiteral("[FILE]"));
+  return languageOption;
+}
+
+// --help and --version need no display: answered before any window system starts.
+bool AsksOnlyForText(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg == "--") break;
+    if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (AsksOnlyForText(argc, argv)) {
+    QCoreApplication textOnly(argc, argv);
+    SetNames();
+    QCommandLineParser parser;
+    DescribeOptions(parser);
+    parser.process(textOnly);  // prints and ends the process
+    return EXIT_SUCCESS;
+  }
   if (!DisplayConfigured()) {
     std::fputs(kNoDisplay, stderr);
     return EXIT_FAILURE;
@@ -63,19 +103,10 @@ int main(int argc, char* argv[]) {
   qInstallMessageHandler(nullptr);
   heldMessages = nullptr;
   for (const QByteArray& message : held) std::fprintf(stderr, "%s\n", message.constData());
-  QCoreApplication::setApplicationName(QStringLiteral("carriersim"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(CARRIERSIM_VERSION));
+  SetNames();
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Carrier statistics of a doped semiconductor versus temperature."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption languageOption(QStringLiteral("lang"),
-                                          QStringLiteral("Interface language: ja (default) or en; remembered."),
-                                          QStringLiteral("ja|en"));
-  parser.addOption(languageOption);
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A result file (.dat) to open at start."),
-                               QStringLiteral("[FILE]"));
+  const QCommandLineOption languageOption = DescribeOptions(parser);
   parser.process(app);
   if (parser.positionalArguments().size() > 1) {
     std::fputs("carriersim: give at most one file to open\n", stderr);

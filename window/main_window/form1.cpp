@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -283,6 +284,14 @@ void TForm1::BuildMenus() {
   };
   CsvWithParameters1 = addCsvOption("CsvWithParameters1", tr("CSV の先頭にパラメータを # で書く"));
   CsvWithDerived1 = addCsvOption("CsvWithDerived1", tr("CSV に電離率・Ei・Ec の列を加える"));
+  File1->addSeparator();
+  Quit1 = File1->addAction(tr("終了"));
+  Quit1->setObjectName(QStringLiteral("Quit1"));
+  connect(Quit1, &QAction::triggered, this, &QWidget::close);
+  // The platform's standard keys.
+  Open1->setShortcut(QKeySequence::Open);
+  Save1->setShortcut(QKeySequence::Save);
+  Quit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // not every platform theme binds QKeySequence::Quit
   N1 = addMenu("N1", tr("パラメータ"));
   N2 = addItem(N1, "N2", tr("デフォルト１"), &TForm1::N2Click);
   N3 = addItem(N1, "N3", tr("デフォルト２"), &TForm1::N3Click);

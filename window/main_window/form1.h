@@ -113,6 +113,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QAction *CsvWithParameters1, *CsvWithDerived1;  // the CSV export's options
   QMenu* Measured1;
   QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1, *HallFactor1;
+  QAction* Quit1;       // File -> Quit (Ctrl+Q): closes the window as its close button does
   QMenu* RecentFiles1;  // the result files last opened or saved
   QMenu* Language1;     // in View: Japanese or English
   QAction *LanguageJapanese1, *LanguageEnglish1;

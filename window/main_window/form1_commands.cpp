@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <qwt_global.h>
+
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,7 +131,11 @@ void TForm1::N4Click() { carrier::ApplyPreset(3, Fields()); }
 void TForm1::N5Click() { carrier::ApplyPreset(4, Fields()); }
 
 void TForm1::About1Click() {
-  Prompt().ShowMessage(carrier::messages::Shown(carrier::messages::kAboutText), carrier::messages::kAboutCaption);
+  // The program's version and the libraries it runs on, below the original's words.
+  const std::string versions =
+      std::string("carriersim " CARRIERSIM_VERSION " (Qt ") + qVersion() + ", Qwt " + QWT_VERSION_STR + ")";
+  Prompt().ShowMessage(carrier::messages::Shown(carrier::messages::kAboutText) + "\n\n" + versions,
+                       carrier::messages::kAboutCaption);
 }
 
 namespace {

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <qwt_global.h>
 #include <qwt_plot.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_map.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
@@ -53,6 +55,7 @@ class WindowTest : public QObject {
   void secondRunAsksBeforeOverwriting();
   void realMessageBoxesOfRun();
   void aboutBox();
+  void standardKeysAndQuit();
   void badNumberShowsErrorBox_data();
   void badNumberShowsErrorBox();
   void presets_data();
@@ -260,6 +263,25 @@ void WindowTest::realMessageBoxesOfRun() {
   QCOMPARE(form_->State().recordCount, 6901);
 }
 
+// Ctrl+O and Ctrl+S reach Open and Save, Ctrl+Q closes the window as its close button does.
+void WindowTest::standardKeysAndQuit() {
+  TForm1& f = *form_;
+  QCOMPARE(f.Open1->shortcut(), QKeySequence(QKeySequence::Open));
+  QCOMPARE(f.Save1->shortcut(), QKeySequence(QKeySequence::Save));
+  QCOMPARE(f.Open1->shortcut().toString(), QStringLiteral("Ctrl+O"));
+  QCOMPARE(f.Save1->shortcut().toString(), QStringLiteral("Ctrl+S"));
+  QCOMPARE(f.Quit1->shortcut().toString(), QStringLiteral("Ctrl+Q"));
+  QCOMPARE(f.Quit1->text(), Q("終了"));
+  QVERIFY(f.File1->actions().contains(f.Quit1));
+  f.show();
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QWidget* focused = QApplication::focusWidget();
+  QVERIFY(focused != nullptr);
+  QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier);
+  QTRY_VERIFY(!f.isVisible());
+}
+
 void WindowTest::aboutBox() {
   form_->SetUserPrompt(nullptr);
   form_->Memo2->setPlainText(QStringLiteral("kept"));
@@ -267,8 +289,9 @@ void WindowTest::aboutBox() {
   form_->About1->trigger();
   QCOMPARE(answerer.seen.size(), 1);
   QCOMPARE(answerer.seen[0].caption, QStringLiteral("Ver.0.95"));
-  QCOMPARE(answerer.seen[0].text,
-           Q("仮ヴァージョンです。\n不具合が多々あるかも知れません。\nザルネ研究室\nペクノ作成"));
+  QCOMPARE(answerer.seen[0].text, Q("仮ヴァージョンです。\n不具合が多々あるかも知れません。\nザルネ研究室\nペクノ作成\n"
+                                    "\ncarriersim " CARRIERSIM_VERSION " (Qt ") +
+                                      QString::fromLatin1(qVersion()) + QStringLiteral(", Qwt " QWT_VERSION_STR ")"));
   QCOMPARE(answerer.seen[0].icon, QMessageBox::NoIcon);
   QCOMPARE(answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(form_->Memo2->toPlainText(), QStringLiteral("kept"));

@@ -158,6 +158,29 @@ class XcbSmokeTest : public QObject {
     QVERIFY(program.readAll().contains("--lang takes ja or en, not 'fr'"));
   }
 
+  // --help and --version answer without any display; anything else says there is none.
+  void helpAndVersionNeedNoDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    const auto run = [&program](const QStringList& arguments) {
+      program.start(QStringLiteral(CARRIERSIM_PROGRAM), arguments);
+      return program.waitForFinished(20000);
+    };
+    QVERIFY(run({QStringLiteral("--version")}));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("carriersim " CARRIERSIM_VERSION "\n"));
+    QVERIFY(run({QStringLiteral("--help")}));
+    QCOMPARE(program.exitCode(), 0);
+    const QByteArray help = program.readAllStandardOutput();
+    QVERIFY2(help.contains("Usage:") && help.contains("--lang"), help.constData());
+    QVERIFY(run({}));
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(program.readAllStandardError().contains("no display available"));
+  }
+
  private:
   QTemporaryDir dir_;
 };
