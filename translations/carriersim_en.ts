@@ -205,6 +205,10 @@ End the name with .png, .svg or .pdf.</translation>
         <source>終了</source>
         <translation>Quit</translation>
     </message>
+    <message>
+        <source>開始・終了のメッセージなしで実行</source>
+        <translation>Run without the start and finish messages</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>

@@ -93,11 +93,12 @@ void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char
 }
 
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts, char sep,
-                RunObserver* observer) {
+                RunObserver* observer, bool startAndFinishMessages) {
   if (!ConfirmOverwrite(s, prompt, charts)) return;
   // Remains of a run that failed part-way: start over rather than draw on top of them.
   if (s.resultsPresent == 0 && s.recordCount != 0) ClearResults(s, charts);
-  prompt.ShowMessage(messages::Shown(messages::kRunStart), messages::Shown(messages::kCaption));
+  if (startAndFinishMessages)
+    prompt.ShowMessage(messages::Shown(messages::kRunStart), messages::Shown(messages::kCaption));
   SetMaterialConstants(s.constants, s.choice);
   s.origin = ResultsOrigin::kRun;
   s.resultsChoice = s.choice;
@@ -123,7 +124,8 @@ void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& f
     throw;
   }
   ShowResults(s, charts);
-  prompt.ShowMessage(messages::Shown(messages::kRunDone), messages::Shown(messages::kCaption));
+  if (startAndFinishMessages)
+    prompt.ShowMessage(messages::Shown(messages::kRunDone), messages::Shown(messages::kCaption));
   s.resultsPresent = 1;
 }
 

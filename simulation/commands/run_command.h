@@ -43,9 +43,10 @@ class RunObserver {
 
 // The Run command: question, start message, sweep into the table, the charts
 // drawn from it (ShowResults), completion message. Errors propagate as
-// CommandError after what was done stays, drawn.
+// CommandError after what was done stays, drawn. Without `startAndFinishMessages`
+// the two messages are left out (the question, which guards the results, stays).
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts,
-                char decimalSeparator = '.', RunObserver* observer = nullptr);
+                char decimalSeparator = '.', RunObserver* observer = nullptr, bool startAndFinishMessages = true);
 
 // Runs one field's conversion; an error that ends it names the field (a detail
 // line, and field()).

@@ -85,6 +85,14 @@ void ProgramSettings::SetModel(const QString& material, const QString& statistic
   settings_->setValue(QStringLiteral("model/statistics"), statistics);
 }
 
+bool ProgramSettings::RunWithoutMessages() const {
+  return Text(QStringLiteral("run/without-messages")) == QLatin1String("true");
+}
+
+void ProgramSettings::SetRunWithoutMessages(bool quiet) {
+  settings_->setValue(QStringLiteral("run/without-messages"), quiet ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
 QStringList ProgramSettings::RecentFiles() const {
   const QVariant value = settings_->value(QStringLiteral("recent/files"));
   QStringList files;

@@ -41,6 +41,10 @@ class ProgramSettings {
   void SetModel(const QString& material, const QString& statistics);
 
   // Result files last opened or saved, newest first, only those still there.
+  // Run without the start and finish messages (off unless chosen).
+  bool RunWithoutMessages() const;
+  void SetRunWithoutMessages(bool quiet);
+
   QStringList RecentFiles() const;
   void AddRecentFile(const QString& path);
   static constexpr int kRecentFiles = 6;

@@ -35,6 +35,7 @@
 #include "simulation/commands/run_command.h"
 #include "simulation/commands/value_readout.h"
 #include "window/app/number_locale.h"
+#include "window/app/program_settings.h"
 #include "window/charts/physics_chart.h"
 #include "window/charts/series_chart.h"
 #include "window/dialogs/error_display.h"
@@ -305,6 +306,12 @@ void TForm1::BuildMenus() {
   HallFactor1 = addItem(Measured1, "HallFactor1", tr("Hall 因子 r..."), &TForm1::HallFactor1Click);
   View1 = addMenu("View1", tr("表示"));
   ZoomReset1 = addItem(View1, "ZoomReset1", tr("全体を表示"), &TForm1::ZoomReset1Click);
+  RunQuietly1 = View1->addAction(tr("開始・終了のメッセージなしで実行"));
+  RunQuietly1->setObjectName(QStringLiteral("RunQuietly1"));
+  RunQuietly1->setCheckable(true);
+  connect(RunQuietly1, &QAction::toggled, this, [this](bool quiet) {
+    if (settings_ != nullptr) settings_->SetRunWithoutMessages(quiet);
+  });
   BuildLanguageMenu();
   Help1 = addMenu("Help1", tr("ヘルプ"));
   About1 = addItem(Help1, "About1", tr("バージョン情報"), &TForm1::About1Click);

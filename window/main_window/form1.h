@@ -113,9 +113,10 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QAction *CsvWithParameters1, *CsvWithDerived1;  // the CSV export's options
   QMenu* Measured1;
   QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1, *HallFactor1;
-  QAction* Quit1;       // File -> Quit (Ctrl+Q): closes the window as its close button does
-  QMenu* RecentFiles1;  // the result files last opened or saved
-  QMenu* Language1;     // in View: Japanese or English
+  QAction* Quit1;        // File -> Quit (Ctrl+Q): closes the window as its close button does
+  QAction* RunQuietly1;  // View: Run without the start and finish messages (remembered; off by default)
+  QMenu* RecentFiles1;   // the result files last opened or saved
+  QMenu* Language1;      // in View: Japanese or English
   QAction *LanguageJapanese1, *LanguageEnglish1;
   QProgressBar* ProgressBar1;                // in the status bar, during a long Run
   carrier::ModelOptionsPanel* ModelOptions;  // on the option tab: material, statistics, ...

@@ -7,6 +7,7 @@
 
 #include <qwt_global.h>
 
+#include <QAction>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,7 +110,7 @@ void TForm1::Button1Click() {
     carrier::ShowResults(*state_, Charts());
     for (carrier::SeriesChart* chart : {Chart1, Chart2, Chart3}) chart->replot();
   });
-  carrier::RunCommand(*state_, Prompt(), Fields(), Charts(), DecimalSeparator(), &progress);
+  carrier::RunCommand(*state_, Prompt(), Fields(), Charts(), DecimalSeparator(), &progress, !RunQuietly1->isChecked());
 }
 
 void TForm1::Button2Click() {

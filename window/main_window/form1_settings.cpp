@@ -23,6 +23,7 @@ void TForm1::UseSettings(carrier::ProgramSettings* settings) {
   if (material >= 0) ModelOptions->MaterialBox->setCurrentIndex(material);
   const int statistics = ModelOptions->StatisticsBox->findText(settings->Statistics(), Qt::MatchExactly);
   if (statistics >= 0) ModelOptions->StatisticsBox->setCurrentIndex(statistics);
+  RunQuietly1->setChecked(settings->RunWithoutMessages());
   ShowRecentFiles();
 }
 

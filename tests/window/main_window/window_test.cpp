@@ -32,6 +32,7 @@
 #include "tests/resultfile/file_fakes.h"
 #include "tests/window/main_window_helpers.h"
 #include "window/app/number_locale.h"
+#include "window/app/program_settings.h"
 #include "window/charts/series_chart.h"
 #include "window/dialogs/error_display.h"
 #include "window/main_window/form1.h"
@@ -52,6 +53,7 @@ class WindowTest : public QObject {
   void smallThingsAStudentNotices();
   void keyboardStartsRunFromButton1();
   void runWithStartUpTexts();
+  void runWithoutMessagesIsRememberedAndAsksOnlyTheQuestion();
   void secondRunAsksBeforeOverwriting();
   void realMessageBoxesOfRun();
   void aboutBox();
@@ -169,6 +171,33 @@ void WindowTest::keyboardStartsRunFromButton1() {
   QTest::keyClick(form_->Button1, Qt::Key_Space);
   QCOMPARE(prompt_.events.size(), std::size_t{2});
   QCOMPARE(form_->State().recordCount, 6901);
+}
+
+// Chosen, a Run shows no start or finish message; the question that guards the
+// results stays; the choice outlives the window. Off by default.
+void WindowTest::runWithoutMessagesIsRememberedAndAsksOnlyTheQuestion() {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(QStringLiteral("carriersim.ini"));
+  {
+    carrier::ProgramSettings settings(ini);
+    form_->UseSettings(&settings);
+    QVERIFY(!form_->RunQuietly1->isChecked());
+    form_->RunQuietly1->setChecked(true);
+    Run();
+    QVERIFY(prompt_.events.empty());
+    QCOMPARE(form_->State().resultsPresent, 1);
+    prompt_.answers = {carrier::kAnswerYes};
+    Run();
+    QCOMPARE(prompt_.events.size(), std::size_t{1});
+    QCOMPARE(prompt_.events[0].kind, std::string("question"));
+    form_->UseSettings(nullptr);
+  }
+  carrier::ProgramSettings again(ini);
+  QVERIFY(again.RunWithoutMessages());
+  TForm1 next;
+  next.UseSettings(&again);
+  QVERIFY(next.RunQuietly1->isChecked());
+  next.UseSettings(nullptr);
 }
 
 void WindowTest::runWithStartUpTexts() {
