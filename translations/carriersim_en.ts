@@ -1028,6 +1028,10 @@ slope of %3 against 1/T × k/q
         <source>移動度のパラメータ (RH, ρ, ホール移動度のフィットで): muL = 300 K の格子散乱移動度 [cm^2/Vs]、beta = その温度指数、r = ホール因子。初期値は材料の値</source>
         <translation>Mobility parameters (when fitting RH, ρ or the Hall mobility): muL = lattice mobility at 300 K [cm^2/Vs], beta = its temperature exponent, r = Hall factor. They start at the material&apos;s values</translation>
     </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>carrier::MeasuredOverlay</name>

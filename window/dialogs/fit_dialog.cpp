@@ -5,6 +5,7 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
 #include <qwt_symbol.h>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -57,9 +58,13 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   ApplyButton = new QPushButton(tr("値を入力欄に入れて実行"), this);
   ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
   ApplyButton->setEnabled(false);
+  CloseButton = new QPushButton(tr("閉じる"), this);
+  CloseButton->setObjectName(QStringLiteral("CloseButton"));
+  connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   buttons->addWidget(FitButton);
   buttons->addWidget(ApplyButton);
   buttons->addStretch();
+  buttons->addWidget(CloseButton);
   layout->addLayout(buttons);
 
   Summary = new QLabel(this);
@@ -89,6 +94,12 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   residuals_->setStyle(QwtPlotCurve::NoCurve);
   residuals_->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(QColor(0, 90, 200)), QPen(Qt::NoPen), QSize(5, 5)));
   residuals_->attach(ResidualPlot);
+  // Where model and data agree: the residuals scatter about it.
+  auto* zero = new QwtPlotMarker();
+  zero->setLineStyle(QwtPlotMarker::HLine);
+  zero->setYValue(0);
+  zero->setLinePen(QPen(Qt::gray, 0, Qt::DashLine));
+  zero->attach(ResidualPlot);
   layout->addWidget(ResidualPlot);
   resize(600, 720);
 }

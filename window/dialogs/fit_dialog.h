@@ -37,6 +37,7 @@ class FitDialog : public QDialog {
   QCheckBox* QuantityChecks[4];  // the density, RH, rho, mu
   QPushButton* FitButton;
   QPushButton* ApplyButton;  // the fitted values into the fields, then Run
+  QPushButton* CloseButton;
   QTableWidget* ResultTable;
   QTableWidget* CorrelationTable;
   QLabel* Summary;

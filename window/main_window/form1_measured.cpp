@@ -101,7 +101,8 @@ void TForm1::ApplyFitClick() {
   if (lastFit_ == nullptr) return;
   for (const carrier::FittedValue& v : lastFit_->parameters)
     if (!carrier::IsTransportParameter(v.index))
-      SetFieldText(carrier::kDopantFields[v.index], carrier::FormatGeneral(v.value, DecimalSeparator()));
+      // Six significant digits: what the data determine, and what fits the field.
+      SetFieldText(carrier::kDopantFields[v.index], carrier::FormatSignificant(v.value, 6, DecimalSeparator()));
   // The mobility model, lattice mobilities and Hall factors the fit used, fitted or not.
   if (lastFit_->choice.TransportOn()) ModelOptions->ShowTransport(lastFit_->choice);
   Button1Click();

@@ -6,6 +6,8 @@
 #include <string>
 
 #include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -125,14 +127,30 @@ void MeasuredDataTest::fitRoundTrip() {
   QVERIFY(form_->Measured().FitCurve() != nullptr);
   QVERIFY(dialog->ApplyButton->isEnabled());
 
-  // Into the fields, and a Run with them; the markers stay.
+  // A line at zero under the residuals.
+  const QwtPlotItemList markers = dialog->ResidualPlot->itemList(QwtPlotItem::Rtti_PlotMarker);
+  QCOMPARE(markers.size(), 1);
+  QCOMPARE(static_cast<const QwtPlotMarker*>(markers.front())->yValue(), 0.0);
+
+  // Into the fields with six significant digits, and a Run with them; the markers stay.
   dialog->ApplyButton->click();
   QCOMPARE(ErrorsSeen(), QString());
+  for (QLineEdit* field : {form_->Edit1, form_->Edit5, form_->Edit7}) {
+    const double value = field->text().toDouble();
+    QVERIFY2(QString::number(value, 'e', 5).toDouble() == value && field->text().size() <= 11,
+             qPrintable(field->text()));
+  }
   QVERIFY(std::fabs(form_->Edit1->text().toDouble() / 45 - 1) < 0.1);
   QVERIFY(std::fabs(form_->Edit5->text().toDouble() / 1e16 - 1) < 0.1);
   QCOMPARE(form_->State().recordCount, 6901);
   QCOMPARE(form_->State().entered.Ed1, form_->Edit1->text().toDouble());
   QVERIFY(form_->Measured().Present());
+
+  // Close shuts the dialog.
+  dialog->show();
+  QVERIFY(dialog->isVisible());
+  dialog->CloseButton->click();
+  QVERIFY(!dialog->isVisible());
 
   form_->RemoveMeasured1->trigger();
   QVERIFY(!form_->Measured().Present());
