@@ -135,6 +135,8 @@ int main(int argc, char* argv[]) {
   form->UseSettings(&settings);
   carrier::CloseOnTerminationSignals(*form);
   form->show();
+  // Once its frame is known: inside the screen at any scale factor.
+  QTimer::singleShot(0, form.get(), [&form] { form->KeepOnScreen(); });
   if (!parser.positionalArguments().isEmpty()) {
     const std::string path = QFile::encodeName(parser.positionalArguments().first()).toStdString();
     // Once the window is up: an error is shown over it.

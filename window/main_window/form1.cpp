@@ -1,5 +1,6 @@
 #include "window/main_window/form1.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <vector>
@@ -22,6 +23,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -61,6 +65,13 @@ void SubstituteJapaneseFonts() {
 }
 
 constexpr int kTabControlLeft = 176;
+// The original form's client area, and the tab control's and the read-out's sizes in it.
+constexpr int kClientWidth = 670;
+constexpr int kClientHeight = 470;
+constexpr int kTabControlWidth = 494;
+constexpr int kTabControlHeight = 434;
+constexpr int kMemoWidth = 457;
+constexpr int kMemoHeight = 185;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);
@@ -103,13 +114,23 @@ TForm1::TForm1(QWidget* parent)
   setFont(font);
 
   // The client area; the controls sit at fixed positions and keep them on resize.
-  auto* client = new QWidget(this);
+  auto* client = new QWidget();
   client->setObjectName(QStringLiteral("ClientArea"));
   QPalette face = client->palette();
   face.setColor(QPalette::Window, face.color(QPalette::Button));
   client->setPalette(face);
   client->setAutoFillBackground(true);
-  setCentralWidget(client);
+  // Never smaller than the original form, at which every control has its room; a
+  // window smaller than that (a small screen, a large scale factor) scrolls it.
+  client->setMinimumSize(kClientWidth, kClientHeight);
+  client->installEventFilter(this);
+  client_ = client;
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("ClientScroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(client);
+  setCentralWidget(scroller);
 
   BuildParameterColumn(client);
   BuildPages(client);
@@ -126,12 +147,45 @@ TForm1::TForm1(QWidget* parent)
   // 678 x 497 outside at (266, 178); inside, that leaves 670 x 470 below the caption.
   move(266, 178);
   // The status bar comes below that, so that every control keeps its place and size.
-  resize(670, 470 + statusBar()->sizeHint().height());
+  resize(kClientWidth, kClientHeight + statusBar()->sizeHint().height());
   PageControl1->setCurrentIndex(0);
   Button1->setFocus();
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize)
+    FollowClientSize(static_cast<QResizeEvent*>(event)->size());
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FollowClientSize(const QSize& client) {
+  // At the original size (and never below it) every control keeps its place and size.
+  const int wider = std::max(0, client.width() - kClientWidth);
+  const int taller = std::max(0, client.height() - kClientHeight);
+  PageControl1->setGeometry(kTabControlLeft, 0, kTabControlWidth + wider, kTabControlHeight + taller);
+  Memo2->setGeometry(Memo2->x(), Memo2->y(), kMemoWidth + wider, kMemoHeight + taller);
+}
+
+void TForm1::KeepOnScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  const QRect available = shown->availableGeometry();
+  QRect frame = frameGeometry();
+  if (available.contains(frame)) return;
+  // Smaller where it must be: the client area then scrolls.
+  const QSize decoration = frame.size() - size();
+  if (frame.width() > available.width() || frame.height() > available.height()) {
+    resize(std::min(width(), available.width() - decoration.width()),
+           std::min(height(), available.height() - decoration.height()));
+    frame = frameGeometry();
+  }
+  // As far in as it goes; a frame larger than the area starts at its top left.
+  const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
+  const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
+  move(x, y);
+}
 
 void TForm1::BuildParameterColumn(QWidget* client) {
   const struct {
@@ -187,7 +241,7 @@ void TForm1::BuildParameterColumn(QWidget* client) {
 void TForm1::BuildPages(QWidget* client) {
   PageControl1 = new QTabWidget(client);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setGeometry(kTabControlLeft, 0, 494, 434);
+  PageControl1->setGeometry(kTabControlLeft, 0, kTabControlWidth, kTabControlHeight);
 
   const QLocale locale;
   const struct {
@@ -235,7 +289,7 @@ void TForm1::BuildPages(QWidget* client) {
   Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
   Memo2 = new QPlainTextEdit(TabSheet4);
   Memo2->setObjectName(QStringLiteral("Memo2"));
-  Memo2->setGeometry(16, 208, 457, 185);
+  Memo2->setGeometry(16, 208, kMemoWidth, kMemoHeight);
   Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);  // long lines scroll sideways
   Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo2->setTabChangesFocus(true);

@@ -128,8 +128,16 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // The client area's resizes: what it gains beyond the original form goes to the pages.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
+  // Moves the window, once shown, so that its frame lies inside the screen's
+  // available area where it can (the original's place does not at every scale).
+  void KeepOnScreen();
 
  private:
+  void FollowClientSize(const QSize& client);
   // carrier::ParameterFields
   std::string FieldText(carrier::ParameterField field) const override;
   void SetFieldText(carrier::ParameterField field, const std::string& text) override;
@@ -186,6 +194,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   carrier::ExportFileChooser* exportChooser_ = nullptr;
   std::string givenPath_;  // dropped, recent or named at start
   carrier::ProgramSettings* settings_ = nullptr;
+  QWidget* client_ = nullptr;  // the original form's area, inside a scroll area
   std::chrono::milliseconds progressThreshold_{200};
   std::unique_ptr<carrier::ResultViews> views_;
   std::function<bool(std::string&)> materialFileChooser_;

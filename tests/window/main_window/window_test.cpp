@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,6 +60,7 @@ class WindowTest : public QObject {
   void realMessageBoxesOfRun();
   void aboutBox();
   void standardKeysAndQuit();
+  void growsFromTheOriginalFormAndNeverBelowIt();
   void badNumberShowsErrorBox_data();
   void badNumberShowsErrorBox();
   void presets_data();
@@ -119,14 +122,15 @@ void WindowTest::startUp() {
   QCOMPARE(f.Chart2->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("nT[cm^-3]"));
   QCOMPARE(f.Chart3->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("pT[cm^-3]"));
 
-  // Resizing leaves every control where it was.
-  const QRect page = f.PageControl1->geometry();
-  QCOMPARE(page, QRect(176, 0, 494, 434));
+  // Resizing leaves the parameter column where it was; the pages take the rest
+  // (growsFromTheOriginalFormAndNeverBelowIt).
+  QCOMPARE(f.PageControl1->geometry(), QRect(176, 0, 494, 434));
   f.resize(1000, 700);
   QCoreApplication::processEvents();
-  QCOMPARE(f.PageControl1->geometry(), page);
+  QCOMPARE(f.PageControl1->geometry().topLeft(), QPoint(176, 0));
+  QVERIFY(f.PageControl1->width() > 494 && f.PageControl1->height() > 434);
   QCOMPARE(f.Button3->geometry(), QRect(96, 400, 75, 25));
-  QCOMPARE(f.Memo2->geometry(), QRect(16, 208, 457, 185));
+  QCOMPARE(f.Memo2->geometry().topLeft(), QPoint(16, 208));
 }
 
 void WindowTest::focusOrder() {
@@ -290,6 +294,48 @@ void WindowTest::realMessageBoxesOfRun() {
   QCOMPARE(answerer.seen[0].icon, QMessageBox::NoIcon);
   QCOMPARE(form_->State().overwriteAnswer, 7.0);
   QCOMPARE(form_->State().recordCount, 6901);
+}
+
+// At the original size every control is where it always was; what the window
+// gains goes to the pages (charts, read-out); it never shrinks below the form.
+void WindowTest::growsFromTheOriginalFormAndNeverBelowIt() {
+  TForm1& f = *form_;
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  auto* client = f.findChild<QWidget*>(QStringLiteral("ClientArea"));
+  QVERIFY(client != nullptr);
+  QCOMPARE(client->size(), QSize(670, 470));
+  QCOMPARE(client->mapTo(&f, QPoint(0, 0)), f.centralWidget()->mapTo(&f, QPoint(0, 0)));
+  QCOMPARE(f.PageControl1->geometry(), QRect(176, 0, 494, 434));
+  QCOMPARE(f.Memo2->geometry(), QRect(16, 208, 457, 185));
+  const QRect button = f.Button1->geometry(), edit = f.Edit1->geometry();
+  const QSize original = f.size();
+  const QImage before = client->grab().toImage();
+
+  f.resize(original + QSize(120, 40));
+  QTRY_VERIFY(client->width() > 670 && client->height() > 470);
+  const int wider = client->width() - 670, taller = client->height() - 470;
+  QCOMPARE(f.PageControl1->geometry(), QRect(176, 0, 494 + wider, 434 + taller));
+  QCOMPARE(f.Memo2->geometry(), QRect(16, 208, 457 + wider, 185 + taller));
+  QTRY_VERIFY2(f.Chart1->width() > 480 + wider && f.Chart1->height() > 400 + taller,
+               qPrintable(QStringLiteral("%1 x %2").arg(f.Chart1->width()).arg(f.Chart1->height())));
+  QCOMPARE(f.Button1->geometry(), button);
+  QCOMPARE(f.Edit1->geometry(), edit);
+
+  // Smaller, the window scrolls the form: nothing is cut off for good.
+  f.resize(450, 300);
+  QTRY_COMPARE(f.size(), QSize(450, 300));
+  QCOMPARE(client->size(), QSize(670, 470));
+  QCOMPARE(f.PageControl1->geometry(), QRect(176, 0, 494, 434));
+  auto* scroller = qobject_cast<QScrollArea*>(f.centralWidget());
+  QVERIFY(scroller != nullptr && scroller->verticalScrollBar()->maximum() > 0);
+  scroller->ensureWidgetVisible(f.Button1);
+  QVERIFY(scroller->viewport()->rect().contains(f.Button1->geometry().translated(client->pos())));
+
+  // Back at the original size, pixel for pixel what it showed at first.
+  f.resize(original);
+  QTRY_COMPARE(client->size(), QSize(670, 470));
+  QTRY_COMPARE(client->grab().toImage(), before);
 }
 
 // Ctrl+O and Ctrl+S reach Open and Save, Ctrl+Q closes the window as its close button does.

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -156,6 +157,30 @@ class XcbSmokeTest : public QObject {
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAll().contains("--lang takes ja or en, not 'fr'"));
+  }
+
+  // Wherever the original's place and size do not fit the screen (a scale factor
+  // of 2 on a 1600 x 1000 screen leaves 800 x 500), the window is moved and sized
+  // into its available area, and the form scrolls inside it.
+  void keptOnScreen() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.KeepOnScreen();
+    const QRect available = form.screen()->availableGeometry();
+    QTRY_VERIFY2(available.contains(form.frameGeometry()), qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                                                                          .arg(form.frameGeometry().x())
+                                                                          .arg(form.frameGeometry().y())
+                                                                          .arg(form.frameGeometry().width())
+                                                                          .arg(form.frameGeometry().height())
+                                                                          .arg(available.width())
+                                                                          .arg(available.height())));
+    auto* scroller = qobject_cast<QScrollArea*>(form.centralWidget());
+    QVERIFY(scroller != nullptr);
+    scroller->ensureWidgetVisible(form.Button1);
+    const QRect button(form.Button1->mapToGlobal(QPoint(0, 0)), form.Button1->size());
+    QVERIFY(available.contains(button));
+    form.close();
   }
 
   // --help and --version answer without any display; anything else says there is none.
