@@ -209,6 +209,10 @@ End the name with .png, .svg or .pdf.</translation>
         <source>開始・終了のメッセージなしで実行</source>
         <translation>Run without the start and finish messages</translation>
     </message>
+    <message>
+        <source>表示中のデータをコピー</source>
+        <translation>Copy the data shown</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>

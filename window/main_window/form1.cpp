@@ -346,7 +346,7 @@ void TForm1::BuildMenus() {
   // The platform's standard keys.
   Open1->setShortcut(QKeySequence::Open);
   Save1->setShortcut(QKeySequence::Save);
-  Quit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // not every platform theme binds QKeySequence::Quit
+  Quit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));  // not every platform theme binds QKeySequence::Quit
   N1 = addMenu("N1", tr("パラメータ"));
   N2 = addItem(N1, "N2", tr("デフォルト１"), &TForm1::N2Click);
   N3 = addItem(N1, "N3", tr("デフォルト２"), &TForm1::N3Click);
@@ -360,6 +360,9 @@ void TForm1::BuildMenus() {
   HallFactor1 = addItem(Measured1, "HallFactor1", tr("Hall 因子 r..."), &TForm1::HallFactor1Click);
   View1 = addMenu("View1", tr("表示"));
   ZoomReset1 = addItem(View1, "ZoomReset1", tr("全体を表示"), &TForm1::ZoomReset1Click);
+  Copy1 = addItem(View1, "Copy1", tr("表示中のデータをコピー"), &TForm1::Copy1Click);
+  // A field's own Ctrl+C comes first where a field has the focus.
+  Copy1->setShortcut(QKeySequence::Copy);
   RunQuietly1 = View1->addAction(tr("開始・終了のメッセージなしで実行"));
   RunQuietly1->setObjectName(QStringLiteral("RunQuietly1"));
   RunQuietly1->setCheckable(true);

@@ -114,6 +114,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QMenu* Measured1;
   QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1, *HallFactor1;
   QAction* Quit1;        // File -> Quit (Ctrl+Q): closes the window as its close button does
+  QAction* Copy1;        // View: the shown chart's data or the read-out, tab-separated (Ctrl+C)
   QAction* RunQuietly1;  // View: Run without the start and finish messages (remembered; off by default)
   QMenu* RecentFiles1;   // the result files last opened or saved
   QMenu* Language1;      // in View: Japanese or English
@@ -138,6 +139,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
 
  private:
   void FollowClientSize(const QSize& client);
+  void Copy1Click();
   // carrier::ParameterFields
   std::string FieldText(carrier::ParameterField field) const override;
   void SetFieldText(carrier::ParameterField field, const std::string& text) override;

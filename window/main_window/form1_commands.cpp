@@ -8,7 +8,9 @@
 #include <qwt_global.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,6 +27,7 @@
 #include "simulation/commands/value_readout.h"
 #include "simulation/model/mott_warning.h"
 #include "simulation/solver/neutrality_warning.h"
+#include "simulation/views/copied_text.h"
 #include "window/dialogs/error_display.h"
 
 #include "window/app/number_locale.h"
@@ -130,6 +133,20 @@ void TForm1::N2Click() { carrier::ApplyPreset(1, Fields()); }
 void TForm1::N3Click() { carrier::ApplyPreset(2, Fields()); }
 void TForm1::N4Click() { carrier::ApplyPreset(3, Fields()); }
 void TForm1::N5Click() { carrier::ApplyPreset(4, Fields()); }
+
+void TForm1::Copy1Click() {
+  std::string text;
+  const int page = PageControl1->currentIndex();
+  if (page >= 0 && page < 3) {
+    const carrier::SeriesChart* chart = charts_[static_cast<std::size_t>(page) + 1];
+    // The points are by T whether the axis shows T or 1000/T.
+    text = carrier::PointsAsTabs("T[K]", chart->axisTitle(QwtPlot::yLeft).text().toStdString(),
+                                 chart->Points().points(), DecimalSeparator());
+  } else {
+    text = carrier::ReadOutAsTabs(Memo2->toPlainText().toStdString());
+  }
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
 
 void TForm1::About1Click() {
   // The program's version and the libraries it runs on, below the original's words.

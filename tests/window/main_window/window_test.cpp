@@ -12,7 +12,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,7 @@ class WindowTest : public QObject {
   void aboutBox();
   void standardKeysAndQuit();
   void growsFromTheOriginalFormAndNeverBelowIt();
+  void copyPutsTheShownDataAsTabs();
   void badNumberShowsErrorBox_data();
   void badNumberShowsErrorBox();
   void presets_data();
@@ -336,6 +339,30 @@ void WindowTest::growsFromTheOriginalFormAndNeverBelowIt() {
   f.resize(original);
   QTRY_COMPARE(client->size(), QSize(670, 470));
   QTRY_COMPARE(client->grab().toImage(), before);
+}
+
+// Copy (Ctrl+C where no field has the focus): the shown chart's points, or the read-out.
+void WindowTest::copyPutsTheShownDataAsTabs() {
+  TForm1& f = *form_;
+  Run();
+  f.PageControl1->setCurrentIndex(1);
+  QCOMPARE(f.Copy1->shortcut(), QKeySequence(QKeySequence::Copy));
+  f.Copy1->trigger();
+  const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 6902);
+  QCOMPARE(lines[0], QStringLiteral("T[K]\tnT[cm^-3]"));
+  const QStringList first = lines[1].split(QLatin1Char('\t'));
+  QCOMPARE(first.size(), 2);
+  QCOMPARE(first[0].toDouble(), f.State().resultTable[0].T);
+  QVERIFY(std::fabs(first[1].toDouble() / f.State().resultTable[0].nT - 1) < 1e-14);
+
+  f.PageControl1->setCurrentWidget(f.TabSheet4);
+  f.Edit11->setText(QStringLiteral("300"));
+  f.Button2->click();
+  f.Copy1->trigger();
+  const QStringList readOut = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(readOut.value(0), QStringLiteral("T[K]\tEF[eV]\tnT[cm^-3]\tpT[cm^-3]"));
+  QCOMPARE(readOut.value(1).split(QLatin1Char('\t')).size(), 4);
 }
 
 // Ctrl+O and Ctrl+S reach Open and Save, Ctrl+Q closes the window as its close button does.
