@@ -891,6 +891,10 @@ slope of %3 against 1/T × k/q
         <source>状態密度の T 依存を含みます (真性域 Eg/2 + 3kT/2 など)</source>
         <translation>includes the T dependence of the densities of states (intrinsic region Eg/2 + 3kT/2, and so on)</translation>
     </message>
+    <message>
+        <source>補償のない凍結域: Ea/2 (補償ありなら Ea)</source>
+        <translation>uncompensated freeze-out: Ea/2 (Ea when compensated)</translation>
+    </message>
 </context>
 <context>
     <name>carrier::BandDiagramView</name>

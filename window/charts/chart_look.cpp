@@ -8,6 +8,7 @@
 #include <QPen>
 
 #include "simulation/views/axis_labels.h"
+#include "window/app/language.h"
 #include "window/app/number_locale.h"
 
 namespace carrier {
@@ -29,7 +30,14 @@ QwtText AxisLabelDraw::label(double value) const {
 }
 
 QFont ChartAxisFont() {
-  QFont axisFont(QStringLiteral("ＭＳ Ｐ明朝"));
+  // The original's Mincho beside Japanese text; in English a sans font, as the
+  // window's own texts are (Japanese glyphs, as in a file name, fall back).
+  QFont axisFont;
+  if (InstalledLanguage() == InterfaceLanguage::kEnglish)
+    axisFont.setFamilies(
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("IPAPGothic")});
+  else
+    axisFont.setFamily(QStringLiteral("ＭＳ Ｐ明朝"));
   axisFont.setPixelSize(12);
   return axisFont;
 }

@@ -91,6 +91,14 @@ void SetReciprocalTemperatureAxis(QwtPlot& plot, bool on) {
   QwtText title = plot.axisTitle(QwtPlot::xBottom);
   title.setText(on ? QStringLiteral("1000/T[1/K]") : QStringLiteral("T[K]"));
   plot.setAxisTitle(QwtPlot::xBottom, title);
+  // The chart's title names its axes too: "nT-T" becomes "nT-1000/T".
+  QwtText chartTitle = plot.title();
+  QString text = chartTitle.text();
+  const QString plain = QStringLiteral("-T"), reciprocal = QStringLiteral("-1000/T");
+  if (on && text.endsWith(plain)) text = text.left(text.size() - plain.size()) + reciprocal;
+  if (!on && text.endsWith(reciprocal)) text = text.left(text.size() - reciprocal.size()) + plain;
+  chartTitle.setText(text);
+  plot.setTitle(chartTitle);
   // A zoom made on the other axis means nothing now: start again from the whole data.
   plot.setAxisAutoScale(QwtPlot::xBottom);
   plot.setAxisAutoScale(QwtPlot::yLeft);

@@ -160,7 +160,10 @@ QString ArrheniusView::FittedQuantity() const {
 QString ArrheniusView::Meaning() const {
   // What the reading is in the regions where a straight line is expected.
   if (power_ == 1.5) return tr("真性域: Eg/2");
-  if (power_ == 0.75) return tr("補償のない凍結域: Ed/2 (補償ありなら Ed)");
+  // The holes' freeze-out is the acceptors'.
+  if (power_ == 0.75)
+    return densityName_ == QLatin1String("p") ? tr("補償のない凍結域: Ea/2 (補償ありなら Ea)")
+                                              : tr("補償のない凍結域: Ed/2 (補償ありなら Ed)");
   return tr("状態密度の T 依存を含みます (真性域 Eg/2 + 3kT/2 など)");
 }
 

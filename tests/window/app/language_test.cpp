@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "tests/window/window_fakes.h"
 #include "window/app/language.h"
 #include "window/charts/chart_export.h"
+#include "window/charts/series_chart.h"
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"
@@ -219,6 +221,20 @@ class LanguageTest : public QObject {
     const QByteArray japanese = write(carrier::InterfaceLanguage::kJapanese, QStringLiteral("ja"));
     QVERIFY(english.size() > 100000);
     QVERIFY(english == japanese);
+  }
+
+  // Charts in English draw their axes in a sans font beside the window's sans
+  // texts; in Japanese in the original's Mincho.
+  void chartAxesInASansFontInEnglish() {
+    {
+      TForm1 form;
+      QCOMPARE(QFontInfo(form.Chart2->axisFont(QwtPlot::yLeft)).family(), QStringLiteral("DejaVu Sans"));
+      QCOMPARE(QFontInfo(form.Chart2->axisTitle(QwtPlot::yLeft).font()).family(), QStringLiteral("DejaVu Sans"));
+      QCOMPARE(form.Chart2->axisFont(QwtPlot::yLeft).pixelSize(), 12);
+    }
+    carrier::InstallLanguage(carrier::InterfaceLanguage::kJapanese);
+    TForm1 form;
+    QCOMPARE(QFontInfo(form.Chart2->axisFont(QwtPlot::yLeft)).family(), QStringLiteral("IPAPMincho"));
   }
 
   // Japanese is the source of the window's texts; Qt's buttons follow it.

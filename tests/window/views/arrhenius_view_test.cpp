@@ -98,6 +98,8 @@ void ArrheniusViewTest::arrheniusAxisKeepsThePoints() {
   QVERIFY(carrier::HasReciprocalTemperatureAxis(chart));
   QVERIFY(!carrier::HasReciprocalTemperatureAxis(*form_->Chart3));
   QCOMPARE(chart.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("1000/T[1/K]"));
+  QCOMPARE(chart.title().text(), QStringLiteral("nT-1000/T"));
+  QCOMPARE(form_->Chart3->title().text(), QStringLiteral("pT-T"));
   QVERIFY(SamePoints(chart.Points().points(), before));
   // 1000/T runs left to right: a low temperature lies right of a high one, at the
   // place 1000/T gives it on the axis.
@@ -130,6 +132,7 @@ void ArrheniusViewTest::arrheniusAxisKeepsThePoints() {
   QVERIFY(!carrier::HasReciprocalTemperatureAxis(chart));
   QVERIFY(chart.ReadOutAt(at).startsWith(QStringLiteral("T = ")) && !chart.ReadOutAt(at).contains("1000/T"));
   QCOMPARE(chart.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("T[K]"));
+  QCOMPARE(chart.title().text(), QStringLiteral("nT-T"));
   QVERIFY(chart.canvasMap(QwtPlot::xBottom).transform(20) < chart.canvasMap(QwtPlot::xBottom).transform(200));
 }
 
@@ -250,6 +253,15 @@ void ArrheniusViewTest::arrheniusTemperaturePowerInTheIntrinsicRegion() {
   const double kTmeV = c.k * T / c.q * 1000;
   QVERIFY(std::fabs(view.Fit().activationEnergyMeV - withPower - 1.5 * kTmeV) < 0.01 * 1.5 * kTmeV);
   QVERIFY(view.LabelText().contains(QStringLiteral("ln(n) の")));
+
+  // The T^3/4 freeze-out reads Ed/2 from electrons, Ea/2 from holes.
+  form_->findChild<QAction*>(QStringLiteral("ArrheniusT34"))->trigger();
+  views.PtArrhenius->FitRange(650, 700);
+  view.FitRange(650, 700);
+  QVERIFY2(view.LabelText().contains(QStringLiteral("Ed/2")), qPrintable(view.LabelText()));
+  QVERIFY2(views.PtArrhenius->LabelText().contains(QStringLiteral("Ea/2")) &&
+               !views.PtArrhenius->LabelText().contains(QStringLiteral("Ed")),
+           qPrintable(views.PtArrhenius->LabelText()));
 }
 
 QTEST_MAIN(ArrheniusViewTest)
