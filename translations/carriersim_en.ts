@@ -8,8 +8,8 @@
         <translation>Simulation of carrier changes with temperature</translation>
     </message>
     <message>
-        <source>掃引の範囲は固定です (読み取り専用)</source>
-        <translation>The sweep range is fixed (read-only)</translation>
+        <source>掃引の範囲: option タブの「刻み, To～Te」で変えられます</source>
+        <translation>The sweep&apos;s range: change it on the option tab (&quot;Step, To–Te&quot;)</translation>
     </message>
     <message>
         <source>実行</source>
@@ -431,8 +431,8 @@ Written by Pekuno</translation>
         <translation>Too many temperatures. The result table and file hold up to %1 points.</translation>
     </message>
     <message>
-        <source>To から Te まで刻み %1 K で %2 点を超えます。範囲か刻みを変えるか、carrier-sweep --format csv で書き出してください</source>
-        <translation>From To to Te in steps of %1 K there are more than %2 points. Change the range or the step, or write them with carrier-sweep --format csv</translation>
+        <source>To から Te まで刻み %1 K で %2 点を超えます。option タブで範囲 (To, Te) か刻みを変えてください (carrier-sweep --format csv なら表より長い掃引も書き出せます)</source>
+        <translation>From To to Te in steps of %1 K there are more than %2 points. Change the range (To, Te) or the step on the option tab (carrier-sweep --format csv writes sweeps longer than the table)</translation>
     </message>
     <message>
         <source>フォルダ</source>
@@ -834,6 +834,14 @@ Written by Pekuno</translation>
         <source>測定データを開けませんでした。</source>
         <translation>The measured data could not be opened.</translation>
     </message>
+    <message>
+        <source>%1 は %2 から %3 K の範囲にしてください。</source>
+        <translation>%1 must lie between %2 and %3 K.</translation>
+    </message>
+    <message>
+        <source>Te は To 以上にしてください。</source>
+        <translation>Te must not be below To.</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>
@@ -1083,8 +1091,8 @@ slope of %3 against 1/T × k/q
         <translation>gD, gA</translation>
     </message>
     <message>
-        <source>刻み [K]</source>
-        <translation>Step [K]</translation>
+        <source>刻み, To～Te [K]</source>
+        <translation>Step, To–Te [K]</translation>
     </message>
     <message>
         <source>電離モデル</source>

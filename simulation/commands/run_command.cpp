@@ -1,5 +1,7 @@
 #include "simulation/commands/run_command.h"
 
+#include "simulation/commands/value_rules.h"
+
 #include "simulation/commands/errors.h"
 #include "simulation/commands/messages.h"
 #include "simulation/commands/result_points.h"
@@ -88,8 +90,23 @@ void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char
                               : units::PerCm3ToPerM3(e.*row.entered);
     });
   }
-  WithFieldNamed(ParameterField::kTo, [&] { e.To = ParseNumber(fields.FieldText(ParameterField::kTo), sep); });
-  WithFieldNamed(ParameterField::kTe, [&] { e.Te = ParseNumber(fields.FieldText(ParameterField::kTe), sep); });
+  // The range can be typed (the option tab): within what the materials are
+  // checked for, and not backwards.
+  const ValueRange range = RangeOf(ValueKind::kTemperatureK);
+  auto temperature = [&](ParameterField field, double& into) {
+    WithFieldNamed(field, [&] {
+      into = ParseNumber(fields.FieldText(field), sep);
+      if (!(into >= range.lowest && into <= range.highest))
+        throw CommandError(
+            Filled(UserText("carrier", "%1 は %2 から %3 K の範囲にしてください。"),
+                   {FieldName(field), FormatGeneral(range.lowest, sep), FormatGeneral(range.highest, sep)}));
+    });
+  };
+  temperature(ParameterField::kTo, e.To);
+  temperature(ParameterField::kTe, e.Te);
+  WithFieldNamed(ParameterField::kTe, [&] {
+    if (e.Te < e.To) throw CommandError(UserText("carrier", "Te は To 以上にしてください。"));
+  });
 }
 
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts, char sep,

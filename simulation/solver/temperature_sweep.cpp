@@ -260,8 +260,8 @@ void RefuseSweepBeyondTable(const SimulationState& s) {
       Filled(UserText("carrier", "温度の点が多すぎます。結果の表とファイルには %1 点まで入ります。"), {capacity}));
   e.AddDetail(detail_labels::kCause,
               Filled(UserText("carrier",
-                              "To から Te まで刻み %1 K で %2 点を超えます。範囲か刻みを変えるか、"
-                              "carrier-sweep --format csv で書き出してください"),
+                              "To から Te まで刻み %1 K で %2 点を超えます。option タブで範囲 (To, Te) "
+                              "か刻みを変えてください (carrier-sweep --format csv なら表より長い掃引も書き出せます)"),
                      {FormatStep(s.choice.stepK), capacity}));
   throw e;
 }

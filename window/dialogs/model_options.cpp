@@ -104,10 +104,18 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   grid->addWidget(DonorDegeneracyEdit, 2, 1, 1, 2);
   grid->addWidget(AcceptorDegeneracyEdit, 2, 3, 1, 2);
 
-  label(tr("刻み [K]"), 3);
+  label(tr("刻み, To～Te [K]"), 3);
   StepEdit = new QLineEdit(Short(0.1, separator_), this);
   StepEdit->setObjectName(QStringLiteral("StepEdit"));
   grid->addWidget(StepEdit, 3, 1, 1, 2);
+  RangeFromEdit = new QLineEdit(this);
+  RangeFromEdit->setObjectName(QStringLiteral("RangeFromEdit"));
+  RangeFromEdit->setToolTip(QStringLiteral("To [K]"));
+  grid->addWidget(RangeFromEdit, 3, 3);
+  RangeToEdit = new QLineEdit(this);
+  RangeToEdit->setObjectName(QStringLiteral("RangeToEdit"));
+  RangeToEdit->setToolTip(QStringLiteral("Te [K]"));
+  grid->addWidget(RangeToEdit, 3, 4);
 
   label(tr("電離モデル"), 4);
   static const char* const kNames[4] = {"IonisationNd1", "IonisationNd2", "IonisationNa1", "IonisationNa2"};

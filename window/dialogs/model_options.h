@@ -35,6 +35,8 @@ class ModelOptionsPanel : public QGroupBox {
   QPushButton* MaterialFileButton;
   QComboBox* StatisticsBox;
   QLineEdit *DonorDegeneracyEdit, *AcceptorDegeneracyEdit, *StepEdit;
+  // The sweep's range, To and Te [K]: the window copies them into its To and Te fields.
+  QLineEdit *RangeFromEdit, *RangeToEdit;
   QComboBox* IonisationBoxes[4];  // Nd1, Nd2, Na1, Na2
   QComboBox* GapNarrowingBox;     // none, Klaassen et al. 1992 (silicon)
   QComboBox* MobilityBox;         // none, scattering, Arora et al. 1982 (silicon)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include <qwt_plot.h>
@@ -223,13 +224,14 @@ void TForm1::BuildParameterColumn(QWidget* client) {
   Edit8 = edits_[8];
   Edit9 = edits_[9];
   Edit10 = edits_[10];
-  // The sweep's range is fixed: selectable, not editable, and looking so.
+  // The sweep's range is shown here, read-only and looking so; it is typed on the
+  // option tab (ConnectSweepRange).
   for (QLineEdit* fixed : {Edit9, Edit10}) {
     fixed->setReadOnly(true);
     QPalette look = fixed->palette();
     look.setColor(QPalette::Base, look.color(QPalette::Window));
     fixed->setPalette(look);
-    fixed->setToolTip(tr("掃引の範囲は固定です (読み取り専用)"));
+    fixed->setToolTip(tr("掃引の範囲: option タブの「刻み, To～Te」で変えられます"));
   }
 
   Button1 = MakeButton(client, "Button1", tr("実行"), 8, 400);
@@ -305,6 +307,16 @@ void TForm1::BuildPages(QWidget* client) {
 
   ModelOptions = new carrier::ModelOptionsPanel(TabSheet4, DecimalSeparator());
   ModelOptions->setGeometry(150, 2, 335, 200);
+  // The range typed on the option tab goes into To and Te, which the Run reads;
+  // whatever sets those (a preset) shows there too.
+  for (const auto& [typed, field] :
+       {std::pair{ModelOptions->RangeFromEdit, Edit9}, {ModelOptions->RangeToEdit, Edit10}}) {
+    typed->setText(field->text());
+    connect(typed, &QLineEdit::textEdited, field, &QLineEdit::setText);
+    connect(field, &QLineEdit::textChanged, typed, [typed = typed](const QString& text) {
+      if (typed->text() != text) typed->setText(text);
+    });
+  }
   Route(ModelOptions->MaterialFileButton, &QPushButton::clicked, &TForm1::MaterialFileClick);
 }
 

@@ -112,6 +112,43 @@ TEST_F(RunFlow, BadFieldStopsAfterTheStartMessage) {
   EXPECT_EQ(ParseNumber("1e16"), ParseNumber("1E16"));
 }
 
+// A range typed on the option tab: within 1 to 2000 K and not backwards, the
+// field at fault named; nothing computed.
+TEST_F(RunFlow, RangeOutsideItsRulesIsRefusedByField) {
+  const struct {
+    const char* To;
+    const char* Te;
+    const char* message;
+    ParameterField field;
+  } cases[] = {{"0.5", "700", "To は 1 から 2000 K の範囲にしてください。", ParameterField::kTo},
+               {"10", "2500", "Te は 1 から 2000 K の範囲にしてください。", ParameterField::kTe},
+               {"300", "200", "Te は To 以上にしてください。", ParameterField::kTe},
+               {"-5", "700", "To は 1 から 2000 K の範囲にしてください。", ParameterField::kTo}};
+  for (const auto& c : cases) {
+    SimulationState s;
+    ScriptedPrompt p;
+    FakeFields f;
+    f.texts[ParameterField::kTo] = c.To;
+    f.texts[ParameterField::kTe] = c.Te;
+    try {
+      RunCommand(s, p, f, charts);
+      ADD_FAILURE() << "no error for " << c.To << ".." << c.Te;
+    } catch (const CommandError& e) {
+      EXPECT_EQ(e.what(), std::string(c.message));
+      EXPECT_EQ(e.field(), c.field);
+    }
+    EXPECT_EQ(s.recordCount, 0);
+  }
+  SimulationState s;
+  ScriptedPrompt p;
+  FakeFields f;
+  f.texts[ParameterField::kTo] = "20";
+  f.texts[ParameterField::kTe] = "300";
+  RunCommand(s, p, f, charts);
+  EXPECT_EQ(s.recordCount, 2801);
+  EXPECT_EQ(s.resultTable[0].T, 20);
+}
+
 TEST_F(RunFlow, ErrorInsideTheSweepKeepsTheRecordsSoFar) {
   // Donor densities that fit a double but whose sum does not: an overflow once the
   // donors are ionised enough, part-way through the sweep.
@@ -132,7 +169,8 @@ TEST_F(RunFlow, ErrorInsideTheSweepKeepsTheRecordsSoFar) {
 }
 
 TEST_F(RunFlow, NeverWritesPastTheTable) {
-  fields.texts[ParameterField::kTo] = "0.1";  // a range longer than the table
+  fields.texts[ParameterField::kTo] = "1";  // a range as long as the table
+  fields.texts[ParameterField::kTe] = "700.9";
   Run();
   EXPECT_EQ(state.recordCount, kTableCapacity);
   EXPECT_EQ(Points(3), static_cast<std::size_t>(kTableCapacity));

@@ -39,6 +39,7 @@
 #include "window/app/program_settings.h"
 #include "window/charts/series_chart.h"
 #include "window/dialogs/error_display.h"
+#include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"
 
 using carrier::testing::ScriptedPrompt;
@@ -64,6 +65,7 @@ class WindowTest : public QObject {
   void standardKeysAndQuit();
   void growsFromTheOriginalFormAndNeverBelowIt();
   void copyPutsTheShownDataAsTabs();
+  void rangeTypedOnTheOptionTab();
   void badNumberShowsErrorBox_data();
   void badNumberShowsErrorBox();
   void presets_data();
@@ -363,6 +365,27 @@ void WindowTest::copyPutsTheShownDataAsTabs() {
   const QStringList readOut = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QCOMPARE(readOut.value(0), QStringLiteral("T[K]\tEF[eV]\tnT[cm^-3]\tpT[cm^-3]"));
   QCOMPARE(readOut.value(1).split(QLatin1Char('\t')).size(), 4);
+}
+
+// The sweep's range is typed on the option tab and shown in To and Te, which the Run reads.
+void WindowTest::rangeTypedOnTheOptionTab() {
+  TForm1& f = *form_;
+  carrier::ModelOptionsPanel& options = *f.ModelOptions;
+  QCOMPARE(options.RangeFromEdit->text(), QStringLiteral("10"));
+  QCOMPARE(options.RangeToEdit->text(), QStringLiteral("700"));
+  QVERIFY(f.Edit9->isReadOnly() && f.Edit10->isReadOnly());
+  options.RangeFromEdit->clear();
+  QTest::keyClicks(options.RangeFromEdit, "20");
+  options.RangeToEdit->clear();
+  QTest::keyClicks(options.RangeToEdit, "300");
+  QCOMPARE(f.Edit9->text(), QStringLiteral("20"));
+  QCOMPARE(f.Edit10->text(), QStringLiteral("300"));
+  Run();
+  QCOMPARE(f.State().recordCount, 2801);
+  QCOMPARE(f.State().resultTable[0].T, 20.0);
+  // A preset's range shows on the tab too.
+  f.Edit9->setText(QStringLiteral("10"));
+  QCOMPARE(options.RangeFromEdit->text(), QStringLiteral("10"));
 }
 
 // Ctrl+O and Ctrl+S reach Open and Save, Ctrl+Q closes the window as its close button does.
