@@ -10,6 +10,13 @@
 
 namespace carrier {
 
+namespace {
+// Okabe and Ito's black and blue: the data and the fit apart from each other, from
+// the current run's red and from the comparisons, with any colour vision.
+const QColor kMeasuredColour(0, 0, 0);
+const QColor kFitColour(0, 114, 178);
+}  // namespace
+
 MeasuredOverlay::MeasuredOverlay(SeriesChart& electronChart, SeriesChart& holeChart)
     : electronChart_(&electronChart), holeChart_(&holeChart) {}
 
@@ -26,8 +33,7 @@ void MeasuredOverlay::Show(const MeasuredData& data) {
   for (const MeasuredPoint& p : data.points) points.append(QPointF(p.T, p.value));
   markers_ = new QwtPlotCurve(tr("測定値"));
   markers_->setStyle(QwtPlotCurve::NoCurve);
-  markers_->setSymbol(
-      new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::NoBrush), QPen(QColor(0, 90, 200), 1.2), QSize(6, 6)));
+  markers_->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::NoBrush), QPen(kMeasuredColour, 1.2), QSize(6, 6)));
   markers_->setSamples(points);
   markers_->setZ(markers_->z() + 2);
   markers_->attach(shownOn_.data());
@@ -40,7 +46,7 @@ void MeasuredOverlay::ShowFit(const std::vector<ChartPoint>& curve) {
   QVector<QPointF> points;
   for (const ChartPoint& p : curve) points.append(QPointF(p.x, p.y));
   fit_ = new QwtPlotCurve(tr("フィット"));
-  fit_->setPen(QPen(QColor(0, 90, 200), 1.5, Qt::DashLine));
+  fit_->setPen(QPen(kFitColour, 1.5, Qt::DashLine));
   fit_->setSamples(points);
   fit_->setZ(fit_->z() + 1);
   fit_->attach(shownOn_.data());

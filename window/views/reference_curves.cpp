@@ -17,9 +17,11 @@ namespace carrier {
 
 namespace {
 
-// Muted colours that stay apart from the current run's red and from each other.
-const QColor kColours[] = {QColor(120, 120, 120), QColor(0, 110, 180), QColor(0, 140, 60),  QColor(150, 80, 200),
-                           QColor(200, 120, 0),   QColor(0, 150, 150), QColor(140, 90, 50), QColor(220, 0, 140)};
+// Okabe and Ito's colours, told apart with any colour vision: those that stay
+// apart from the current run's red, the measured points' black and the fit's
+// blue, then grey.
+const QColor kColours[] = {QColor(0, 158, 115), QColor(204, 121, 167), QColor(86, 180, 233),
+                           QColor(230, 159, 0), QColor(120, 120, 120), QColor(240, 228, 66)};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
+#include <qwt_symbol.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -126,6 +127,10 @@ void MeasuredDataTest::fitRoundTrip() {
   QCOMPARE(dialog->CorrelationTable->rowCount(), 3);
   QVERIFY(form_->Measured().FitCurve() != nullptr);
   QVERIFY(dialog->ApplyButton->isEnabled());
+  // Data, fit and the current run in colours of their own.
+  const QColor data = form_->Measured().Markers()->symbol()->pen().color();
+  const QColor fit = form_->Measured().FitCurve()->pen().color();
+  QVERIFY(data != fit && data != QColor(Qt::red) && fit != QColor(Qt::red));
 
   // A line at zero under the residuals.
   const QwtPlotItemList markers = dialog->ResidualPlot->itemList(QwtPlotItem::Rtti_PlotMarker);
