@@ -213,6 +213,42 @@ End the name with .png, .svg or .pdf.</translation>
         <source>表示中のデータをコピー</source>
         <translation>Copy the data shown</translation>
     </message>
+    <message>
+        <source>解析を開く...</source>
+        <translation>Open analysis...</translation>
+    </message>
+    <message>
+        <source>解析を保存...</source>
+        <translation>Save analysis...</translation>
+    </message>
+    <message>
+        <source>解析ファイルを読み込めませんでした。</source>
+        <translation>The analysis file could not be read.</translation>
+    </message>
+    <message>
+        <source>解析を保存</source>
+        <translation>Save analysis</translation>
+    </message>
+    <message>
+        <source>解析ファイル (*.carriersim)</source>
+        <translation>Analysis files (*.carriersim)</translation>
+    </message>
+    <message>
+        <source>解析を保存しました: %1</source>
+        <translation>Analysis saved: %1</translation>
+    </message>
+    <message>
+        <source>解析を開く</source>
+        <translation>Open analysis</translation>
+    </message>
+    <message>
+        <source>解析ファイル (*.carriersim);;すべて (*)</source>
+        <translation>Analysis files (*.carriersim);;All files (*)</translation>
+    </message>
+    <message>
+        <source>解析を開きました: %1</source>
+        <translation>Analysis opened: %1</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>
@@ -841,6 +877,118 @@ Written by Pekuno</translation>
     <message>
         <source>Te は To 以上にしてください。</source>
         <translation>Te must not be below To.</translation>
+    </message>
+    <message>
+        <source>項目</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>解析ファイルを読み込めませんでした。</source>
+        <translation>The analysis file could not be read.</translation>
+    </message>
+    <message>
+        <source>オブジェクト { ... } ではありません</source>
+        <translation>not an object { ... }</translation>
+    </message>
+    <message>
+        <source>この項目がありません</source>
+        <translation>this key is missing</translation>
+    </message>
+    <message>
+        <source>配列 [ ... ] ではありません</source>
+        <translation>not an array [ ... ]</translation>
+    </message>
+    <message>
+        <source>要素が多すぎます (%1 個まで)</source>
+        <translation>too many elements (at most %1)</translation>
+    </message>
+    <message>
+        <source>要素は %1 個必要です</source>
+        <translation>%1 elements are needed</translation>
+    </message>
+    <message>
+        <source>数ではありません</source>
+        <translation>not a number</translation>
+    </message>
+    <message>
+        <source>%1 から %2 の数にしてください</source>
+        <translation>must be a number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>整数ではありません</source>
+        <translation>not a whole number</translation>
+    </message>
+    <message>
+        <source>%1 から %2 の整数にしてください</source>
+        <translation>must be a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>true か false ではありません</source>
+        <translation>neither true nor false</translation>
+    </message>
+    <message>
+        <source>文字列ではありません</source>
+        <translation>not a string</translation>
+    </message>
+    <message>
+        <source>文字列が長すぎます (%1 バイトまで)</source>
+        <translation>the string is too long (at most %1 bytes)</translation>
+    </message>
+    <message>
+        <source>組み込みの材料 &quot;%1&quot; はありません</source>
+        <translation>there is no built-in material &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>材料の名前か材料の JSON オブジェクトではありません</source>
+        <translation>neither a material&apos;s name nor a material as a JSON object</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は使えない値です</source>
+        <translation>&quot;%1&quot; is not a value that can be used</translation>
+    </message>
+    <message>
+        <source>0 より大きい数にしてください</source>
+        <translation>must be a number above 0</translation>
+    </message>
+    <message>
+        <source>&quot;run&quot; か &quot;file&quot; にしてください</source>
+        <translation>must be &quot;run&quot; or &quot;file&quot;</translation>
+    </message>
+    <message>
+        <source>record_count が %1 なら記録は %2 件必要です</source>
+        <translation>a record_count of %1 needs %2 records</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は測定量の名前ではありません</source>
+        <translation>&quot;%1&quot; is not the name of a measured quantity</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; はフィットのパラメータではありません</source>
+        <translation>&quot;%1&quot; is not a fit parameter</translation>
+    </message>
+    <message>
+        <source>residuals と同じ数の温度が必要です</source>
+        <translation>as many temperatures as residuals are needed</translation>
+    </message>
+    <message>
+        <source>範囲は [x1, x2, y1, y2] で x1 &lt; x2, y1 &lt; y2 にしてください</source>
+        <translation>the range must be [x1, x2, y1, y2] with x1 &lt; x2, y1 &lt; y2</translation>
+    </message>
+    <message>
+        <source>解析ファイルではありません (&quot;format&quot;: &quot;%1&quot; がありません)</source>
+        <translation>not an analysis file (no &quot;format&quot;: &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>新しい版 (%1) のプログラムで書かれたファイルです。この版が読めるのは %2 までです</source>
+        <translation>the file was written by a newer version of the program (format %1); this version reads up to %2</translation>
+    </message>
+    <message>
+        <source>解析ファイルを開けませんでした。</source>
+        <translation>The analysis file could not be opened.</translation>
+    </message>
+    <message>
+        <source>解析ファイルを保存できませんでした。</source>
+        <translation>The analysis file could not be saved.</translation>
     </message>
 </context>
 <context>

@@ -51,6 +51,8 @@ inline constexpr const char* kFile = UserTextSource("carrier", "ファイル");
 inline constexpr const char* kLine = UserTextSource("carrier", "行");
 inline constexpr const char* kCause = UserTextSource("carrier", "原因");
 inline constexpr const char* kField = UserTextSource("carrier", "入力欄");
+// Where in a JSON file: "comparisons[1].records[5]".
+inline constexpr const char* kKey = UserTextSource("carrier", "項目");
 }  // namespace detail_labels
 
 // Ends a command with `sentence` and the detail lines of a place in a file: which

@@ -131,6 +131,16 @@ void FitDialog::TickFor(const MeasuredData& data) {
   for (int i : DefaultFitParameters(data.electrons, quantities)) ParameterChecks[i]->setChecked(true);
 }
 
+void FitDialog::Tick(const MeasuredData& data, const std::vector<int>& parameters,
+                     const std::vector<MeasuredQuantity>& quantities) {
+  TickFor(data);
+  for (int q = 0; q < 4; ++q)
+    QuantityChecks[q]->setChecked(std::find(quantities.begin(), quantities.end(), static_cast<MeasuredQuantity>(q)) !=
+                                  quantities.end());
+  for (int i = 0; i < kAllFitParameterCount; ++i)
+    ParameterChecks[i]->setChecked(std::find(parameters.begin(), parameters.end(), i) != parameters.end());
+}
+
 void FitDialog::Clear() {
   ResultTable->setRowCount(0);
   CorrelationTable->setRowCount(0);

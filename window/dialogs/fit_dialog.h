@@ -32,6 +32,9 @@ class FitDialog : public QDialog {
   // Offers the data's quantities and ticks what fits them (DefaultFitQuantities,
   // then the parameters DefaultFitParameters gives for the carrier type), nothing else.
   void TickFor(const MeasuredData& data);
+  // Ticks exactly these (an analysis reopened); the data's quantities as TickFor offers them.
+  void Tick(const MeasuredData& data, const std::vector<int>& parameters,
+            const std::vector<MeasuredQuantity>& quantities);
 
   QCheckBox* ParameterChecks[kAllFitParameterCount];
   QCheckBox* QuantityChecks[4];  // the density, RH, rho, mu

@@ -193,6 +193,25 @@ void ModelOptionsPanel::MaterialChanged() {
 }
 
 ModelChoice ModelOptionsPanel::Choice() const {
+  ModelChoice choice = ShownChoice();
+  choice.gD = RuledNumber(DonorDegeneracyEdit, "gD", ValueKind::kDegeneracy, 0, separator_);
+  choice.gA = RuledNumber(AcceptorDegeneracyEdit, "gA", ValueKind::kDegeneracy, 0, separator_);
+  if (choice.gD == choice.material.gD) choice.gD = 0;
+  if (choice.gA == choice.material.gA) choice.gA = 0;
+  choice.stepK = RuledNumber(StepEdit, tr("刻み").toStdString(), ValueKind::kStepK, 0.1, separator_);
+  if (choice.TransportOn()) {
+    const std::string problem = MobilityModelProblem(choice);
+    if (!problem.empty()) {
+      CommandError e(tr("この材料では移動度を計算できません。").toStdString());
+      e.AddDetail(detail_labels::kField, tr("移動度").toStdString());
+      e.AddDetail(detail_labels::kCause, problem);
+      throw e;
+    }
+  }
+  return choice;
+}
+
+ModelChoice ModelOptionsPanel::ShownChoice() const {
   ModelChoice choice;
   const int index = MaterialBox->currentIndex();
   const auto& builtIns = BuiltInMaterials();
@@ -200,11 +219,6 @@ ModelChoice ModelOptionsPanel::Choice() const {
                         ? builtIns[static_cast<std::size_t>(index)]
                         : userMaterials_[static_cast<std::size_t>(index) - builtIns.size()];
   choice.statistics = StatisticsBox->currentIndex() == 1 ? Statistics::kFermiDirac : Statistics::kBoltzmann;
-  choice.gD = RuledNumber(DonorDegeneracyEdit, "gD", ValueKind::kDegeneracy, 0, separator_);
-  choice.gA = RuledNumber(AcceptorDegeneracyEdit, "gA", ValueKind::kDegeneracy, 0, separator_);
-  if (choice.gD == choice.material.gD) choice.gD = 0;
-  if (choice.gA == choice.material.gA) choice.gA = 0;
-  choice.stepK = RuledNumber(StepEdit, tr("刻み").toStdString(), ValueKind::kStepK, 0.1, separator_);
   for (int i = 0; i < 4; ++i) {
     const IonisationModel m = ModelAt(i < 2, IonisationBoxes[i]->currentIndex());
     (i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]) = m;
@@ -221,15 +235,6 @@ ModelChoice ModelOptionsPanel::Choice() const {
   if (transportOverride_ && overrideMaterial_ == choice.material.name) {
     choice.material.electronTransport = electronOverride_;
     choice.material.holeTransport = holeOverride_;
-  }
-  if (choice.TransportOn()) {
-    const std::string problem = MobilityModelProblem(choice);
-    if (!problem.empty()) {
-      CommandError e(tr("この材料では移動度を計算できません。").toStdString());
-      e.AddDetail(detail_labels::kField, tr("移動度").toStdString());
-      e.AddDetail(detail_labels::kCause, problem);
-      throw e;
-    }
   }
   return choice;
 }

@@ -26,6 +26,9 @@ class ModelOptionsPanel : public QGroupBox {
   // The controls' choice. Throws CommandError naming the control ("gD", "gA",
   // "刻み") when a number cannot be read or is not positive.
   ModelChoice Choice() const;
+  // The same without its number fields (their texts stand for themselves) and
+  // unchecked: what an analysis file keeps of the controls.
+  ModelChoice ShownChoice() const;
   // Shows a choice (a file's, after Open), adding a user's material to the list.
   void Show(const ModelChoice& choice);
   // Adds a material read from a file and selects it.

@@ -340,6 +340,9 @@ void TForm1::BuildMenus() {
   RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
   RecentFiles1->setEnabled(false);
   File1->addSeparator();
+  OpenAnalysis1 = addItem(File1, "OpenAnalysis1", tr("解析を開く..."), &TForm1::OpenAnalysis1Click);
+  SaveAnalysis1 = addItem(File1, "SaveAnalysis1", tr("解析を保存..."), &TForm1::SaveAnalysis1Click);
+  File1->addSeparator();
   ImageExport1 = addItem(File1, "ImageExport1", tr("グラフを画像で保存..."), &TForm1::ImageExport1Click);
   CsvExport1 = addItem(File1, "CsvExport1", tr("CSVで書き出し..."), &TForm1::CsvExport1Click);
   // Off by default: scripts that read the plain table keep working.

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "resultfile/analysis_file.h"
 #include "simulation/commands/interfaces.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/fit/measured_data.h"
@@ -75,6 +76,15 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void HallFactor1Click();   // the Hall factor r for files with an RH column
   void RunFitClick();        // the dialog's "フィット"
   void ApplyFitClick();      // the fitted values into the fields, then Run
+  // The parameters, options, results, comparisons, measured data, fit and chart
+  // views as one file, and back.
+  void SaveAnalysis1Click();
+  void OpenAnalysis1Click();
+  // The window's work as an analysis file keeps it, and the reverse (which
+  // replaces everything it names).
+  carrier::Analysis CurrentAnalysis() const;
+  // `path` names the file in messages.
+  void RestoreAnalysis(const carrier::Analysis& analysis, const std::string& path);
   // Takes effect at the next start: the window's texts are made once.
   void ChooseLanguage(carrier::InterfaceLanguage language);
 
@@ -85,6 +95,8 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   // Asks for a material file's path; false when cancelled. Null restores the dialog.
   void SetMaterialFileChooser(std::function<bool(std::string&)> chooser) { materialFileChooser_ = std::move(chooser); }
   void SetMeasuredFileChooser(std::function<bool(std::string&)> chooser) { measuredFileChooser_ = std::move(chooser); }
+  // The analysis file to open or save; false when cancelled.
+  void SetAnalysisFileChooser(std::function<bool(std::string&)> chooser) { analysisFileChooser_ = std::move(chooser); }
   // Asks for the Hall factor, given the current one; false when cancelled.
   void SetHallFactorInput(std::function<bool(double&)> input) { hallFactorInput_ = std::move(input); }
   double HallFactor() const { return hallFactor_; }
@@ -108,6 +120,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QPlainTextEdit* Memo2;
   QMenu *File1, *N1, *Help1;
   QAction *Open1, *Save1, *N2, *N3, *N4, *N5, *About1;
+  QAction *OpenAnalysis1, *SaveAnalysis1;
   QMenu* View1;
   QAction *ImageExport1, *CsvExport1, *ZoomReset1;
   QAction *CsvWithParameters1, *CsvWithDerived1;  // the CSV export's options
@@ -139,6 +152,10 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
 
  private:
   void FollowClientSize(const QSize& client);
+  void ShowMeasuredData(std::unique_ptr<carrier::MeasuredData> data, carrier::AnalysisMeasured source);
+  void MakeFitDialog();
+  // The chart views of an analysis: after the charts have taken their new points.
+  void RestoreChartViews(const std::vector<carrier::AnalysisChartView>& views);
   void Copy1Click();
   // carrier::ParameterFields
   std::string FieldText(carrier::ParameterField field) const override;
@@ -201,9 +218,11 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   std::unique_ptr<carrier::ResultViews> views_;
   std::function<bool(std::string&)> materialFileChooser_;
   std::function<bool(std::string&)> measuredFileChooser_;
+  std::function<bool(std::string&)> analysisFileChooser_;
   std::function<bool(double&)> hallFactorInput_;
   double hallFactor_ = 1;
   std::unique_ptr<carrier::MeasuredData> measuredData_;
+  std::unique_ptr<carrier::AnalysisMeasured> measuredSource_;  // what it was read from: an analysis keeps it
   std::unique_ptr<carrier::MeasuredOverlay> measured_;
   carrier::FitDialog* fitDialog_ = nullptr;  // made on first use, owned by the window
   std::unique_ptr<carrier::FitResult> lastFit_;

@@ -34,25 +34,31 @@ void TForm1::ImportMeasured1Click() {
   // Read and checked whole before anything shown is replaced.
   carrier::MeasuredDataOptions options;
   options.hallFactor = hallFactor_;
-  auto data = std::make_unique<carrier::MeasuredData>(carrier::ParseMeasuredData(
-      carrier::ReadSmallFile(path, tr("測定データを開けませんでした。").toStdString(), kMaxMeasuredFileBytes), path,
-      options));
+  carrier::AnalysisMeasured source;
+  source.source = path;
+  source.text = carrier::ReadSmallFile(path, tr("測定データを開けませんでした。").toStdString(), kMaxMeasuredFileBytes);
+  source.options = options;
+  auto data = std::make_unique<carrier::MeasuredData>(carrier::ParseMeasuredData(source.text, path, options));
+  ShowMeasuredData(std::move(data), std::move(source));
+  if (fitDialog_ != nullptr) fitDialog_->TickFor(*measuredData_);
+}
+
+void TForm1::ShowMeasuredData(std::unique_ptr<carrier::MeasuredData> data, carrier::AnalysisMeasured source) {
   Views().ShowMeasured(nullptr, nullptr);
   measuredData_ = std::move(data);
+  measuredSource_ = std::make_unique<carrier::AnalysisMeasured>(std::move(source));
   lastFit_.reset();
   measured_->Show(*measuredData_);
   Views().ShowMeasured(measuredData_.get(), nullptr);
   statusBar()->showMessage(QString::fromStdString(carrier::MeasuredDataSummary(*measuredData_)));
-  if (fitDialog_ != nullptr) {
-    fitDialog_->Clear();
-    fitDialog_->TickFor(*measuredData_);
-  }
+  if (fitDialog_ != nullptr) fitDialog_->Clear();
 }
 
 void TForm1::RemoveMeasured1Click() {
   measured_->Remove();
   Views().ShowMeasured(nullptr, nullptr);
   measuredData_.reset();
+  measuredSource_.reset();
   lastFit_.reset();
   if (fitDialog_ != nullptr) fitDialog_->Clear();
 }
@@ -64,14 +70,17 @@ void TForm1::FitMeasured1Click() {
                 tr("「測定データ」→「読み込む...」で先に読み込んでください").toStdString());
     throw e;
   }
-  if (fitDialog_ == nullptr) {
-    fitDialog_ = new carrier::FitDialog(this);
-    fitDialog_->TickFor(*measuredData_);
-    Route(fitDialog_->FitButton, &QPushButton::clicked, &TForm1::RunFitClick);
-    Route(fitDialog_->ApplyButton, &QPushButton::clicked, &TForm1::ApplyFitClick);
-  }
+  MakeFitDialog();
   fitDialog_->show();
   fitDialog_->raise();
+}
+
+void TForm1::MakeFitDialog() {
+  if (fitDialog_ != nullptr || measuredData_ == nullptr) return;
+  fitDialog_ = new carrier::FitDialog(this);
+  fitDialog_->TickFor(*measuredData_);
+  Route(fitDialog_->FitButton, &QPushButton::clicked, &TForm1::RunFitClick);
+  Route(fitDialog_->ApplyButton, &QPushButton::clicked, &TForm1::ApplyFitClick);
 }
 
 void TForm1::RunFitClick() {

@@ -55,6 +55,7 @@ void ReferenceCurves::Remove(std::size_t index) {
 void ReferenceCurves::RemoveAll() {
   for (Run& run : kept_) Undraw(run, true);
   kept_.clear();
+  keptSoFar_ = 0;  // none left to tell apart from: the colours start again
   ShowLegends();
 }
 

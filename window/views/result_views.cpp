@@ -148,6 +148,12 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   ReferencesChanged();
 }
 
+void ResultViews::ReplaceReferences(const std::vector<std::unique_ptr<SimulationState>>& states) {
+  reference_->RemoveAll();
+  for (const auto& s : states) reference_->Keep(*s);
+  ReferencesChanged();
+}
+
 // The menu lists the kept runs by name, and the physics tabs draw them.
 void ResultViews::ReferencesChanged() {
   RemoveOneReference->clear();

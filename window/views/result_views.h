@@ -43,6 +43,8 @@ class ResultViews : public QObject {
   // Measured RH, rho and mu on the transport tab, and a fit through them; null
   // removes them. Both must outlive their showing.
   void ShowMeasured(const MeasuredData* data, const FitResult* fit);
+  // The kept runs replaced by these (an analysis reopened), in their colours from the first.
+  void ReplaceReferences(const std::vector<std::unique_ptr<SimulationState>>& states);
 
   QWidget *IonisationSheet, *EnergyLevelSheet, *BandDiagramSheet, *TransportSheet;
   BandDiagramView* BandDiagram;
