@@ -169,8 +169,7 @@ class Node {
 
   std::size_t ArraySize(std::size_t most) const {
     if (!j_.is_array()) Refuse(UserText("carrier", "配列 [ ... ] ではありません"));
-    if (j_.size() > most)
-      Refuse(Filled(UserText("carrier", "要素が多すぎます (%1 個まで)"), {std::to_string(most)}));
+    if (j_.size() > most) Refuse(Filled(UserText("carrier", "要素が多すぎます (%1 個まで)"), {std::to_string(most)}));
     return j_.size();
   }
   std::size_t ArraySize(std::size_t least, std::size_t most) const {
@@ -286,8 +285,8 @@ ModelChoice ReadChoice(const Node& n) {
   c.hallFactorN = n["hall_factor_n"].Number(0.01, 100);
   c.hallFactorP = n["hall_factor_p"].Number(0.01, 100);
   c.hallFactorByMechanism = n["hall_factor_by_mechanism"].Bool();
-  const std::string problem = IonisationModelProblem(c) + GapNarrowingProblem(c) +
-                              (c.TransportOn() ? MobilityModelProblem(c) : std::string());
+  const std::string problem =
+      IonisationModelProblem(c) + GapNarrowingProblem(c) + (c.TransportOn() ? MobilityModelProblem(c) : std::string());
   if (!problem.empty()) n.Refuse(problem);
   return c;
 }
@@ -418,7 +417,8 @@ AnalysisChartView ReadChartView(const Node& n) {
     zoom.ArraySize(4, 4);
     std::array<double, 4> z{};
     for (std::size_t i = 0; i < 4; ++i) z[i] = zoom[i].Number(-kHuge, kHuge);
-    if (!(z[0] < z[1] && z[2] < z[3])) zoom.Refuse(UserText("carrier", "範囲は [x1, x2, y1, y2] で x1 < x2, y1 < y2 にしてください"));
+    if (!(z[0] < z[1] && z[2] < z[3]))
+      zoom.Refuse(UserText("carrier", "範囲は [x1, x2, y1, y2] で x1 < x2, y1 < y2 にしてください"));
     v.zoom = z;
   }
   v.arrhenius = n["arrhenius"].Bool();
@@ -439,8 +439,9 @@ Analysis ReadAnalysis(const Node& root) {
   const Node version = root["version"];
   const long long v = version.Integer(1, std::numeric_limits<int>::max());
   if (v > kAnalysisFormatVersion)
-    version.Refuse(Filled(UserText("carrier", "新しい版 (%1) のプログラムで書かれたファイルです。この版が読めるのは %2 までです"),
-                          {std::to_string(v), std::to_string(kAnalysisFormatVersion)}));
+    version.Refuse(
+        Filled(UserText("carrier", "新しい版 (%1) のプログラムで書かれたファイルです。この版が読めるのは %2 までです"),
+               {std::to_string(v), std::to_string(kAnalysisFormatVersion)}));
   Analysis a;
   const Node fields = root["fields"];
   for (int k = 0; k < 11; ++k) a.fields[static_cast<std::size_t>(k)] = fields[kFieldKeys[k]].Text(256);
@@ -494,8 +495,8 @@ AnalysisRun RunOf(const SimulationState& s) {
   r.choice = s.resultsChoice;
   r.origin = s.origin;
   r.recordCount = s.recordCount;
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, s.recordCount)) + 1,
-                                                  s.resultTable.size());
+  const std::size_t count =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(0, s.recordCount)) + 1, s.resultTable.size());
   r.records.assign(s.resultTable.begin(), s.resultTable.begin() + static_cast<std::ptrdiff_t>(count));
   r.unmetBalance = s.unmetBalance;
   return r;
@@ -523,8 +524,8 @@ std::string AnalysisText(const Analysis& a) {
   Json fields = Json::object();
   for (int k = 0; k < 11; ++k) fields[kFieldKeys[k]] = a.fields[static_cast<std::size_t>(k)];
   root["fields"] = fields;
-  root["options"] = Json{{"model", Choice(a.options)}, {"gD", a.gD}, {"gA", a.gA},
-                         {"step", a.step},             {"from", a.from}, {"to", a.to}};
+  root["options"] =
+      Json{{"model", Choice(a.options)}, {"gD", a.gD}, {"gA", a.gA}, {"step", a.step}, {"from", a.from}, {"to", a.to}};
   root["results"] = a.results ? Run(*a.results) : Json(nullptr);
   Json comparisons = Json::array();
   for (const AnalysisRun& r : a.comparisons) comparisons.push_back(Run(r));
@@ -550,8 +551,8 @@ std::string AnalysisText(const Analysis& a) {
   for (const AnalysisChartView& v : a.charts)
     charts.push_back(
         {{"chart", v.chart},
-         {"zoom", v.zoom ? Json{Num((*v.zoom)[0]), Num((*v.zoom)[1]), Num((*v.zoom)[2]), Num((*v.zoom)[3])}
-                         : Json(nullptr)},
+         {"zoom",
+          v.zoom ? Json{Num((*v.zoom)[0]), Num((*v.zoom)[1]), Num((*v.zoom)[2]), Num((*v.zoom)[3])} : Json(nullptr)},
          {"arrhenius", v.arrhenius},
          {"arrhenius_range",
           v.arrheniusRange ? Json{Num(v.arrheniusRange->first), Num(v.arrheniusRange->second)} : Json(nullptr)},
@@ -572,8 +573,9 @@ Analysis ReadAnalysisText(const std::string& text, const std::string& path) {
     const std::size_t end = std::min<std::size_t>(e.byte, text.size());
     const int line =
         1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-    ThrowAt<ResultFileError>(UserText("carrier", "解析ファイルを読み込めませんでした。"), path, line,
-                             Filled(UserText("carrier", "JSON として読めません (%1 バイト目)"), {std::to_string(e.byte)}));
+    ThrowAt<ResultFileError>(
+        UserText("carrier", "解析ファイルを読み込めませんでした。"), path, line,
+        Filled(UserText("carrier", "JSON として読めません (%1 バイト目)"), {std::to_string(e.byte)}));
   } catch (const Json::exception&) {
     ThrowAt<ResultFileError>(UserText("carrier", "解析ファイルを読み込めませんでした。"), path, 1,
                              UserText("carrier", "JSON の値を読めません (double で表せない数など)"));

@@ -63,7 +63,7 @@ struct AnalysisFit {
 };
 
 struct AnalysisChartView {
-  std::string chart;  // the chart's object name
+  std::string chart;                          // the chart's object name
   std::optional<std::array<double, 4>> zoom;  // x1, x2, y1, y2 where zoomed in
   bool arrhenius = false;
   std::optional<std::pair<double, double>> arrheniusRange;  // K

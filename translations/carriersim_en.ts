@@ -1417,6 +1417,21 @@ slope of %3 against 1/T × k/q
         <source>移動度のモデルを option タブで選んで実行すると表示されます</source>
         <translation>Choose a mobility model on the option tab and Run to see it here</translation>
     </message>
+    <message>
+        <source>現在: %1</source>
+        <translation>Current: %1</translation>
+    </message>
+    <message>
+        <source>現在の計算</source>
+        <translation>Current run</translation>
+    </message>
+</context>
+<context>
+    <name>carrier::SeriesChart</name>
+    <message>
+        <source>現在の計算</source>
+        <translation>Current run</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ValidityZones</name>

@@ -30,11 +30,10 @@ bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 #define EXPECT_SAME(a, b) EXPECT_TRUE(Same((a), (b))) << #a << " = " << (a) << ", " << #b << " = " << (b)
 
 void ExpectSameEntered(const EnteredParameters& a, const EnteredParameters& b) {
-  const double EnteredParameters::*members[] = {&EnteredParameters::Ed1, &EnteredParameters::Ed2,
-                                                &EnteredParameters::Ea1, &EnteredParameters::Ea2,
-                                                &EnteredParameters::Nd1, &EnteredParameters::Nd2,
-                                                &EnteredParameters::Na1, &EnteredParameters::Na2,
-                                                &EnteredParameters::To,  &EnteredParameters::Te};
+  const double EnteredParameters::*members[] = {
+      &EnteredParameters::Ed1, &EnteredParameters::Ed2, &EnteredParameters::Ea1, &EnteredParameters::Ea2,
+      &EnteredParameters::Nd1, &EnteredParameters::Nd2, &EnteredParameters::Na1, &EnteredParameters::Na2,
+      &EnteredParameters::To,  &EnteredParameters::Te};
   for (auto m : members) EXPECT_SAME(a.*m, b.*m);
 }
 
@@ -47,10 +46,11 @@ void ExpectSameTransport(const CarrierTransportParameters& a, const CarrierTrans
 void ExpectSameChoice(const ModelChoice& a, const ModelChoice& b) {
   const MaterialDefinition &m = a.material, &n = b.material;
   EXPECT_EQ(m.name, n.name);
-  for (auto f : {&MaterialDefinition::electronMass, &MaterialDefinition::conductionMinima, &MaterialDefinition::holeMass,
-                 &MaterialDefinition::Eg0eV, &MaterialDefinition::alphaEVPerK, &MaterialDefinition::betaK,
-                 &MaterialDefinition::gD, &MaterialDefinition::gA, &MaterialDefinition::mottDonorsCm3,
-                 &MaterialDefinition::mottAcceptorsCm3, &MaterialDefinition::relativePermittivity})
+  for (auto f :
+       {&MaterialDefinition::electronMass, &MaterialDefinition::conductionMinima, &MaterialDefinition::holeMass,
+        &MaterialDefinition::Eg0eV, &MaterialDefinition::alphaEVPerK, &MaterialDefinition::betaK,
+        &MaterialDefinition::gD, &MaterialDefinition::gA, &MaterialDefinition::mottDonorsCm3,
+        &MaterialDefinition::mottAcceptorsCm3, &MaterialDefinition::relativePermittivity})
     EXPECT_SAME(m.*f, n.*f);
   EXPECT_EQ(m.greenSiliconMasses, n.greenSiliconMasses);
   EXPECT_EQ(m.modelSilicon, n.modelSilicon);
@@ -221,8 +221,8 @@ Analysis AnAfternoon() {
   gaas.material = *FindBuiltInMaterial("GaAs");
   gaas.statistics = Statistics::kFermiDirac;
   gaas.stepK = 1;
-  AnalysisRun fromFile = RunOf(testing::StateFor(testing::FieldsWith({"6", "0", "0", "0", "5E18"}), gaas,
-                                                 testing::Stage::kAfterRun));
+  AnalysisRun fromFile =
+      RunOf(testing::StateFor(testing::FieldsWith({"6", "0", "0", "0", "5E18"}), gaas, testing::Stage::kAfterRun));
   fromFile.origin = ResultsOrigin::kFile;
   fromFile.records[3].nT = std::numeric_limits<double>::infinity();  // an overflow, kept as it was
   fromFile.unmetBalance.Note(12, true);

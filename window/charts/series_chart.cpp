@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <qwt_legend.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_panner.h>
 #include <qwt_plot_zoomer.h>
@@ -46,11 +47,12 @@ SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, boo
                  logarithmicLeftAxis ? AxisLabelDraw::Style::Scientific : AxisLabelDraw::Style::Grouped, locale);
   if (logarithmicLeftAxis) setAxisScaleEngine(yLeft, new DeepLogScaleEngine());
 
-  auto* curve = new QwtPlotCurve();
+  auto* curve = new QwtPlotCurve(tr("現在の計算"));
   curve->setStyle(QwtPlotCurve::Lines);
   curve->setPen(QPen(Qt::red));
   curve->setData(data_);
   curve->attach(this);
+  curve_ = curve;
 
   // "nT[cm^-3]" names the quantity and its unit for the read-out.
   const int bracket = leftAxisTitle.indexOf(QLatin1Char('['));
@@ -65,6 +67,33 @@ SeriesChart::SeriesChart(const QString& title, const QString& leftAxisTitle, boo
 
 void SeriesChart::ResetZoom() { FollowData(); }
 
+void SeriesChart::SetRunName(const QString& name) {
+  curve_->setTitle(name);
+  UpdateLegend();
+}
+
+void SeriesChart::UpdateLegend() {
+  std::vector<QwtPlotItem*> named;
+  bool others = false;
+  for (QwtPlotItem* item : itemList(QwtPlotItem::Rtti_PlotCurve)) {
+    const auto* curve = static_cast<const QwtPlotCurve*>(item);
+    const bool shown = !curve->title().isEmpty() && curve->dataSize() > 0 && curve->isVisible();
+    item->setItemAttribute(QwtPlotItem::Legend, shown);
+    if (shown && item != curve_) others = true;
+  }
+  // The chart alone needs no legend: the first start stays as it always was.
+  if (!others) {
+    if (legend() != nullptr) insertLegend(nullptr);
+  } else if (legend() == nullptr) {
+    auto* legend = new QwtLegend();
+    legend->setFont(ChartAxisFont());
+    insertLegend(legend, QwtPlot::BottomLegend);
+  }
+  updateLegend();
+  updateLayout();
+  MarkForReplotOnly();
+}
+
 void SeriesChart::FollowData() {
   setAxisAutoScale(xBottom, true);
   setAxisAutoScale(yLeft, true);
@@ -77,6 +106,12 @@ QString SeriesChart::ReadOutAt(const QPoint& canvasPosition) const {
   if (i == kNoPoint) return QString();
   return QString::fromStdString(
       ReadOutText(Points()[i], quantity_, unit_, decimalSeparator_, HasReciprocalTemperatureAxis(*this)));
+}
+
+void SeriesChart::MarkForReplotOnly() {
+  // Dropped if the chart is gone by then.
+  QMetaObject::invokeMethod(
+      this, [this] { replot(); }, Qt::QueuedConnection);
 }
 
 void SeriesChart::MarkForReplot() {

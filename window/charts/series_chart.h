@@ -16,6 +16,7 @@
 #include "window/charts/chart_data.h"
 #include "window/charts/chart_look.h"
 
+class QwtPlotCurve;
 class QwtPlotPanner;
 class QwtPlotZoomer;
 
@@ -42,6 +43,13 @@ class SeriesChart : public QwtPlot {
   // nearest in temperature; empty when the chart has no points.
   QString ReadOutAt(const QPoint& canvasPosition) const;
 
+  // The legend under the chart: shown while anything beside the chart's own line
+  // is drawn (a comparison, measured points, a fit), naming every named line that
+  // has points, the chart's own first. Call after adding or removing a line.
+  void UpdateLegend();
+  // What the legend calls the chart's own line (the current run).
+  void SetRunName(const QString& name);
+
  Q_SIGNALS:
   // The cursor moved over the canvas (the text of ReadOutAt), or left it (empty).
   void readOutChanged(const QString& text);
@@ -59,11 +67,13 @@ class SeriesChart : public QwtPlot {
 
   // Changes show at the next redraw: one per pass of the event loop, not per point.
   void MarkForReplot();
+  void MarkForReplotOnly();
 
   // Autoscaling on both axes, and the zoom stack rebuilt on the new range.
   void FollowData();
 
   SeriesPointsData* data_;  // owned by the curve
+  QwtPlotCurve* curve_;     // the chart's own line, owned by the chart
   Series series_;
   bool replotPending_ = false;
   QwtPlotZoomer* zoomer_;        // owned by the canvas

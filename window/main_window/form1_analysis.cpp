@@ -171,7 +171,8 @@ void TForm1::RestoreChartViews(const std::vector<carrier::AnalysisChartView>& vi
         auto* power = views_->AnalysisMenu->findChild<QAction*>(QString::fromLatin1(p.name));
         if (power != nullptr && p.power == view.arrheniusPower && !power->isChecked()) power->trigger();
       }
-      if (view.arrhenius && view.arrheniusRange) arrhenius->FitRange(view.arrheniusRange->first, view.arrheniusRange->second);
+      if (view.arrhenius && view.arrheniusRange)
+        arrhenius->FitRange(view.arrheniusRange->first, view.arrheniusRange->second);
     }
     chart->ResetZoom();
     if (view.zoom) {
@@ -187,8 +188,7 @@ void TForm1::SaveAnalysis1Click() {
     if (!analysisFileChooser_(path)) return;
   } else {
     const QString folder = settings_ != nullptr ? settings_->LastFolder(QStringLiteral("analysis")) : QString();
-    QString name = QFileDialog::getSaveFileName(this, tr("解析を保存"), folder,
-                                                tr("解析ファイル (*.carriersim)"));
+    QString name = QFileDialog::getSaveFileName(this, tr("解析を保存"), folder, tr("解析ファイル (*.carriersim)"));
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".") + kAnalysisSuffix;
     carrier::RememberFolder(settings_, QStringLiteral("analysis"), name);

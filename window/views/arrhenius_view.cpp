@@ -182,6 +182,7 @@ void ArrheniusView::ShowFit() {
   QVector<QPointF> samples;
   for (const ChartPoint& p : linePoints_) samples.append(QPointF(p.x, p.y));
   fitLine_->setSamples(samples);
+  chart_.UpdateLegend();
 }
 
 void ArrheniusView::RangeSelected(const QRectF& rect) {

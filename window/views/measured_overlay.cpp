@@ -37,6 +37,7 @@ void MeasuredOverlay::Show(const MeasuredData& data) {
   markers_->setSamples(points);
   markers_->setZ(markers_->z() + 2);
   markers_->attach(shownOn_.data());
+  shownOn_->UpdateLegend();
   DeferredReplot(*shownOn_);
 }
 
@@ -50,6 +51,7 @@ void MeasuredOverlay::ShowFit(const std::vector<ChartPoint>& curve) {
   fit_->setSamples(points);
   fit_->setZ(fit_->z() + 1);
   fit_->attach(shownOn_.data());
+  shownOn_->UpdateLegend();
   DeferredReplot(*shownOn_);
 }
 
@@ -64,6 +66,7 @@ void MeasuredOverlay::Drop(QwtPlotCurve*& curve) {
   if (!shownOn_.isNull()) {
     curve->detach();
     delete curve;
+    shownOn_->UpdateLegend();
     DeferredReplot(*shownOn_);
   }
   curve = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <qwt_legend.h>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_engine.h>
 #include <QPen>
@@ -96,26 +95,10 @@ void ReferenceCurves::Undraw(Run& run, bool replot) {
   run.curves.clear();
 }
 
-// A legend under each chart while runs are kept, naming them; the current run's
-// red line and the other lines of the chart need no entry.
+// The legends name the kept runs beside the current one (SeriesChart::UpdateLegend).
 void ReferenceCurves::ShowLegends() {
-  std::vector<const QwtPlotItem*> named;
-  for (const Run& run : kept_) named.insert(named.end(), run.curves.begin(), run.curves.end());
-  for (SeriesChart* chart : charts_) {
-    if (chart == nullptr) continue;
-    if (kept_.empty()) {
-      chart->insertLegend(nullptr);
-    } else if (chart->legend() == nullptr) {
-      auto* legend = new QwtLegend();
-      legend->setFont(ChartAxisFont());
-      chart->insertLegend(legend, QwtPlot::BottomLegend);
-    }
-    for (QwtPlotItem* item : chart->itemList(QwtPlotItem::Rtti_PlotCurve))
-      item->setItemAttribute(QwtPlotItem::Legend, std::find(named.begin(), named.end(), item) != named.end());
-    chart->updateLegend();
-    chart->updateLayout();
-    DeferredReplot(*chart);
-  }
+  for (SeriesChart* chart : charts_)
+    if (chart != nullptr) chart->UpdateLegend();
 }
 
 }  // namespace carrier

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "simulation/model/material.h"
+#include "simulation/views/comparison_label.h"
 #include "window/charts/physics_chart.h"
 #include "window/charts/series_chart.h"
 #include "window/views/arrhenius_view.h"
@@ -40,7 +41,8 @@ QWidget* AddChartTab(QTabWidget& pages, const char* name, const QString& caption
 
 ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMenu, SeriesChart& chart1,
                          SeriesChart& chart2, SeriesChart& chart3)
-    : chart2_(chart2),
+    : chart1_(chart1),
+      chart2_(chart2),
       chart3_(chart3),
       reference_(std::make_unique<ReferenceCurves>(std::vector<SeriesChart*>{&chart1, &chart2, &chart3})),
       zones_(std::make_unique<ValidityZones>(chart1)) {
@@ -236,6 +238,10 @@ void ResultViews::ResultsChanged(const SimulationState& s) {
   shownRevision_ = s.resultsRevision;
 
   shown_ = &s;
+  const QString run = s.recordCount > 0
+                          ? tr("現在: %1").arg(QString::fromStdString(ComparisonLabel(s.entered, s.resultsChoice)))
+                          : tr("現在の計算");
+  for (SeriesChart* chart : {&chart1_, &chart2_, &chart3_}) chart->SetRunName(run);
   DrawPhysicsTabs();
   BandDiagram->ResultsChanged(s);
   zones_->Show(s);

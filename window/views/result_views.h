@@ -63,6 +63,7 @@ class ResultViews : public QObject {
   void DrawPhysicsTabs();
   void DrawTransport();
 
+  SeriesChart& chart1_;
   SeriesChart& chart2_;
   SeriesChart& chart3_;
   std::unique_ptr<ReferenceCurves> reference_;

@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,8 +49,8 @@ class AnalysisFileWindowTest : public QObject {
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
     ScriptedPrompt prompt;
     Window() {
-      prompt.answers = {carrier::kAnswerYes, carrier::kAnswerYes, carrier::kAnswerYes, carrier::kAnswerYes,
-                        carrier::kAnswerYes, carrier::kAnswerYes};
+      prompt.answers = {carrier::kAnswerYes, carrier::kAnswerYes, carrier::kAnswerYes,
+                        carrier::kAnswerYes, carrier::kAnswerYes, carrier::kAnswerYes};
       form->SetUserPrompt(&prompt);
       form->show();
     }

@@ -131,6 +131,10 @@ void MeasuredDataTest::fitRoundTrip() {
   const QColor data = form_->Measured().Markers()->symbol()->pen().color();
   const QColor fit = form_->Measured().FitCurve()->pen().color();
   QVERIFY(data != fit && data != QColor(Qt::red) && fit != QColor(Qt::red));
+  // A legend names them, with the current run.
+  QVERIFY(form_->Chart2->legend() != nullptr);
+  QVERIFY(form_->Measured().Markers()->testItemAttribute(QwtPlotItem::Legend));
+  QVERIFY(form_->Measured().FitCurve()->testItemAttribute(QwtPlotItem::Legend));
 
   // A line at zero under the residuals.
   const QwtPlotItemList markers = dialog->ResidualPlot->itemList(QwtPlotItem::Rtti_PlotMarker);
@@ -159,7 +163,8 @@ void MeasuredDataTest::fitRoundTrip() {
 
   form_->RemoveMeasured1->trigger();
   QVERIFY(!form_->Measured().Present());
-  form_->FitMeasured1->trigger();  // nothing to fit now
+  QVERIFY(form_->Chart2->legend() == nullptr);  // the run alone: no legend
+  form_->FitMeasured1->trigger();               // nothing to fit now
   QVERIFY2(ErrorsSeen().contains(QStringLiteral("フィットする測定データがありません")), qPrintable(ErrorsSeen()));
 }
 

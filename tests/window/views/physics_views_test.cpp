@@ -204,9 +204,15 @@ void PhysicsViewsTest::referenceSurvivesRunAndClear() {
     const auto* data = dynamic_cast<const carrier::SeriesPointsData*>(reference[0]->data());
     QVERIFY(data != nullptr);
     QVERIFY(SamePoints(data->points().points(), kept[static_cast<std::size_t>(c)]));
-    QVERIFY(reference[0]->z() < CurvesTitled(*charts[c], QString()).at(0)->z());  // under the red line
+    // The legend names the current run (the red line, over the kept ones) and each kept run; an
+    // Arrhenius line not drawn has no entry.
+    const auto current = CurvesTitled(*charts[c], QStringLiteral("現在: Nd1 1E15 (39 meV)"));
+    QCOMPARE(current.size(), std::size_t{1});
+    QCOMPARE(current[0]->pen().color(), QColor(Qt::red));
+    QVERIFY(reference[0]->z() < current[0]->z());
     QVERIFY(charts[c]->legend() != nullptr);
-    QVERIFY(!CurvesTitled(*charts[c], QString()).at(0)->testItemAttribute(QwtPlotItem::Legend));
+    QVERIFY(current[0]->testItemAttribute(QwtPlotItem::Legend));
+    QVERIFY(reference[0]->testItemAttribute(QwtPlotItem::Legend));
     for (const QwtPlotCurve* fitLine : CurvesTitled(*charts[c], QStringLiteral("近似直線")))
       QVERIFY(!fitLine->testItemAttribute(QwtPlotItem::Legend));
     // The chart's own series has only the new run.
