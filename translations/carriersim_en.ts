@@ -1215,10 +1215,6 @@ slope of %3 against 1/T × k/q
         <translation>%1 must be a positive number.</translation>
     </message>
     <message>
-        <source>計算条件</source>
-        <translation>Model</translation>
-    </message>
-    <message>
         <source>材料</source>
         <translation>Material</translation>
     </message>

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,11 +73,12 @@ QString Short(double v, char separator) { return QString::fromStdString(FormatGe
 }  // namespace
 
 ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
-    : QGroupBox(tr("計算条件"), parent), separator_(decimalSeparator) {
+    : QGroupBox(parent), separator_(decimalSeparator) {
   setObjectName(QStringLiteral("ModelOptions"));
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(6, 4, 6, 4);
-  grid->setVerticalSpacing(3);
+  // Eight rows in the room above the read-out: no title (the tab names the page), tight rows.
+  grid->setContentsMargins(6, 3, 6, 3);
+  grid->setVerticalSpacing(2);
   auto label = [&](const QString& text, int row) { grid->addWidget(new QLabel(text, this), row, 0); };
 
   label(tr("材料"), 0);
@@ -133,9 +135,21 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
     box->setToolTip(QString::fromLatin1(kSpecies[i]) +
                     tr(": 準位 = 孤立した準位。P, As, B = Altermatt ら (2006) のドーピング依存モデル (シリコンのみ)"));
     IonisationBoxes[i] = box;
-    grid->addWidget(box, 4, 1 + i);
   }
-  label(tr("ギャップ縮小"), 5);
+  // Each box named by its species, donors on one row and acceptors on the next.
+  for (int row = 0; row < 2; ++row) {
+    auto* line = new QHBoxLayout();
+    line->setSpacing(4);
+    for (int i = 2 * row; i < 2 * row + 2; ++i) {
+      auto* species = new QLabel(QString::fromLatin1(kSpecies[i]), this);
+      species->setObjectName(QString::fromLatin1(kNames[i]) + QStringLiteral("Label"));
+      species->setBuddy(IonisationBoxes[i]);
+      line->addWidget(species);
+      line->addWidget(IonisationBoxes[i], 1);
+    }
+    grid->addLayout(line, 4 + row, 1, 1, 4);
+  }
+  label(tr("ギャップ縮小"), 6);
   GapNarrowingBox = new QComboBox(this);
   GapNarrowingBox->setObjectName(QStringLiteral("GapNarrowingBox"));
   GapNarrowingBox->addItem(tr("なし"));
@@ -143,9 +157,9 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   GapNarrowingBox->setToolTip(
       tr("高濃度ドープによるバンドギャップ縮小: Klaassen, Slotboom, de Graaff (1992)、"
          "全不純物濃度から。半分は Ec、半分は Ev が動きます (シリコンのみ)"));
-  grid->addWidget(GapNarrowingBox, 5, 1, 1, 2);
+  grid->addWidget(GapNarrowingBox, 6, 1, 1, 2);
 
-  label(tr("移動度"), 6);
+  label(tr("移動度"), 7);
   MobilityBox = new QComboBox(this);
   MobilityBox->setObjectName(QStringLiteral("MobilityBox"));
   MobilityBox->addItem(tr("なし"));
@@ -155,7 +169,7 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
       tr("抵抗率とホール係数のための移動度: 散乱 = 格子、イオン化不純物 (Brooks-Herring)、中性不純物 (Erginsoy) "
          "を Matthiessen の規則で合成 (材料の値)。Arora = Arora ら (1982) の経験式 (シリコンのみ)。"
          "キャリア密度は変わりません"));
-  grid->addWidget(MobilityBox, 6, 1, 1, 2);
+  grid->addWidget(MobilityBox, 7, 1, 1, 2);
   HallFactorBox = new QComboBox(this);
   HallFactorBox->setObjectName(QStringLiteral("HallFactorBox"));
   HallFactorBox->addItem(QStringLiteral("r = 1"), QVariantList{1.0, 1.0});
@@ -163,7 +177,7 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   HallFactorBox->setToolTip(
       tr("ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から "
          "(格子 3π/8、イオン化不純物 315π/512、中性不純物 1)"));
-  grid->addWidget(HallFactorBox, 6, 3, 1, 2);
+  grid->addWidget(HallFactorBox, 7, 3, 1, 2);
   connect(MobilityBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
           [this](int index) { HallFactorBox->setEnabled(index != 0); });
   HallFactorBox->setEnabled(false);

@@ -121,9 +121,7 @@ TForm1::TForm1(QWidget* parent)
   face.setColor(QPalette::Window, face.color(QPalette::Button));
   client->setPalette(face);
   client->setAutoFillBackground(true);
-  // Never smaller than the original form, at which every control has its room; a
-  // window smaller than that (a small screen, a large scale factor) scrolls it.
-  client->setMinimumSize(kClientWidth, kClientHeight);
+  baseClient_ = QSize(kClientWidth, kClientHeight);  // until the menu bar is there
   client->installEventFilter(this);
   client_ = client;
   auto* scroller = new QScrollArea(this);
@@ -138,6 +136,11 @@ TForm1::TForm1(QWidget* parent)
   // Should a unit still reach the tab control, it stays readable above its edge.
   for (QLabel* label : client->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) label->raise();
   BuildMenus();
+  // The form's 470 px below the caption hold the menu bar too. Never smaller than
+  // the rest, at which every control has its room; a window smaller than that (a
+  // small screen, a large scale factor) scrolls it.
+  baseClient_ = QSize(kClientWidth, kClientHeight - menuBar()->sizeHint().height());
+  client->setMinimumSize(baseClient_);
   views_ =
       std::make_unique<carrier::ResultViews>(*PageControl1, *menuBar(), Help1->menuAction(), *Chart1, *Chart2, *Chart3);
   measured_ = std::make_unique<carrier::MeasuredOverlay>(*Chart2, *Chart3);
@@ -163,8 +166,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::FollowClientSize(const QSize& client) {
   // At the original size (and never below it) every control keeps its place and size.
-  const int wider = std::max(0, client.width() - kClientWidth);
-  const int taller = std::max(0, client.height() - kClientHeight);
+  const int wider = std::max(0, client.width() - baseClient_.width());
+  const int taller = std::max(0, client.height() - baseClient_.height());
   PageControl1->setGeometry(kTabControlLeft, 0, kTabControlWidth + wider, kTabControlHeight + taller);
   Memo2->setGeometry(Memo2->x(), Memo2->y(), kMemoWidth + wider, kMemoHeight + taller);
 }
@@ -306,7 +309,7 @@ void TForm1::BuildPages(QWidget* client) {
   Memo2->setFont(fixedPitch);
 
   ModelOptions = new carrier::ModelOptionsPanel(TabSheet4, DecimalSeparator());
-  ModelOptions->setGeometry(150, 2, 335, 200);
+  ModelOptions->setGeometry(160, 2, 326, 204);  // beside the read-out label, above the read-out
   // The range typed on the option tab goes into To and Te, which the Run reads;
   // whatever sets those (a preset) shows there too.
   for (const auto& [typed, field] :

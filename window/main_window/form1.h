@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
 #include "resultfile/analysis_file.h"
@@ -214,6 +215,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   std::string givenPath_;  // dropped, recent or named at start
   carrier::ProgramSettings* settings_ = nullptr;
   QWidget* client_ = nullptr;  // the original form's area, inside a scroll area
+  QSize baseClient_;           // its size in the original form, below the menu bar
   std::chrono::milliseconds progressThreshold_{200};
   std::unique_ptr<carrier::ResultViews> views_;
   std::function<bool(std::string&)> materialFileChooser_;

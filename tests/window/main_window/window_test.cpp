@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -309,7 +310,13 @@ void WindowTest::growsFromTheOriginalFormAndNeverBelowIt() {
   QVERIFY(QTest::qWaitForWindowExposed(&f));
   auto* client = f.findChild<QWidget*>(QStringLiteral("ClientArea"));
   QVERIFY(client != nullptr);
-  QCOMPARE(client->size(), QSize(670, 470));
+  // The form's 470 px below the caption hold the menu bar and the client; nothing scrolls.
+  const QSize base(670, 470 - f.menuBar()->height());
+  QCOMPARE(client->size(), base);
+  auto* scroller = qobject_cast<QScrollArea*>(f.centralWidget());
+  QVERIFY(scroller != nullptr);
+  QVERIFY(!scroller->verticalScrollBar()->isVisible() && !scroller->horizontalScrollBar()->isVisible());
+  QCOMPARE(scroller->viewport()->size(), base);
   QCOMPARE(client->mapTo(&f, QPoint(0, 0)), f.centralWidget()->mapTo(&f, QPoint(0, 0)));
   QCOMPARE(f.PageControl1->geometry(), QRect(176, 0, 494, 434));
   QCOMPARE(f.Memo2->geometry(), QRect(16, 208, 457, 185));
@@ -318,8 +325,8 @@ void WindowTest::growsFromTheOriginalFormAndNeverBelowIt() {
   const QImage before = client->grab().toImage();
 
   f.resize(original + QSize(120, 40));
-  QTRY_VERIFY(client->width() > 670 && client->height() > 470);
-  const int wider = client->width() - 670, taller = client->height() - 470;
+  QTRY_VERIFY(client->width() > 670 && client->height() > base.height());
+  const int wider = client->width() - 670, taller = client->height() - base.height();
   QCOMPARE(f.PageControl1->geometry(), QRect(176, 0, 494 + wider, 434 + taller));
   QCOMPARE(f.Memo2->geometry(), QRect(16, 208, 457 + wider, 185 + taller));
   QTRY_VERIFY2(f.Chart1->width() > 480 + wider && f.Chart1->height() > 400 + taller,
@@ -330,16 +337,15 @@ void WindowTest::growsFromTheOriginalFormAndNeverBelowIt() {
   // Smaller, the window scrolls the form: nothing is cut off for good.
   f.resize(450, 300);
   QTRY_COMPARE(f.size(), QSize(450, 300));
-  QCOMPARE(client->size(), QSize(670, 470));
+  QCOMPARE(client->size(), base);
   QCOMPARE(f.PageControl1->geometry(), QRect(176, 0, 494, 434));
-  auto* scroller = qobject_cast<QScrollArea*>(f.centralWidget());
-  QVERIFY(scroller != nullptr && scroller->verticalScrollBar()->maximum() > 0);
+  QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
   scroller->ensureWidgetVisible(f.Button1);
   QVERIFY(scroller->viewport()->rect().contains(f.Button1->geometry().translated(client->pos())));
 
   // Back at the original size, pixel for pixel what it showed at first.
   f.resize(original);
-  QTRY_COMPARE(client->size(), QSize(670, 470));
+  QTRY_COMPARE(client->size(), base);
   QTRY_COMPARE(client->grab().toImage(), before);
 }
 
