@@ -249,6 +249,22 @@ End the name with .png, .svg or .pdf.</translation>
         <source>解析を開きました: %1</source>
         <translation>Analysis opened: %1</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>注意: %1 で電荷中性が満たされていません</source>
+        <translation>Note: charge neutrality is not met at %1</translation>
+    </message>
+    <message>
+        <source>注意: %1 cm^-3 が Mott 密度を超えています</source>
+        <translation>Note: %1 cm^-3 is above the Mott density</translation>
+    </message>
+    <message>
+        <source> (ほか %1 件)</source>
+        <translation> (and %1 more)</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>
@@ -1279,10 +1295,6 @@ slope of %3 against 1/T × k/q
         <translation>The mobility for resistivity and Hall coefficient: Scattering = lattice, ionised impurities (Brooks-Herring) and neutral impurities (Erginsoy) combined by Matthiessen&apos;s rule (the material&apos;s values). Arora = the empirical model of Arora et al. (1982), silicon only. The carrier densities do not change</translation>
     </message>
     <message>
-        <source>r: 散乱機構から</source>
-        <translation>r: from the mechanism</translation>
-    </message>
-    <message>
         <source>ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から (格子 3π/8、イオン化不純物 315π/512、中性不純物 1)</source>
         <translation>Hall factor: 1, or from the mechanism that limits each carrier&apos;s mobility (lattice 3π/8, ionised impurities 315π/512, neutral impurities 1)</translation>
     </message>
@@ -1293,6 +1305,10 @@ slope of %3 against 1/T × k/q
     <message>
         <source>%1 は %2 から %3%4 の範囲にしてください。</source>
         <translation>%1 must lie between %2 and %3%4.</translation>
+    </message>
+    <message>
+        <source>r: 機構から</source>
+        <translation>r: mechanism</translation>
     </message>
 </context>
 <context>
@@ -1319,10 +1335,6 @@ slope of %3 against 1/T × k/q
     <message>
         <source>エネルギー準位-T</source>
         <translation>Energy levels-T</translation>
-    </message>
-    <message>
-        <source>エネルギー準位</source>
-        <translation>Energy levels</translation>
     </message>
     <message>
         <source>バンド図</source>
@@ -1420,6 +1432,11 @@ slope of %3 against 1/T × k/q
     <message>
         <source>現在の計算</source>
         <translation>Current run</translation>
+    </message>
+    <message>
+        <source>エネルギー準位</source>
+        <comment>tab</comment>
+        <translation>Levels</translation>
     </message>
 </context>
 <context>

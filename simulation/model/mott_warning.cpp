@@ -40,13 +40,18 @@ std::vector<MottExcess> MottExcesses(const EnteredParameters& e, const ModelChoi
   return found;
 }
 
-std::string MottWarningText(const std::vector<MottExcess>& excesses) {
-  if (excesses.empty()) return "";
+std::string MottWarningSpecies(const std::vector<MottExcess>& excesses) {
   std::string species;
   for (std::size_t i = 0; i < excesses.size(); ++i) {
     if (i > 0) species += ", ";
     species += excesses[i].species + " = " + Density(excesses[i].densityCm3);
   }
+  return species;
+}
+
+std::string MottWarningText(const std::vector<MottExcess>& excesses) {
+  if (excesses.empty()) return "";
+  const std::string species = MottWarningSpecies(excesses);
   return Filled(UserText("carrier",
                          "注意: %1 cm^-3 が Mott 密度 (約 %2 cm^-3) を超えています。"
                          "孤立準位の電離モデルはこの濃度では当てはまりません (縮退し、ほぼ全て電離します)。"),

@@ -21,6 +21,9 @@ struct MottExcess {
 // species they belong to (a doping-dependent model is meant for such densities).
 std::vector<MottExcess> MottExcesses(const EnteredParameters& e, const ModelChoice& choice);
 
+// "Nd1 = 1E+20, Na1 = 3E+19": the species over their Mott density, in cm^-3.
+std::string MottWarningSpecies(const std::vector<MottExcess>& excesses);
+
 // One line each: Japanese for the window, English for a terminal.
 std::string MottWarningText(const std::vector<MottExcess>& excesses);
 std::string MottWarningTextEnglish(const std::vector<MottExcess>& excesses);

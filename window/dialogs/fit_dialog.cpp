@@ -14,6 +14,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +32,18 @@ QString Value(double v) { return QLocale().toString(v, 'g', 5); }
 FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FitDialog"));
   setWindowTitle(tr("測定データへのフィット"));
-  auto* layout = new QVBoxLayout(this);
+  // On a screen too small for it (a large scale factor) the dialog scrolls.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("FitScroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  outer->addWidget(scroller);
+  auto* content = new QWidget(scroller);
+  content->setObjectName(QStringLiteral("FitContent"));
+  scroller->setWidget(content);
+  auto* layout = new QVBoxLayout(content);
   auto* checks = new QGridLayout();
   auto* quantities = new QHBoxLayout();
   quantities->addWidget(new QLabel(tr("フィットする測定量:"), this));
@@ -76,20 +91,30 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   ResultTable->setHorizontalHeaderLabels({tr("パラメータ"), tr("値"), tr("標準誤差"), tr("備考")});
   ResultTable->horizontalHeader()->setStretchLastSection(true);
   ResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ResultTable->setMinimumHeight(130);
-  layout->addWidget(ResultTable);
-  layout->addWidget(new QLabel(tr("相関行列:"), this));
-  CorrelationTable = new QTableWidget(0, 0, this);
+  ResultTable->setMinimumHeight(70);
+  ResultTable->resizeColumnsToContents();
+  // The tables and the residuals share what room the screen gives, each resizable.
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName(QStringLiteral("FitResultSplitter"));
+  split->setChildrenCollapsible(false);
+  split->addWidget(ResultTable);
+  auto* correlation = new QWidget(split);
+  auto* correlationLayout = new QVBoxLayout(correlation);
+  correlationLayout->setContentsMargins(0, 0, 0, 0);
+  correlationLayout->addWidget(new QLabel(tr("相関行列:"), correlation));
+  CorrelationTable = new QTableWidget(0, 0, correlation);
   CorrelationTable->setObjectName(QStringLiteral("CorrelationTable"));
   CorrelationTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  CorrelationTable->setMinimumHeight(120);
-  layout->addWidget(CorrelationTable);
+  CorrelationTable->setMinimumHeight(60);
+  correlationLayout->addWidget(CorrelationTable);
+  split->addWidget(correlation);
+  layout->addWidget(split, 1);
 
-  ResidualPlot = new QwtPlot(this);
+  ResidualPlot = new QwtPlot(split);
   ResidualPlot->setObjectName(QStringLiteral("ResidualPlot"));
   ResidualPlot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("T [K]"));
   ResidualPlot->setAxisTitle(QwtPlot::yLeft, tr("重み付き残差"));
-  ResidualPlot->setMinimumHeight(160);
+  ResidualPlot->setMinimumHeight(110);
   residuals_ = new QwtPlotCurve(tr("残差"));
   residuals_->setStyle(QwtPlotCurve::NoCurve);
   residuals_->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(QColor(0, 90, 200)), QPen(Qt::NoPen), QSize(5, 5)));
@@ -100,8 +125,26 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   zero->setYValue(0);
   zero->setLinePen(QPen(Qt::gray, 0, Qt::DashLine));
   zero->attach(ResidualPlot);
-  layout->addWidget(ResidualPlot);
+  split->addWidget(ResidualPlot);
+  split->setSizes({130, 120, 200});
   resize(600, 720);
+}
+
+void FitDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Inside the screen's available area at any scale: smaller where it must be
+  // (the results then share less room), and moved in.
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  const QRect available = shown->availableGeometry();
+  const QSize decoration = frameGeometry().size() - size();
+  const QSize room = available.size() - decoration;
+  if (width() > room.width() || height() > room.height())
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
+  QRect frame = frameGeometry();
+  const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
+  const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
+  move(x, y);
 }
 
 std::vector<int> FitDialog::Chosen() const {

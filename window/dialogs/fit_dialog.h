@@ -46,6 +46,9 @@ class FitDialog : public QDialog {
   QLabel* Summary;
   QwtPlot* ResidualPlot;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QwtPlotCurve* residuals_;
 };

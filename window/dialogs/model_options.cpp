@@ -77,8 +77,9 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   setObjectName(QStringLiteral("ModelOptions"));
   auto* grid = new QGridLayout(this);
   // Eight rows in the room above the read-out: no title (the tab names the page), tight rows.
-  grid->setContentsMargins(6, 3, 6, 3);
+  grid->setContentsMargins(4, 3, 4, 3);
   grid->setVerticalSpacing(2);
+  grid->setHorizontalSpacing(4);
   auto label = [&](const QString& text, int row) { grid->addWidget(new QLabel(text, this), row, 0); };
 
   label(tr("材料"), 0);
@@ -173,7 +174,7 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   HallFactorBox = new QComboBox(this);
   HallFactorBox->setObjectName(QStringLiteral("HallFactorBox"));
   HallFactorBox->addItem(QStringLiteral("r = 1"), QVariantList{1.0, 1.0});
-  HallFactorBox->addItem(tr("r: 散乱機構から"), QVariant());
+  HallFactorBox->addItem(tr("r: 機構から"), QVariant());
   HallFactorBox->setToolTip(
       tr("ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から "
          "(格子 3π/8、イオン化不純物 315π/512、中性不純物 1)"));

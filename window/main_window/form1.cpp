@@ -161,6 +161,10 @@ TForm1::~TForm1() = default;
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize)
     FollowClientSize(static_cast<QResizeEvent*>(event)->size());
+  if (watched == ModelWarning && event->type() == QEvent::MouseButtonRelease && !modelWarningText_.isEmpty()) {
+    Prompt().ShowMessage(modelWarningText_.toStdString(), tr("注意").toStdString());
+    return true;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -427,8 +431,10 @@ void TForm1::BuildStatusBar() {
   ProgressBar1->hide();
   ModelWarning = new QLabel();
   ModelWarning->setObjectName(QStringLiteral("ModelWarning"));
-  ModelWarning->setMaximumWidth(420);
+  ModelWarning->setMaximumWidth(520);  // the rest of the status bar keeps room for its messages
   ModelWarning->setStyleSheet(QStringLiteral("color: #a04000;"));
+  ModelWarning->setCursor(Qt::PointingHandCursor);
+  ModelWarning->installEventFilter(this);
   statusBar()->addPermanentWidget(ModelWarning);
   ModelWarning->hide();
   auto showReadOut = [this](const QString& text) {

@@ -135,7 +135,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QAction *LanguageJapanese1, *LanguageEnglish1;
   QProgressBar* ProgressBar1;                // in the status bar, during a long Run
   carrier::ModelOptionsPanel* ModelOptions;  // on the option tab: material, statistics, ...
-  QLabel* ModelWarning;                      // in the status bar: a dopant above its Mott density
+  QLabel* ModelWarning;  // in the status bar: unmet neutrality, a dopant above its Mott density (click: in full)
 
  protected:
   // A ".dat" file dropped on the window is opened as Open opens it.
@@ -203,6 +203,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   // The simulation state is large (the 7000-record table): kept on the heap.
   std::unique_ptr<carrier::SimulationState> state_;
   QString lastReadOutLine_;
+  QString modelWarningText_;            // the status bar's notes in full
   std::array<QLineEdit*, 12> edits_{};  // Edit1 ... Edit11 by number
   std::array<carrier::SeriesChart*, 4> charts_{};
   carrier::MessageBoxPrompt messageBoxes_;

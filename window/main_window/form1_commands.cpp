@@ -63,15 +63,32 @@ void TForm1::ShowModelChoice(unsigned long long revisionBefore) {
   const std::string summary = anyResults ? state_->resultsChoice.Summary() : std::string();
   const QString base = tr("温度変化によるキャリア変化のシュミレーション");
   setWindowTitle(summary.empty() ? base : base + QStringLiteral(" [") + QString::fromStdString(summary) + "]");
-  std::string warning;
+  // The status bar says each note in a short sentence, the graver one first and
+  // the others counted; the whole text shows on hover and on a click.
+  QStringList notes, full;
   if (anyResults) {
-    warning = carrier::MottWarningText(carrier::MottExcesses(state_->entered, state_->resultsChoice));
     const std::string unmet = carrier::UnmetBalanceText(state_->unmetBalance, state_->resultsChoice.IsDefault());
-    if (!unmet.empty()) warning = unmet + (warning.empty() ? "" : "  ") + warning;  // the graver one first
+    if (!unmet.empty()) {
+      notes << tr("注意: %1 で電荷中性が満たされていません")
+                   .arg(QString::fromStdString(carrier::UnmetBalanceRanges(state_->unmetBalance)));
+      full << QString::fromStdString(unmet);
+    }
+    const auto excesses = carrier::MottExcesses(state_->entered, state_->resultsChoice);
+    if (!excesses.empty()) {
+      notes << tr("注意: %1 cm^-3 が Mott 密度を超えています")
+                   .arg(QString::fromStdString(carrier::MottWarningSpecies(excesses)));
+      full << QString::fromStdString(carrier::MottWarningText(excesses));
+    }
   }
-  ModelWarning->setText(QString::fromStdString(warning));
-  ModelWarning->setToolTip(ModelWarning->text());
-  ModelWarning->setVisible(!warning.empty());
+  QString shown = notes.value(0);
+  if (notes.size() > 1) shown += tr(" (ほか %1 件)").arg(notes.size() - 1);
+  ModelWarning->setText(shown);
+  modelWarningText_ = full.join(QStringLiteral("\n\n"));
+  // Rich text, so that the tooltip wraps instead of running off the screen.
+  QString tip;
+  for (const QString& note : full) tip += QStringLiteral("<p>") + note.toHtmlEscaped() + QStringLiteral("</p>");
+  ModelWarning->setToolTip(tip);
+  ModelWarning->setVisible(!notes.isEmpty());
   if (state_->origin == carrier::ResultsOrigin::kFile && state_->resultsRevision != revisionBefore)
     ModelOptions->Show(state_->choice);
 }

@@ -54,7 +54,7 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   EnergyLevelChart = new PhysicsChart(tr("エネルギー準位-T"), QStringLiteral("E[eV]"), locale);
   EnergyLevelChart->setObjectName(QStringLiteral("EnergyLevelChart"));
   IonisationSheet = AddChartTab(pages, "IonisationSheet", tr("電離率", "tab"), IonisationChart);
-  EnergyLevelSheet = AddChartTab(pages, "EnergyLevelSheet", tr("エネルギー準位"), EnergyLevelChart);
+  EnergyLevelSheet = AddChartTab(pages, "EnergyLevelSheet", tr("エネルギー準位", "tab"), EnergyLevelChart);
   BandDiagram = new BandDiagramView(locale);
   BandDiagram->setObjectName(QStringLiteral("BandDiagram"));
   BandDiagramSheet = AddChartTab(pages, "BandDiagramSheet", tr("バンド図"), BandDiagram);

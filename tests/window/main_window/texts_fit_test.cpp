@@ -1,0 +1,152 @@
+// Every text the window shows can be read whole, in Japanese and English: the
+// walk visits each page at the first start, after a degenerate Run (the status
+// bar's warnings), with measured data, a fit, an Arrhenius line and a kept run,
+// then the fit dialog and Qt's own file dialog. Run at scale 1 and, by ctest, at
+// scale 2 and under a real X server.
+#include <cmath>
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "tests/fakes.h"
+#include "tests/window/main_window_helpers.h"
+#include "tests/window/texts_fit.h"
+#include "window/app/language.h"
+#include "window/dialogs/fit_dialog.h"
+#include "window/main_window/form1.h"
+#include "window/views/arrhenius_view.h"
+#include "window/views/result_views.h"
+
+using carrier::testing::CutTexts;
+using carrier::testing::ScriptedPrompt;
+
+Q_DECLARE_METATYPE(carrier::InterfaceLanguage)
+
+class TextsFitTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanupTestCase() { carrier::InstallLanguage(carrier::InterfaceLanguage::kJapanese); }
+  void everyTextFits_data();
+  void everyTextFits();
+  void fileDialogColumnsFit_data() { everyTextFits_data(); }
+  void fileDialogColumnsFit();
+
+ private:
+  // What is cut on every page of the window, each line naming the page.
+  static QStringList CutOnEveryPage(TForm1& form, const QString& state) {
+    QStringList cut;
+    for (int page = 0; page < form.PageControl1->count(); ++page) {
+      form.PageControl1->setCurrentIndex(page);
+      QTest::qWait(20);
+      for (const QString& line : CutTexts(&form))
+        cut << QStringLiteral("%1, page %2: %3").arg(state, form.PageControl1->tabText(page), line);
+    }
+    return cut;
+  }
+  QTemporaryDir dir_;
+};
+
+void TextsFitTest::everyTextFits_data() {
+  QTest::addColumn<carrier::InterfaceLanguage>("language");
+  QTest::newRow("Japanese") << carrier::InterfaceLanguage::kJapanese;
+  QTest::newRow("English") << carrier::InterfaceLanguage::kEnglish;
+}
+
+void TextsFitTest::everyTextFits() {
+  QFETCH(carrier::InterfaceLanguage, language);
+  carrier::InstallLanguage(language);
+  TForm1 form;
+  ScriptedPrompt prompt;
+  for (int i = 0; i < 10; ++i) prompt.answers.push_back(carrier::kAnswerYes);
+  form.SetUserPrompt(&prompt);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QStringList cut = CutOnEveryPage(form, QStringLiteral("first start"));
+
+  // A degenerate crystal: both warnings in the status bar.
+  form.Edit5->setText(QStringLiteral("1E20"));
+  form.Button1->click();
+  QTest::qWait(50);
+  QVERIFY(form.ModelWarning->isVisible());
+  cut << CutOnEveryPage(form, QStringLiteral("degenerate run"));
+
+  // Measured data with a fit, an Arrhenius line, a kept run, and the fitted values in the fields.
+  form.Edit5->setText(QStringLiteral("1E16"));
+  form.Button1->click();
+  form.Views().KeepReference->trigger();
+  const QString path = dir_.filePath(QStringLiteral("probe.csv"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("T[K],n[cm^-3],sigma\n60,2.1e14,1e13\n80,1.2e15,5e13\n100,3.4e15,1e14\n150,8.1e15,3e14\n"
+            "200,9.6e15,3e14\n300,1.0e16,4e14\n");
+  }
+  const std::string chosen = QFile::encodeName(path).toStdString();
+  form.SetMeasuredFileChooser([chosen](std::string& out) {
+    out = chosen;
+    return true;
+  });
+  form.ImportMeasured1->trigger();
+  form.FitMeasured1->trigger();
+  carrier::FitDialog* dialog = form.FitWindow();
+  QVERIFY(dialog != nullptr);
+  dialog->FitButton->click();
+  QTest::qWait(50);
+  for (const QString& line : CutTexts(dialog)) cut << QStringLiteral("fit dialog: ") + line;
+  // Inside the screen's available area.
+  const QRect available = dialog->screen()->availableGeometry();
+  if (!available.contains(dialog->frameGeometry()))
+    cut << QStringLiteral("fit dialog: frame %1,%2 %3x%4 beyond the available %5x%6")
+               .arg(dialog->frameGeometry().x())
+               .arg(dialog->frameGeometry().y())
+               .arg(dialog->frameGeometry().width())
+               .arg(dialog->frameGeometry().height())
+               .arg(available.width())
+               .arg(available.height());
+  dialog->ApplyButton->click();
+  dialog->close();
+  form.Views().ArrheniusNt->setChecked(true);
+  form.Views().NtArrhenius->FitRange(40, 90);
+  cut << CutOnEveryPage(form, QStringLiteral("measured, fitted, kept"));
+
+  // Every line, not only what the failure message holds.
+  for (const QString& line : cut) qWarning("cut: %s", qPrintable(line));
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TextsFitTest::fileDialogColumnsFit() {
+  QFETCH(carrier::InterfaceLanguage, language);
+  carrier::InstallLanguage(language);
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QStringList cut;
+  bool seen = false;
+  // Qt's own dialog, as Open shows it: its columns and buttons in the language chosen.
+  QTimer::singleShot(300, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    seen = true;
+    cut = CutTexts(dialog);
+    dialog->reject();
+  });
+  form.Open1->trigger();
+  QVERIFY(seen);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TextsFitTest)
+#include "texts_fit_test.moc"

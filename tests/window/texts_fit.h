@@ -1,0 +1,163 @@
+#pragma once
+// Finds every text a user cannot read whole: a label, button, check box, combo
+// box, field, tab, group title or table header narrower than its text, a label
+// covered by a widget drawn over it, and an axis whose title and tick labels need
+// more room than the axis has. Only what is shown on screen is walked.
+#include <algorithm>
+
+#include <qwt_plot.h>
+#include <qwt_scale_widget.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTextDocument>
+
+namespace carrier::testing {
+
+inline QString Plain(QString text) {
+  text.remove(QLatin1Char('&'));
+  return text;
+}
+
+// The widest line of `text`.
+inline int TextWidth(const QFontMetrics& fm, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line));
+  return widest;
+}
+
+inline QString Described(const QWidget* w, const QString& text, int need, int room) {
+  return QStringLiteral("%1 (%2) \"%3\": needs %4 px, has %5")
+      .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+           QString::fromLatin1(w->metaObject()->className()), text.left(60))
+      .arg(need)
+      .arg(room);
+}
+
+// A label covered where its text is drawn by a later sibling (drawn over it).
+inline bool CoveredBySibling(const QLabel* label, const QRect& textInParent) {
+  const QWidget* parent = label->parentWidget();
+  if (parent == nullptr) return false;
+  const QObjectList& siblings = parent->children();
+  const int at = siblings.indexOf(const_cast<QLabel*>(label));
+  for (int i = at + 1; i < siblings.size(); ++i) {
+    const auto* other = qobject_cast<const QWidget*>(siblings[i]);
+    if (other == nullptr || !other->isVisible() || other->isWindow()) continue;
+    if (other->geometry().intersects(textInParent)) return true;
+  }
+  return false;
+}
+
+inline QStringList CutTexts(const QWidget* root) {
+  QStringList cut;
+  auto check = [&](const QWidget* w, const QString& text, int need, int room) {
+    if (!text.isEmpty() && need > room) cut << Described(w, text, need, room);
+  };
+  QList<const QWidget*> widgets{root};
+  for (const QWidget* w : root->findChildren<QWidget*>()) widgets << w;
+  for (const QWidget* w : widgets) {
+    if (!w->isVisible() || w->width() <= 0) continue;
+    const QFontMetrics fm = w->fontMetrics();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      if (label->text().isEmpty() || label->wordWrap() || Qt::mightBeRichText(label->text())) continue;
+      const QString text = Plain(label->text());
+      const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+      check(w, text, TextWidth(fm, text), room);
+      const int lines = text.count(QLatin1Char('\n')) + 1;
+      check(w, text, lines * fm.height(), label->contentsRect().height() + 2);
+      QRect textRect =
+          QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                              QSize(std::min(TextWidth(fm, text), room), fm.height() * lines), label->contentsRect());
+      textRect.translate(label->pos());
+      if (CoveredBySibling(label, textRect)) cut << Described(w, text, 0, 0) + QStringLiteral(" (covered)");
+    } else if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      const QString text = Plain(button->text());
+      check(w, text, fm.horizontalAdvance(text), contents.width());
+    } else if (qobject_cast<const QCheckBox*>(w) != nullptr || qobject_cast<const QRadioButton*>(w) != nullptr) {
+      const auto* box = static_cast<const QAbstractButton*>(w);
+      QStyleOptionButton option;
+      option.initFrom(box);
+      option.text = box->text();
+      const bool check_ = qobject_cast<const QCheckBox*>(w) != nullptr;
+      const QRect contents = box->style()->subElementRect(
+          check_ ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, box);
+      const QString text = Plain(box->text());
+      check(w, text, fm.horizontalAdvance(text), contents.width());
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      option.editable = combo->isEditable();
+      const QRect field =
+          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+      check(w, combo->currentText(), fm.horizontalAdvance(combo->currentText()), field.width());
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+      // QLineEdit keeps 2 px either side of its text.
+      const QMargins margins = edit->textMargins();
+      const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+      const QString shown = edit->echoMode() == QLineEdit::Normal ? edit->text() : QString();
+      check(w, shown, fm.horizontalAdvance(shown), room);
+    } else if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i) {
+        const QRect r = tabs->tabRect(i);
+        const QString text = Plain(tabs->tabText(i));
+        // Scrolled off either end of the bar (it scrolls when the tabs need more room), a tab is cut.
+        check(w, text, r.right(), tabs->width() - 1);
+        check(w, text, -r.left(), 0);
+        check(w, text, fm.horizontalAdvance(text), r.width() - 4);
+      }
+    } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+      QStyleOptionGroupBox option;
+      option.initFrom(group);
+      option.text = group->title();
+      option.subControls = QStyle::SC_GroupBoxLabel;
+      const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+      check(w, Plain(group->title()), fm.horizontalAdvance(Plain(group->title())),
+            std::min(title.width(), group->width()));
+    } else if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
+      const QAbstractItemModel* model = header->model();
+      if (model == nullptr) continue;
+      const int count = header->count();
+      for (int i = 0; i < count; ++i) {
+        if (header->isSectionHidden(i)) continue;
+        const QString text = model->headerData(i, header->orientation()).toString();
+        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int need = TextWidth(header->fontMetrics(), text) + margin;
+        const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(i) : header->width();
+        if (need > room)
+          cut << QStringLiteral("%1 header section %2 \"%3\": needs %4 px, has %5")
+                     .arg(header->parentWidget() != nullptr ? header->parentWidget()->objectName() : QString())
+                     .arg(i)
+                     .arg(text)
+                     .arg(need)
+                     .arg(room);
+      }
+    } else if (const auto* scale = qobject_cast<const QwtScaleWidget*>(w)) {
+      // Qwt draws the title and the tick labels side by side; in less room they overlap.
+      const bool vertical =
+          scale->alignment() == QwtScaleDraw::LeftScale || scale->alignment() == QwtScaleDraw::RightScale;
+      const int length = vertical ? scale->height() : scale->width();
+      const int need = scale->dimForLength(length, scale->font());
+      check(w, scale->title().text(), need, vertical ? scale->width() : scale->height());
+    }
+  }
+  return cut;
+}
+
+}  // namespace carrier::testing
