@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include "tests/fakes.h"
@@ -122,6 +124,36 @@ class SettingsTest : public QObject {
     QCOMPARE(form.ModelOptions->MaterialBox->currentText(), QStringLiteral("GaAs"));
     QCOMPARE(form.ModelOptions->StatisticsBox->currentText(), QStringLiteral("Fermi-Dirac"));
     QCOMPARE(form.geometry().size(), shown.size());
+  }
+
+  // A geometry remembered from a larger screen (or another scale) is not taken
+  // beyond this one: the window comes up inside the available area, smaller where it must.
+  void rememberedGeometryOnlyWhereItFits() {
+    const QString path = dir_.filePath(QStringLiteral("large.ini"));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    {
+      ProgramSettings settings(path);
+      TForm1 form;
+      form.UseSettings(&settings);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      form.setGeometry(available.right() - 100, available.bottom() - 100, available.width() + 300,
+                       available.height() + 200);
+      form.close();
+    }
+    ProgramSettings settings(path);
+    TForm1 form;
+    form.UseSettings(&settings);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.KeepOnScreen();
+    QVERIFY2(available.contains(form.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(form.frameGeometry().x())
+                            .arg(form.frameGeometry().y())
+                            .arg(form.frameGeometry().width())
+                            .arg(form.frameGeometry().height())));
   }
 
   void recentFilesOpenAgain() {
