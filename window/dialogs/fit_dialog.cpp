@@ -1,5 +1,7 @@
 #include "window/dialogs/fit_dialog.h"
 
+#include "window/app/screen_fit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,19 +134,7 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
 
 void FitDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Inside the screen's available area at any scale: smaller where it must be
-  // (the results then share less room), and moved in.
-  const QScreen* shown = screen();
-  if (shown == nullptr) return;
-  const QRect available = shown->availableGeometry();
-  const QSize decoration = frameGeometry().size() - size();
-  const QSize room = available.size() - decoration;
-  if (width() > room.width() || height() > room.height())
-    resize(std::min(width(), room.width()), std::min(height(), room.height()));
-  QRect frame = frameGeometry();
-  const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
-  const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-  move(x, y);
+  FitIntoAvailableArea(*this);
 }
 
 std::vector<int> FitDialog::Chosen() const {

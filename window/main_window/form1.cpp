@@ -41,6 +41,7 @@
 #include "simulation/commands/value_readout.h"
 #include "window/app/number_locale.h"
 #include "window/app/program_settings.h"
+#include "window/app/screen_fit.h"
 #include "window/charts/physics_chart.h"
 #include "window/charts/series_chart.h"
 #include "window/dialogs/error_display.h"
@@ -176,24 +177,7 @@ void TForm1::FollowClientSize(const QSize& client) {
   Memo2->setGeometry(Memo2->x(), Memo2->y(), kMemoWidth + wider, kMemoHeight + taller);
 }
 
-void TForm1::KeepOnScreen() {
-  const QScreen* shown = screen();
-  if (shown == nullptr) return;
-  const QRect available = shown->availableGeometry();
-  QRect frame = frameGeometry();
-  if (available.contains(frame)) return;
-  // Smaller where it must be: the client area then scrolls.
-  const QSize decoration = frame.size() - size();
-  if (frame.width() > available.width() || frame.height() > available.height()) {
-    resize(std::min(width(), available.width() - decoration.width()),
-           std::min(height(), available.height() - decoration.height()));
-    frame = frameGeometry();
-  }
-  // As far in as it goes; a frame larger than the area starts at its top left.
-  const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
-  const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-  move(x, y);
-}
+void TForm1::KeepOnScreen() { carrier::FitIntoAvailableArea(*this); }
 
 void TForm1::BuildParameterColumn(QWidget* client) {
   const struct {
@@ -393,6 +377,8 @@ void TForm1::BuildMenus() {
   });
   BuildLanguageMenu();
   Help1 = addMenu("Help1", tr("ヘルプ"));
+  Guide1 = addItem(Help1, "Guide1", tr("使い方"), &TForm1::Guide1Click);
+  Guide1->setShortcut(QKeySequence(Qt::Key_F1));  // not every platform theme binds HelpContents
   About1 = addItem(Help1, "About1", tr("バージョン情報"), &TForm1::About1Click);
 }
 

@@ -35,6 +35,7 @@ class QTabWidget;
 
 namespace carrier {
 class FitDialog;
+class UserGuide;
 class ProgramSettings;
 class MeasuredOverlay;
 class ModelOptionsPanel;
@@ -65,6 +66,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void N4Click();
   void N5Click();
   void About1Click();
+  void Guide1Click();  // the user guide (F1)
   void Save1Click();
   void Open1Click();
   void ImageExport1Click();     // the chart in front as PNG, SVG or PDF
@@ -103,6 +105,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   double HallFactor() const { return hallFactor_; }
   carrier::MeasuredOverlay& Measured() { return *measured_; }
   carrier::FitDialog* FitWindow() const { return fitDialog_; }
+  carrier::UserGuide* GuideWindow() const { return guide_; }
   // How long a Run computes before its progress bar shows.
   void SetProgressThreshold(std::chrono::milliseconds threshold) { progressThreshold_ = threshold; }
 
@@ -122,6 +125,7 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QMenu *File1, *N1, *Help1;
   QAction *Open1, *Save1, *N2, *N3, *N4, *N5, *About1;
   QAction *OpenAnalysis1, *SaveAnalysis1;
+  QAction* Guide1;  // Help: the user guide (F1)
   QMenu* View1;
   QAction *ImageExport1, *CsvExport1, *ZoomReset1;
   QAction *CsvWithParameters1, *CsvWithDerived1;  // the CSV export's options
@@ -228,5 +232,6 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   std::unique_ptr<carrier::AnalysisMeasured> measuredSource_;  // what it was read from: an analysis keeps it
   std::unique_ptr<carrier::MeasuredOverlay> measured_;
   carrier::FitDialog* fitDialog_ = nullptr;  // made on first use, owned by the window
+  carrier::UserGuide* guide_ = nullptr;      // the same
   std::unique_ptr<carrier::FitResult> lastFit_;
 };

@@ -35,6 +35,7 @@
 #include "window/charts/physics_chart.h"
 #include "window/charts/series_chart.h"
 #include "window/dialogs/model_options.h"
+#include "window/dialogs/user_guide.h"
 #include "window/main_window/form1.h"
 #include "window/main_window/run_progress.h"
 #include "window/views/physics_curves.h"
@@ -163,6 +164,13 @@ void TForm1::Copy1Click() {
     text = carrier::ReadOutAsTabs(Memo2->toPlainText().toStdString());
   }
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void TForm1::Guide1Click() {
+  if (guide_ == nullptr) guide_ = new carrier::UserGuide(this);
+  guide_->show();
+  guide_->raise();
+  guide_->activateWindow();
 }
 
 void TForm1::About1Click() {

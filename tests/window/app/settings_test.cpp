@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QtTest>
 
 #include "tests/fakes.h"
@@ -148,12 +148,11 @@ class SettingsTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.KeepOnScreen();
-    QVERIFY2(available.contains(form.frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4")
-                            .arg(form.frameGeometry().x())
-                            .arg(form.frameGeometry().y())
-                            .arg(form.frameGeometry().width())
-                            .arg(form.frameGeometry().height())));
+    QVERIFY2(available.contains(form.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                      .arg(form.frameGeometry().x())
+                                                                      .arg(form.frameGeometry().y())
+                                                                      .arg(form.frameGeometry().width())
+                                                                      .arg(form.frameGeometry().height())));
   }
 
   void recentFilesOpenAgain() {

@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,6 +27,7 @@
 #include "tests/window/texts_fit.h"
 #include "window/app/language.h"
 #include "window/dialogs/fit_dialog.h"
+#include "window/dialogs/user_guide.h"
 #include "window/main_window/form1.h"
 #include "window/views/arrhenius_view.h"
 #include "window/views/result_views.h"
@@ -43,6 +46,8 @@ class TextsFitTest : public QObject {
   void everyTextFits();
   void fileDialogColumnsFit_data() { everyTextFits_data(); }
   void fileDialogColumnsFit();
+  void guideOpensWithF1_data() { everyTextFits_data(); }
+  void guideOpensWithF1();
 
  private:
   // What is cut on every page of the window, each line naming the page.
@@ -91,8 +96,9 @@ void TextsFitTest::everyTextFits() {
   {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("T[K],n[cm^-3],sigma\n60,2.1e14,1e13\n80,1.2e15,5e13\n100,3.4e15,1e14\n150,8.1e15,3e14\n"
-            "200,9.6e15,3e14\n300,1.0e16,4e14\n");
+    f.write(
+        "T[K],n[cm^-3],sigma\n60,2.1e14,1e13\n80,1.2e15,5e13\n100,3.4e15,1e14\n150,8.1e15,3e14\n"
+        "200,9.6e15,3e14\n300,1.0e16,4e14\n");
   }
   const std::string chosen = QFile::encodeName(path).toStdString();
   form.SetMeasuredFileChooser([chosen](std::string& out) {
@@ -146,6 +152,36 @@ void TextsFitTest::fileDialogColumnsFit() {
   form.Open1->trigger();
   QVERIFY(seen);
   QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+// F1 opens the guide in the window's language; every menu item it names is named as the menu says.
+void TextsFitTest::guideOpensWithF1() {
+  QFETCH(carrier::InterfaceLanguage, language);
+  carrier::InstallLanguage(language);
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(form.GuideWindow() == nullptr);
+  QTest::keyClick(&form, Qt::Key_F1);
+  carrier::UserGuide* guide = form.GuideWindow();
+  QVERIFY(guide != nullptr);
+  QVERIFY(guide->isVisible());
+  const QString text = guide->GuideText->toPlainText();
+  QVERIFY2(text.size() > 1000, qPrintable(text.left(200)));
+  const bool english = language == carrier::InterfaceLanguage::kEnglish;
+  QVERIFY(text.contains(english ? QStringLiteral("User guide") : QStringLiteral("使い方")));
+  for (QAction* item : {form.SaveAnalysis1, form.OpenAnalysis1, form.RunQuietly1, form.Copy1, form.ZoomReset1,
+                        form.ImportMeasured1, form.FitMeasured1, form.Views().KeepReference}) {
+    const QString name = item->text().remove(QLatin1Char('&'));
+    QVERIFY2(text.contains(name), qPrintable(name));
+  }
+  QVERIFY(!english || !text.contains(QStringLiteral("使い方")));
+  // The contents' links lead within the guide: the last section is there to go to.
+  QScrollBar* bar = guide->GuideText->verticalScrollBar();
+  QCOMPARE(bar->value(), 0);
+  guide->GuideText->setSource(QUrl(QStringLiteral("#keys")));
+  QTRY_VERIFY(bar->value() > 0);
+  QVERIFY(CutTexts(guide).isEmpty());
 }
 
 QTEST_MAIN(TextsFitTest)
