@@ -482,6 +482,7 @@ Analysis ReadAnalysis(const Node& root) {
   a.page = static_cast<int>(view["page"].Integer(0, 64));
   a.neutralShareLog = view["neutral_share_log"].Bool();
   a.transportView = static_cast<int>(view["transport_view"].Integer(0, 16));
+  a.arrheniusOnMeasured = view["arrhenius_on_measured"].Bool();
   const Node charts = view["charts"];
   for (std::size_t i = 0, n = charts.ArraySize(32); i < n; ++i) a.charts.push_back(ReadChartView(charts[i]));
   return a;
@@ -560,6 +561,7 @@ std::string AnalysisText(const Analysis& a) {
   root["view"] = Json{{"page", a.page},
                       {"neutral_share_log", a.neutralShareLog},
                       {"transport_view", a.transportView},
+                      {"arrhenius_on_measured", a.arrheniusOnMeasured},
                       {"charts", charts}};
   // Invalid UTF-8 (a measured file's bytes) is replaced rather than refused: the rest is kept.
   return root.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";

@@ -8,7 +8,7 @@
 //    "measured": {"source": "ge.csv", "text": "...", "hall_factor": 1, "headerless_holes": false} or null,
 //    "hall_factor": 1,
 //    "fit": {"parameters": ["Ed1", "Nd1"], "quantities": ["n"], "result": {...} or null} or null,
-//    "view": {"page": 0, "neutral_share_log": false, "transport_view": 0,
+//    "view": {"page": 0, "neutral_share_log": false, "transport_view": 0, "arrhenius_on_measured": false,
 //             "charts": [{"chart": "Chart2", "zoom": [x1, x2, y1, y2] or null, "arrhenius": false,
 //                         "arrhenius_range": [T1, T2] or null, "arrhenius_power": 0}]}}
 // A run keeps its records, not a recipe: reopened, it is the same numbers bit for
@@ -84,6 +84,7 @@ struct Analysis {
   int page = 0;
   bool neutralShareLog = false;
   int transportView = 0;
+  bool arrheniusOnMeasured = false;  // the Arrhenius lines fitted to the measured points
   std::vector<AnalysisChartView> charts;
 };
 

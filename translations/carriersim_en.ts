@@ -265,6 +265,10 @@ End the name with .png, .svg or .pdf.</translation>
         <source> (ほか %1 件)</source>
         <translation> (and %1 more)</translation>
     </message>
+    <message>
+        <source>使い方</source>
+        <translation>User guide</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>
@@ -1067,6 +1071,10 @@ slope of %3 against 1/T × k/q
         <source>補償のない凍結域: Ea/2 (補償ありなら Ea)</source>
         <translation>uncompensated freeze-out: Ea/2 (Ea when compensated)</translation>
     </message>
+    <message>
+        <source>測定値の %1</source>
+        <translation>measured %1</translation>
+    </message>
 </context>
 <context>
     <name>carrier::BandDiagramView</name>
@@ -1438,12 +1446,39 @@ slope of %3 against 1/T × k/q
         <comment>tab</comment>
         <translation>Levels</translation>
     </message>
+    <message>
+        <source>アレニウスで近似する点</source>
+        <translation>Points for the Arrhenius fit</translation>
+    </message>
+    <message>
+        <source>計算結果</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>測定値</source>
+        <translation>Measured data</translation>
+    </message>
 </context>
 <context>
     <name>carrier::SeriesChart</name>
     <message>
         <source>現在の計算</source>
         <translation>Current run</translation>
+    </message>
+    <message>
+        <source>測定値 </source>
+        <translation>Measured </translation>
+    </message>
+</context>
+<context>
+    <name>carrier::UserGuide</name>
+    <message>
+        <source>使い方</source>
+        <translation>User guide</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

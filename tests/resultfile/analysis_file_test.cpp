@@ -174,6 +174,7 @@ void ExpectSameAnalysis(const Analysis& a, const Analysis& b) {
   EXPECT_EQ(a.page, b.page);
   EXPECT_EQ(a.neutralShareLog, b.neutralShareLog);
   EXPECT_EQ(a.transportView, b.transportView);
+  EXPECT_EQ(a.arrheniusOnMeasured, b.arrheniusOnMeasured);
   ASSERT_EQ(a.charts.size(), b.charts.size());
   for (std::size_t i = 0; i < a.charts.size(); ++i) {
     const AnalysisChartView &x = a.charts[i], &y = b.charts[i];
@@ -269,6 +270,7 @@ Analysis AnAfternoon() {
   a.page = 2;
   a.neutralShareLog = true;
   a.transportView = 1;
+  a.arrheniusOnMeasured = true;
   AnalysisChartView chart2;
   chart2.chart = "Chart2";
   chart2.zoom = std::array<double, 4>{1.5, 10.25, 1e10, 3.3e16};

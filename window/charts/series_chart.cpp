@@ -101,7 +101,24 @@ void SeriesChart::FollowData() {
   zoomer_->setZoomBase(false);
 }
 
+void SeriesChart::SetMarkers(std::vector<ChartPoint> points) { markers_ = std::move(points); }
+
 QString SeriesChart::ReadOutAt(const QPoint& canvasPosition) const {
+  // A marker within reach of the cursor, nearest first.
+  constexpr double kReach = 8;  // px
+  double nearest = kReach * kReach;
+  const ChartPoint* marker = nullptr;
+  for (const ChartPoint& m : markers_) {
+    const double dx = transform(xBottom, m.x) - canvasPosition.x();
+    const double dy = transform(yLeft, m.y) - canvasPosition.y();
+    if (dx * dx + dy * dy <= nearest) {
+      nearest = dx * dx + dy * dy;
+      marker = &m;
+    }
+  }
+  if (marker != nullptr)
+    return tr("測定値 ") + QString::fromStdString(ReadOutText(*marker, quantity_, unit_, decimalSeparator_,
+                                                              HasReciprocalTemperatureAxis(*this)));
   const std::size_t i = NearestPointIndex(Points().points(), invTransform(xBottom, canvasPosition.x()));
   if (i == kNoPoint) return QString();
   return QString::fromStdString(

@@ -4,6 +4,7 @@
 // where asked. The view zooms and pans without touching the points, and the
 // cursor reads out the nearest stored point.
 #include <string>
+#include <vector>
 
 #include <qwt_plot.h>
 #include <QLocale>
@@ -43,6 +44,10 @@ class SeriesChart : public QwtPlot {
   // nearest in temperature; empty when the chart has no points.
   QString ReadOutAt(const QPoint& canvasPosition) const;
 
+  // Measured points drawn on the chart: the read-out names the one under the
+  // cursor (within a few pixels) instead of the model's nearest point.
+  void SetMarkers(std::vector<ChartPoint> points);
+
   // The legend under the chart: shown while anything beside the chart's own line
   // is drawn (a comparison, measured points, a fit), naming every named line that
   // has points, the chart's own first. Call after adding or removing a line.
@@ -78,6 +83,7 @@ class SeriesChart : public QwtPlot {
   bool replotPending_ = false;
   QwtPlotZoomer* zoomer_;        // owned by the canvas
   std::string quantity_, unit_;  // "EF" and "eV", from the left axis title
+  std::vector<ChartPoint> markers_;
   char decimalSeparator_;
 };
 

@@ -60,6 +60,7 @@ carrier::Analysis TForm1::CurrentAnalysis() const {
   a.page = PageControl1->currentIndex();
   a.neutralShareLog = views_->NeutralShareLog->isChecked();
   a.transportView = std::max(0, views_->TransportViewBox->currentIndex());
+  a.arrheniusOnMeasured = views_->ArrheniusOnMeasured->isChecked();
   const carrier::ArrheniusView* arrhenius[4] = {nullptr, nullptr, views_->NtArrhenius, views_->PtArrhenius};
   for (int c = 1; c <= 3; ++c) {
     carrier::SeriesChart* chart = charts_[static_cast<std::size_t>(c)];
@@ -148,6 +149,11 @@ void TForm1::RestoreAnalysis(const carrier::Analysis& a, const std::string& path
   if (a.transportView < views_->TransportViewBox->count()) views_->TransportViewBox->setCurrentIndex(a.transportView);
   // The charts redraw their new points at the next pass of the event loop, back
   // to the whole data; the views go on top of that.
+  if (a.arrheniusOnMeasured) {
+    views_->ArrheniusOnMeasured->setChecked(true);
+  } else {
+    views_->AnalysisMenu->findChild<QAction*>(QStringLiteral("ArrheniusOnModel"))->setChecked(true);
+  }
   const std::vector<carrier::AnalysisChartView> views = a.charts;
   QMetaObject::invokeMethod(
       this, [this, views] { RestoreChartViews(views); }, Qt::QueuedConnection);

@@ -93,9 +93,24 @@ void ArrheniusView::SetEnabled(bool on) {
   SetReciprocalTemperatureAxis(chart_, on);
 }
 
+const std::vector<ChartPoint>& ArrheniusView::FittedPoints() const {
+  return fitsMeasured_ && !measured_.empty() ? measured_ : chart_.Points().points();
+}
+
+void ArrheniusView::SetMeasuredPoints(std::vector<ChartPoint> points) {
+  measured_ = std::move(points);
+  if (fitsMeasured_) ResultsChanged();
+}
+
+void ArrheniusView::SetFitsMeasured(bool measured) {
+  if (measured == fitsMeasured_) return;
+  fitsMeasured_ = measured;
+  ResultsChanged();
+}
+
 void ArrheniusView::FitRange(double T1, double T2) {
   range_ = std::make_pair(std::min(T1, T2), std::max(T1, T2));
-  const std::vector<ChartPoint>& points = chart_.Points().points();
+  const std::vector<ChartPoint>& points = FittedPoints();
   fit_ = FitArrhenius(points, range_->first, range_->second, constants_, power_);
   linePoints_ = ArrheniusFitLine(fit_, points, range_->first, range_->second);
   ShowFit();
@@ -115,7 +130,7 @@ void ArrheniusView::SetTemperaturePower(double power) {
 
 void ArrheniusView::ResultsChanged() {
   if (!range_) return;
-  if (chart_.Points().empty()) {
+  if (FittedPoints().empty()) {
     range_.reset();
     fit_ = ArrheniusFit();
     ShowFit();
@@ -153,8 +168,11 @@ QString ArrheniusView::LabelText() const {
 }
 
 QString ArrheniusView::FittedQuantity() const {
-  if (power_ == 0) return QStringLiteral("ln(%1)").arg(densityName_);
-  return QStringLiteral("ln(%1/T^%2)").arg(densityName_, power_ == 1.5 ? QStringLiteral("3/2") : QStringLiteral("3/4"));
+  const QString quantity = power_ == 0
+                               ? QStringLiteral("ln(%1)").arg(densityName_)
+                               : QStringLiteral("ln(%1/T^%2)")
+                                     .arg(densityName_, power_ == 1.5 ? QStringLiteral("3/2") : QStringLiteral("3/4"));
+  return fitsMeasured_ && !measured_.empty() ? tr("測定値の %1").arg(quantity) : quantity;
 }
 
 QString ArrheniusView::Meaning() const {

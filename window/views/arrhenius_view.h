@@ -48,6 +48,13 @@ class ArrheniusView : public QObject {
   void SetTemperaturePower(double power);
   double TemperaturePower() const { return power_; }
 
+  // The measured densities shown on this chart (none: empty), and whether the line
+  // is fitted to them instead of the model's points. Off by default.
+  void SetMeasuredPoints(std::vector<ChartPoint> points);
+  void SetFitsMeasured(bool measured);
+  bool FitsMeasured() const { return fitsMeasured_; }
+  bool HasMeasuredPoints() const { return !measured_.empty(); }
+
   const ArrheniusFit& Fit() const { return fit_; }
   std::optional<std::pair<double, double>> Range() const { return range_; }
   QString LabelText() const;
@@ -64,6 +71,10 @@ class ArrheniusView : public QObject {
   QString densityName_;
   double power_ = 0;
   bool enabled_ = false;
+  bool fitsMeasured_ = false;
+  std::vector<ChartPoint> measured_;
+  // The points a fit uses: the measured ones where chosen and shown, else the model's.
+  const std::vector<ChartPoint>& FittedPoints() const;
   QwtPlotCurve* fitLine_;
   QwtPlotTextLabel* label_;
   RangePicker* picker_;

@@ -30,7 +30,12 @@ void MeasuredOverlay::Show(const MeasuredData& data) {
   shownOn_ = data.electrons ? electronChart_ : holeChart_;
   if (shownOn_.isNull()) return;
   QVector<QPointF> points;
-  for (const MeasuredPoint& p : data.points) points.append(QPointF(p.T, p.value));
+  std::vector<ChartPoint> readable;
+  for (const MeasuredPoint& p : data.points) {
+    points.append(QPointF(p.T, p.value));
+    readable.push_back(ChartPoint{p.T, p.value});
+  }
+  shownOn_->SetMarkers(std::move(readable));
   markers_ = new QwtPlotCurve(tr("測定値"));
   markers_->setStyle(QwtPlotCurve::NoCurve);
   markers_->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::NoBrush), QPen(kMeasuredColour, 1.2), QSize(6, 6)));
@@ -58,6 +63,7 @@ void MeasuredOverlay::ShowFit(const std::vector<ChartPoint>& curve) {
 void MeasuredOverlay::Remove() {
   Drop(fit_);
   Drop(markers_);
+  if (!shownOn_.isNull()) shownOn_->SetMarkers({});
 }
 
 void MeasuredOverlay::Drop(QwtPlotCurve*& curve) {

@@ -120,6 +120,23 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
       PtArrhenius->SetTemperaturePower(value);
     });
   }
+  // Fitted to the model's points or to the measured ones, on both charts at once.
+  QMenu* points = AnalysisMenu->addMenu(tr("アレニウスで近似する点"));
+  points->setObjectName(QStringLiteral("ArrheniusPointsMenu"));
+  auto* pointChoice = new QActionGroup(points);
+  QAction* onModel = points->addAction(tr("計算結果"));
+  onModel->setObjectName(QStringLiteral("ArrheniusOnModel"));
+  ArrheniusOnMeasured = points->addAction(tr("測定値"));
+  ArrheniusOnMeasured->setObjectName(QStringLiteral("ArrheniusOnMeasured"));
+  for (QAction* action : {onModel, ArrheniusOnMeasured}) {
+    action->setCheckable(true);
+    pointChoice->addAction(action);
+  }
+  onModel->setChecked(true);
+  connect(ArrheniusOnMeasured, &QAction::toggled, this, [this](bool measured) {
+    NtArrhenius->SetFitsMeasured(measured);
+    PtArrhenius->SetFitsMeasured(measured);
+  });
   NeutralShareLog = AnalysisMenu->addAction(tr("電離率のタブ: 中性の割合 1 − 電離率 を対数で表示"));
   NeutralShareLog->setObjectName(QStringLiteral("NeutralShareLog"));
   NeutralShareLog->setCheckable(true);
@@ -200,6 +217,12 @@ void ResultViews::DrawPhysicsTabs() {
 void ResultViews::ShowMeasured(const MeasuredData* data, const FitResult* fit) {
   measured_ = data;
   fit_ = data != nullptr ? fit : nullptr;
+  std::vector<ChartPoint> densities;
+  if (data != nullptr)
+    for (const MeasuredPoint& p : data->points) densities.push_back(ChartPoint{p.T, p.value});
+  const bool electrons = data != nullptr && data->electrons;
+  NtArrhenius->SetMeasuredPoints(electrons ? densities : std::vector<ChartPoint>());
+  PtArrhenius->SetMeasuredPoints(electrons ? std::vector<ChartPoint>() : densities);
   DrawTransport();
 }
 

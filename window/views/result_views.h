@@ -53,8 +53,9 @@ class ResultViews : public QObject {
   ArrheniusView *NtArrhenius, *PtArrhenius;
   QMenu* AnalysisMenu;
   QAction *ArrheniusNt, *ArrheniusPt, *KeepReference, *RemoveReference;
-  QAction* NeutralShareLog;   // the ionisation tab as log(1 - fraction)
-  QMenu* RemoveOneReference;  // one entry per kept run, by its name
+  QAction* ArrheniusOnMeasured;  // the Arrhenius lines fitted to the measured points (off: the model's)
+  QAction* NeutralShareLog;      // the ionisation tab as log(1 - fraction)
+  QMenu* RemoveOneReference;     // one entry per kept run, by its name
   ReferenceCurves& Reference() { return *reference_; }
   ValidityZones& Zones() { return *zones_; }
 

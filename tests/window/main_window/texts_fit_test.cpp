@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -162,6 +163,9 @@ void TextsFitTest::guideOpensWithF1() {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   QVERIFY(form.GuideWindow() == nullptr);
+  // Keys go to the active window (on an X server without a window manager too).
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
   QTest::keyClick(&form, Qt::Key_F1);
   carrier::UserGuide* guide = form.GuideWindow();
   QVERIFY(guide != nullptr);
@@ -171,7 +175,8 @@ void TextsFitTest::guideOpensWithF1() {
   const bool english = language == carrier::InterfaceLanguage::kEnglish;
   QVERIFY(text.contains(english ? QStringLiteral("User guide") : QStringLiteral("使い方")));
   for (QAction* item : {form.SaveAnalysis1, form.OpenAnalysis1, form.RunQuietly1, form.Copy1, form.ZoomReset1,
-                        form.ImportMeasured1, form.FitMeasured1, form.Views().KeepReference}) {
+                        form.ImportMeasured1, form.FitMeasured1, form.Views().KeepReference,
+                        form.findChild<QMenu*>(QStringLiteral("ArrheniusPointsMenu"))->menuAction()}) {
     const QString name = item->text().remove(QLatin1Char('&'));
     QVERIFY2(text.contains(name), qPrintable(name));
   }

@@ -33,6 +33,7 @@
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"
+#include "window/views/arrhenius_view.h"
 #include "window/views/measured_overlay.h"
 #include "window/views/result_views.h"
 
@@ -50,6 +51,7 @@ class MeasuredDataTest : public QObject {
   void badFileIsRefusedWithItsLine();
   void hallCoefficientWithItsFactor();
   void hallFileFitsOnTheTransportTab();
+  void arrheniusAndReadOutOnTheMarkers();
 
  private:
   // n(T) of Ed1 45 meV, Nd1 1e16, Na1 3e14 at 30..420 K with a fixed +-2 % pattern.
@@ -80,6 +82,12 @@ class MeasuredDataTest : public QObject {
       out = chosen;
       return true;
     });
+  }
+  QVector<QPointF> MarkerPoints() const {
+    QVector<QPointF> points;
+    const QwtPlotCurve* markers = form_->Measured().Markers();
+    for (size_t i = 0; i < markers->dataSize(); ++i) points << markers->sample(i);
+    return points;
   }
   QString ErrorsSeen() const { return carrier::testing::main_window::SeenTexts(*boxes_); }
 
@@ -297,6 +305,63 @@ void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
   views.TransportViewBox->setCurrentIndex(0);
   QCOMPARE(views.TransportChart->Curves().front()->title().text(), QStringLiteral("rho"));
   QCOMPARE(views.TransportChart->Curves().front()->dataSize(), std::size_t{6901});
+}
+
+// The Arrhenius line fitted to the measured points (the file's Ed1 45 meV, not the
+// run's 39 meV), checked against a least-squares line computed here; and the
+// cursor on a marker reads out that measurement.
+void MeasuredDataTest::arrheniusAndReadOutOnTheMarkers() {
+  form_->Button1->click();  // the default run: Ed1 39 meV
+  Choose(WriteMeasurements());
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  carrier::ResultViews& views = form_->Views();
+  views.ArrheniusNt->setChecked(true);
+  views.NtArrhenius->FitRange(30, 70);
+  const double onModel = views.NtArrhenius->Fit().activationEnergyMeV;
+  views.ArrheniusOnMeasured->setChecked(true);
+  QVERIFY(views.NtArrhenius->FitsMeasured());
+  const double onData = views.NtArrhenius->Fit().activationEnergyMeV;
+  QVERIFY(views.NtArrhenius->LabelText().contains(QStringLiteral("測定値")));
+
+  // ln n against 1/T over the markers from 30 to 70 K, by the normal equations.
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  int count = 0;
+  for (const QPointF& p : MarkerPoints()) {
+    if (p.x() < 30 || p.x() > 70) continue;
+    const double x = 1 / p.x(), y = std::log(p.y());
+    sx += x, sy += y, sxx += x * x, sxy += x * y;
+    ++count;
+  }
+  QCOMPARE(count, 5);
+  const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+  const double kOverQ = 8.617333262e-5;  // eV/K, CODATA 2018
+  const double expected = -slope * kOverQ * 1000;
+  QVERIFY2(std::fabs(onData / expected - 1) < 0.005, qPrintable(QStringLiteral("%1 %2").arg(onData).arg(expected)));
+  QVERIFY2(std::fabs(onData - onModel) > 1, qPrintable(QStringLiteral("%1 %2").arg(onData).arg(onModel)));
+
+  // Back to the model's points.
+  form_->findChild<QAction*>(QStringLiteral("ArrheniusOnModel"))->setChecked(true);
+  QCOMPARE(views.NtArrhenius->Fit().activationEnergyMeV, onModel);
+
+  // The read-out: on a marker, that measurement; away from every marker, the model.
+  carrier::SeriesChart* chart = form_->Chart2;
+  form_->PageControl1->setCurrentIndex(1);
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  QTest::qWait(50);
+  views.ArrheniusNt->setChecked(false);
+  QTest::qWait(50);
+  const QPointF marker = MarkerPoints().at(2);  // 50 K
+  const QPoint at(qRound(chart->transform(QwtPlot::xBottom, marker.x())),
+                  qRound(chart->transform(QwtPlot::yLeft, marker.y())));
+  const QString onMarker = chart->ReadOutAt(at + QPoint(1, -1));
+  QVERIFY2(onMarker.startsWith(QStringLiteral("測定値")), qPrintable(onMarker));
+  QVERIFY2(onMarker.contains(QStringLiteral("T = 50.0 K")), qPrintable(onMarker));
+  const double readOut = onMarker.section(QStringLiteral("nT = "), 1).section(QLatin1Char(' '), 0, 0).toDouble();
+  QVERIFY2(std::fabs(readOut / marker.y() - 1) < 1e-5, qPrintable(onMarker));
+  const QString away = chart->ReadOutAt(at + QPoint(0, 60));
+  QVERIFY2(!away.isEmpty() && !away.startsWith(QStringLiteral("測定値")), qPrintable(away));
 }
 
 QTEST_MAIN(MeasuredDataTest)
