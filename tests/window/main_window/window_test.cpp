@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -55,6 +56,7 @@ class WindowTest : public QObject {
   void cleanup();
 
   void startUp();
+  void firstStartLooksAsItAlwaysDid();
   void focusOrder();
   void smallThingsAStudentNotices();
   void keyboardStartsRunFromButton1();
@@ -87,6 +89,25 @@ void WindowTest::init() {
 }
 
 void WindowTest::cleanup() { form_.reset(); }
+
+// The window at its first start, pixel for pixel: the picture was taken of the
+// program before the window learned to grow, with the same fonts, platform and
+// 96 dpi as this test.
+void WindowTest::firstStartLooksAsItAlwaysDid() {
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  QTest::qWait(100);
+  const QImage shown = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage expected =
+      QImage(QStringLiteral(CARRIER_TEST_DATA "/first_start_ja.png")).convertToFormat(QImage::Format_RGB32);
+  QVERIFY(!expected.isNull());
+  QCOMPARE(shown.size(), expected.size());
+  int differing = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+  if (differing != 0) shown.save(QDir::temp().filePath(QStringLiteral("first_start_shown.png")));
+  QCOMPARE(differing, 0);
+}
 
 void WindowTest::startUp() {
   TForm1& f = *form_;
