@@ -1,7 +1,10 @@
 #include "window/charts/chart_export.h"
 
+#include <vector>
+
 #include <qwt_plot.h>
 #include <qwt_plot_renderer.h>
+#include <qwt_plot_textlabel.h>
 #include <qwt_text.h>
 #include <QBuffer>
 #include <QCheckBox>
@@ -40,12 +43,51 @@ const struct {
 // The screen's 96 dpi: the chart's fonts are sized in pixels.
 constexpr int kDotsPerInch = 96;
 
+// On screen a chart's notes (the Arrhenius reading, the validity zones') sit on
+// the canvas, where the user can move the view from under them. A picture is
+// fixed: there they go below the chart, as its footer, and cover nothing.
+class NotesBelowChart {
+ public:
+  explicit NotesBelowChart(QwtPlot& chart) : chart_(chart), footer_(chart.footer()) {
+    QStringList notes;
+    QFont font;
+    for (QwtPlotItem* item : chart.itemList(QwtPlotItem::Rtti_PlotTextLabel)) {
+      auto* label = static_cast<QwtPlotTextLabel*>(item);
+      if (!label->isVisible() || label->text().isEmpty()) continue;
+      notes << label->text().text();
+      font = label->text().font();
+      label->setVisible(false);
+      hidden_.push_back(label);
+    }
+    if (notes.isEmpty()) return;
+    QwtText footer(notes.join(QLatin1Char('\n')));
+    footer.setFont(font);
+    footer.setRenderFlags(Qt::AlignLeft | Qt::AlignTop);
+    chart.setFooter(footer);
+  }
+  ~NotesBelowChart() {
+    if (hidden_.empty()) return;
+    for (QwtPlotTextLabel* label : hidden_) label->setVisible(true);
+    chart_.setFooter(footer_);
+  }
+  NotesBelowChart(const NotesBelowChart&) = delete;
+  NotesBelowChart& operator=(const NotesBelowChart&) = delete;
+
+ private:
+  QwtPlot& chart_;
+  QwtText footer_;
+  std::vector<QwtPlotTextLabel*> hidden_;
+};
+
 // Lays the chart out in `area` (logical pixels at 96 dpi) and draws it scaled by `scale`.
 bool Paint(QPaintDevice& device, QwtPlot& chart, const QRectF& area, double scale = 1) {
   QPainter painter;
   if (!painter.begin(&device)) return false;
   painter.scale(scale, scale);
-  QwtPlotRenderer().render(&chart, &painter, area);
+  {
+    const NotesBelowChart notes(chart);
+    QwtPlotRenderer().render(&chart, &painter, area);
+  }
   return painter.end();
 }
 

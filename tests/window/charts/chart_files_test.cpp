@@ -42,6 +42,7 @@
 #include "window/charts/chart_export.h"
 #include "window/charts/series_chart.h"
 #include "window/main_window/form1.h"
+#include "window/views/arrhenius_view.h"
 #include "window/views/result_views.h"
 
 using carrier::ChartPoint;
@@ -69,6 +70,7 @@ class ChartFilesTest : public QObject, carrier::testing::ChartWindow {
   void exportedPictures();
   void pictureErrors();
   void picturesForPapers();
+  void picturesPutTheNotesBelowTheChart();
   void csvOfPresetOneRun();
   void droppedFileOpensAsOpen();
   void onlyOneDatFileIsTaken();
@@ -80,6 +82,43 @@ void ChartFilesTest::init() {
 }
 
 void ChartFilesTest::cleanup() { form_.reset(); }
+
+// On screen the Arrhenius note sits on the canvas, top right; in a picture it goes
+// below the chart, and the canvas there shows the data alone.
+void ChartFilesTest::picturesPutTheNotesBelowTheChart() {
+  Run(*form_, 1);
+  form_->PageControl1->setCurrentIndex(1);
+  form_->Views().ArrheniusNt->setChecked(true);
+  form_->Views().NtArrhenius->FitRange(30, 70);
+  QTest::qWait(50);
+  carrier::SeriesChart& chart = *form_->Chart2;
+  // Dark pixels (text) in the canvas's top right, where the note is drawn on screen.
+  auto textInTopRight = [&](const QImage& image) {
+    const QRect canvas = chart.canvas()->geometry();
+    const QRect corner(canvas.left() + canvas.width() * 2 / 5, canvas.top() + 4, canvas.width() * 3 / 5 - 8,
+                       canvas.height() / 6);
+    int dark = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+      for (int x = corner.left(); x <= corner.right(); ++x) dark += image.pixelColor(x, y).lightness() < 110;
+    return dark;
+  };
+  QVERIFY(textInTopRight(chart.grab().toImage()) > 100);
+  const QImage picture = QImage::fromData(carrier::RenderChart(chart, carrier::ImageFormat::Png), "PNG");
+  QCOMPARE(picture.size(), chart.size());
+  QCOMPARE(textInTopRight(picture), 0);
+  // Moved, not dropped: the picture holds about as much text as the screen.
+  auto dark = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y).lightness() < 110;
+    return count;
+  };
+  const int onScreen = dark(chart.grab().toImage());
+  QVERIFY2(dark(picture) > onScreen * 8 / 10, qPrintable(QStringLiteral("%1 %2").arg(dark(picture)).arg(onScreen)));
+  // The chart on screen is as it was.
+  QVERIFY(chart.footer().isEmpty());
+  QVERIFY(textInTopRight(chart.grab().toImage()) > 100);
+}
 
 void ChartFilesTest::exportedPictures_data() {
   QTest::addColumn<QString>("name");
