@@ -2,6 +2,8 @@
 #include "window/charts/canvas_read_out.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
@@ -98,10 +100,35 @@ void SeriesChart::FollowData() {
   setAxisAutoScale(xBottom, true);
   setAxisAutoScale(yLeft, true);
   replot();
+  KeepMarkersReadable();
   zoomer_->setZoomBase(false);
 }
 
-void SeriesChart::SetMarkers(std::vector<ChartPoint> points) { markers_ = std::move(points); }
+void SeriesChart::KeepMarkersReadable() {
+  if (markers_.empty() || dynamic_cast<const QwtLogScaleEngine*>(axisScaleEngine(yLeft)) == nullptr) return;
+  double lowest = std::numeric_limits<double>::max(), highest = 0;
+  for (const ChartPoint& m : markers_) {
+    if (!(m.y > 0)) continue;
+    lowest = std::min(lowest, m.y);
+    highest = std::max(highest, m.y);
+  }
+  if (!(highest > 0)) return;
+  // A model reaching tens of decades below the measurements would squash them
+  // into the top of the axis: the axis keeps kMarkerDecades below them (the model
+  // beneath runs off the bottom; the whole of it is a Ctrl+right-click away).
+  constexpr int kMarkerDecades = 6;
+  const QwtScaleDiv& shown = axisScaleDiv(yLeft);
+  const double floor = std::pow(10.0, std::floor(std::log10(lowest)) - kMarkerDecades);
+  const double ceiling = std::max(shown.upperBound(), std::pow(10.0, std::ceil(std::log10(highest)) + 1));
+  if (shown.lowerBound() >= floor && shown.upperBound() >= ceiling) return;
+  setAxisScale(yLeft, std::max(shown.lowerBound(), floor), ceiling);
+  replot();
+}
+
+void SeriesChart::SetMarkers(std::vector<ChartPoint> points) {
+  markers_ = std::move(points);
+  MarkForReplot();  // the axes follow the markers too
+}
 
 QString SeriesChart::ReadOutAt(const QPoint& canvasPosition) const {
   // A marker within reach of the cursor, nearest first.

@@ -76,6 +76,9 @@ class SeriesChart : public QwtPlot {
 
   // Autoscaling on both axes, and the zoom stack rebuilt on the new range.
   void FollowData();
+  // With measured points on a logarithmic axis: the range reaches no further than
+  // a few decades below them.
+  void KeepMarkersReadable();
 
   SeriesPointsData* data_;  // owned by the curve
   QwtPlotCurve* curve_;     // the chart's own line, owned by the chart

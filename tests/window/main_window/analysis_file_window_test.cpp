@@ -97,6 +97,7 @@ void AnalysisFileWindowTest::reopensAsItWas() {
                   "T[K],n[cm^-3],sigma\n60,2.1e14,1e13\n80,1.2e15,5e13\n100,3.4e15,1e14\n150,8.1e15,3e14\n"
                   "200,9.6e15,3e14\n300,1.0e16,4e14\n"));
   a.ImportMeasured1->trigger();
+  QTest::qWait(20);  // the chart follows its new points before the zoom below
   a.FitMeasured1->trigger();
   a.FitWindow()->FitButton->click();
   QCOMPARE(SeenTexts(boxes), QString());

@@ -52,6 +52,7 @@ class MeasuredDataTest : public QObject {
   void hallCoefficientWithItsFactor();
   void hallFileFitsOnTheTransportTab();
   void arrheniusAndReadOutOnTheMarkers();
+  void axesKeepTheMarkersReadable();
 
  private:
   // n(T) of Ed1 45 meV, Nd1 1e16, Na1 3e14 at 30..420 K with a fixed +-2 % pattern.
@@ -362,6 +363,30 @@ void MeasuredDataTest::arrheniusAndReadOutOnTheMarkers() {
   QVERIFY2(std::fabs(readOut / marker.y() - 1) < 1e-5, qPrintable(onMarker));
   const QString away = chart->ReadOutAt(at + QPoint(0, 60));
   QVERIFY2(!away.isEmpty() && !away.startsWith(QStringLiteral("測定値")), qPrintable(away));
+}
+
+// Holes measured on an n-type run: the model's p reaches hundreds of decades below
+// them; the pT axis stops a few decades below the markers, and returns to the whole
+// model when they go.
+void MeasuredDataTest::axesKeepTheMarkersReadable() {
+  form_->Button1->click();
+  QTest::qWait(20);
+  carrier::SeriesChart* chart = form_->Chart3;
+  QVERIFY2(chart->axisScaleDiv(QwtPlot::yLeft).lowerBound() < 1e-100,
+           qPrintable(QString::number(chart->axisScaleDiv(QwtPlot::yLeft).lowerBound())));
+  Choose(Write(QStringLiteral("holes.csv"), QStringLiteral("T,p\n100,1e15\n200,3e15\n300,4e15\n")));
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(form_->Measured().Chart(), chart);
+  QTest::qWait(20);
+  const QwtScaleDiv& axis = chart->axisScaleDiv(QwtPlot::yLeft);
+  QVERIFY2(axis.lowerBound() >= 1e8 && axis.lowerBound() <= 1e15, qPrintable(QString::number(axis.lowerBound())));
+  QVERIFY(axis.upperBound() >= 4e15);
+  // A dozen decades at most, where the model reached hundreds: the markers stand apart.
+  const double decades = std::log10(axis.upperBound() / axis.lowerBound());
+  QVERIFY2(decades <= 12, qPrintable(QString::number(decades)));
+  form_->RemoveMeasured1->trigger();
+  QTest::qWait(20);
+  QVERIFY(chart->axisScaleDiv(QwtPlot::yLeft).lowerBound() < 1e-100);
 }
 
 QTEST_MAIN(MeasuredDataTest)
