@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -113,6 +114,12 @@ inline QStringList CutTexts(const QWidget* root) {
       const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
       const QString shown = edit->echoMode() == QLineEdit::Normal ? edit->text() : QString();
       check(w, shown, fm.horizontalAdvance(shown), room);
+    } else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) {
+      // Lines that run under the side: a read-out whose last column is hidden.
+      const int room = memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
+      const QFontMetrics memoFont(memo->document()->defaultFont());
+      for (const QString& line : memo->toPlainText().split(QLatin1Char('\n')))
+        check(w, line, memoFont.horizontalAdvance(line), room);
     } else if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
       for (int i = 0; i < tabs->count(); ++i) {
         const QRect r = tabs->tabRect(i);

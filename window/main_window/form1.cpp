@@ -288,10 +288,12 @@ void TForm1::BuildPages(QWidget* client) {
   Memo2->setTabChangesFocus(true);
   // The read-out's columns line up under their header only in a fixed-pitch font.
   // Named: a generic "monospace" falls back to the window's proportional Gothic.
+  // 11 px, the Gothic's half-width 5.5 px: the 75-character header and every line
+  // fit the read-out's width beside its vertical scroll bar.
   QFont fixedPitch;
-  fixedPitch.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
-                          QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
-  fixedPitch.setPixelSize(12);
+  fixedPitch.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("DejaVu Sans Mono"),
+                          QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
+  fixedPitch.setPixelSize(11);
   fixedPitch.setStyleHint(QFont::TypeWriter);
   fixedPitch.setFixedPitch(true);
   Memo2->setFont(fixedPitch);

@@ -127,6 +127,11 @@ void TextsFitTest::everyTextFits() {
   dialog->close();
   form.Views().ArrheniusNt->setChecked(true);
   form.Views().NtArrhenius->FitRange(40, 90);
+  // The read-out at room temperature and in the freeze-out (negative exponents).
+  form.Edit11->setText(QStringLiteral("300"));
+  form.Button2->click();
+  form.Edit11->setText(QStringLiteral("20"));
+  form.Button2->click();
   cut << CutOnEveryPage(form, QStringLiteral("measured, fitted, kept"));
 
   // Every line, not only what the failure message holds.

@@ -192,8 +192,12 @@ void WindowTest::smallThingsAStudentNotices() {
     QVERIFY2(unit->geometry().right() < f.PageControl1->geometry().left(), name);
     QVERIFY2(unit->geometry().left() > f.Edit1->geometry().right(), name);
   }
-  // The read-out's columns line up in a fixed-pitch font.
-  QVERIFY2(QFontInfo(f.Memo2->font()).fixedPitch(), qPrintable(QFontInfo(f.Memo2->font()).family()));
+  // The read-out's columns line up: every character it writes has one width (a
+  // Japanese Gothic is fixed-pitch in its half-width characters only).
+  const QFontMetrics memo(f.Memo2->font());
+  for (QChar c : QStringLiteral("0123456789.,E+- T[K]eVcm^-3p"))
+    QVERIFY2(memo.horizontalAdvance(c) == memo.horizontalAdvance(QLatin1Char('0')),
+             qPrintable(QFontInfo(f.Memo2->font()).family() + QStringLiteral(": ") + c));
 }
 
 void WindowTest::keyboardStartsRunFromButton1() {
