@@ -42,10 +42,21 @@ QFont ChartAxisFont() {
   return axisFont;
 }
 
+QFont ChartNoteFont() {
+  // The window's Gothic beside Japanese text; in English the sans of the axes.
+  QFont font;
+  if (InstalledLanguage() == InterfaceLanguage::kEnglish)
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("IPAPGothic")});
+  else
+    font.setFamily(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  return font;
+}
+
 void ApplyChartLook(QwtPlot& plot, const QString& title, const QString& leftAxisTitle,
                     AxisLabelDraw::Style leftAxisStyle, const QLocale& locale) {
   plot.setAutoReplot(false);
-  QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
+  QFont titleFont = ChartNoteFont();
   titleFont.setPixelSize(14);
   titleFont.setBold(true);
   QwtText titleText(title);

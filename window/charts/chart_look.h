@@ -27,6 +27,8 @@ class AxisLabelDraw : public QwtScaleDraw {
 // The look every chart of the window shares: titles, fonts, black axes, label
 // formats, no fill, and no replot per change.
 QFont ChartAxisFont();
+// Chart titles and the notes on a chart (12 px; a title sets its own size).
+QFont ChartNoteFont();
 void ApplyChartLook(QwtPlot& plot, const QString& title, const QString& leftAxisTitle,
                     AxisLabelDraw::Style leftAxisStyle, const QLocale& locale);
 

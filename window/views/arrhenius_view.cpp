@@ -19,6 +19,7 @@
 #include <QRegion>
 #include <QVector>
 
+#include "window/charts/chart_look.h"
 #include "window/charts/deferred_replot.h"
 #include "window/charts/reciprocal_axis.h"
 
@@ -187,7 +188,7 @@ QString ArrheniusView::Meaning() const {
 
 void ArrheniusView::ShowFit() {
   const QString text = LabelText();
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  QFont font = ChartNoteFont();
   font.setPixelSize(12);
   QwtText t(text);
   t.setFont(font);

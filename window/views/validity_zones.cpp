@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "simulation/analysis/boltzmann_validity.h"
+#include "window/charts/chart_look.h"
 #include "window/charts/deferred_replot.h"
 
 namespace carrier {
@@ -43,7 +44,7 @@ ValidityZones::ValidityZones(QwtPlot& efChart) : chart_(efChart), note_(new QwtP
 }
 
 void ValidityZones::SetNote(bool unmetBalance) {
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  QFont font = ChartNoteFont();
   font.setPixelSize(11);
   QString words = tr("網掛け: EF がバンド端から 3kT 以内 (ボルツマン近似が不正確)");
   if (unmetBalance) words = tr("赤: 電荷中性が満たされていない温度") + QStringLiteral("\n") + words;

@@ -33,6 +33,7 @@
 #include "tests/window/window_fakes.h"
 #include "window/app/language.h"
 #include "window/charts/chart_export.h"
+#include "window/charts/chart_look.h"
 #include "window/charts/series_chart.h"
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
@@ -231,10 +232,14 @@ class LanguageTest : public QObject {
       QCOMPARE(QFontInfo(form.Chart2->axisFont(QwtPlot::yLeft)).family(), QStringLiteral("DejaVu Sans"));
       QCOMPARE(QFontInfo(form.Chart2->axisTitle(QwtPlot::yLeft).font()).family(), QStringLiteral("DejaVu Sans"));
       QCOMPARE(form.Chart2->axisFont(QwtPlot::yLeft).pixelSize(), 12);
+      // The title and the notes on a chart too (the Japanese Gothic only beside Japanese).
+      QCOMPARE(QFontInfo(form.Chart2->title().font()).family(), QStringLiteral("DejaVu Sans"));
+      QCOMPARE(QFontInfo(carrier::ChartNoteFont()).family(), QStringLiteral("DejaVu Sans"));
     }
     carrier::InstallLanguage(carrier::InterfaceLanguage::kJapanese);
     TForm1 form;
     QCOMPARE(QFontInfo(form.Chart2->axisFont(QwtPlot::yLeft)).family(), QStringLiteral("IPAPMincho"));
+    QCOMPARE(QFontInfo(form.Chart2->title().font()).family(), QStringLiteral("IPAPGothic"));
   }
 
   // Japanese is the source of the window's texts; Qt's buttons follow it.
