@@ -162,7 +162,9 @@ TForm1::~TForm1() = default;
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize)
     FollowClientSize(static_cast<QResizeEvent*>(event)->size());
-  if (watched == ModelWarning && event->type() == QEvent::MouseButtonRelease && !modelWarningText_.isEmpty()) {
+  // The client's events come before the status bar is built.
+  if (ModelWarning != nullptr && watched == ModelWarning && event->type() == QEvent::MouseButtonRelease &&
+      !modelWarningText_.isEmpty()) {
     Prompt().ShowMessage(modelWarningText_.toStdString(), tr("注意").toStdString());
     return true;
   }

@@ -139,7 +139,8 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   QAction *LanguageJapanese1, *LanguageEnglish1;
   QProgressBar* ProgressBar1;                // in the status bar, during a long Run
   carrier::ModelOptionsPanel* ModelOptions;  // on the option tab: material, statistics, ...
-  QLabel* ModelWarning;  // in the status bar: unmet neutrality, a dopant above its Mott density (click: in full)
+  QLabel* ModelWarning =
+      nullptr;  // in the status bar: unmet neutrality, a dopant above its Mott density (click: in full)
 
  protected:
   // A ".dat" file dropped on the window is opened as Open opens it.
