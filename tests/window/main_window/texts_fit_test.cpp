@@ -152,7 +152,9 @@ void TextsFitTest::fileDialogColumnsFit() {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     seen = true;
-    cut = CutTexts(dialog);
+    // Except the folder's path, which may be of any length (Qt shows it whole in its list).
+    for (const QString& line : CutTexts(dialog))
+      if (!line.startsWith(QStringLiteral("lookInCombo "))) cut << line;
     dialog->reject();
   });
   form.Open1->trigger();
