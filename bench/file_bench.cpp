@@ -17,10 +17,10 @@
 #include "resultfile/csv_export.h"
 #include "resultfile/file_faults.h"
 #include "resultfile/result_commands.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
-#include "simulation/commands/series_points.h"
+#include "simulation/commands/point_charts.h"
 #include "simulation/commands/value_readout.h"
 #include "simulation/solver/sweep_records.h"
 

@@ -7,7 +7,7 @@
 
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/model/material.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/sweep_records.h"
 #include "simulation/transport/record_transport.h"

@@ -7,15 +7,15 @@
 #include <cmath>
 #include <thread>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 #include "simulation/commands/value_readout.h"
 #include "simulation/model/carrier_model.h"
 #include "simulation/model/material.h"
 #include "simulation/model/model_choice.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/temperature_sweep.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "resultfile/material_file.h"
-#include "simulation/commands/errors.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
 
 namespace carrier {
 

@@ -4,7 +4,7 @@
 // same messages.
 #include <string>
 
-#include "simulation/commands/value_rules.h"
+#include "simulation/base/value_rules.h"
 #include "simulation/model/model_choice.h"
 
 namespace carrier {

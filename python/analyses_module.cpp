@@ -12,7 +12,7 @@
 #include "simulation/analysis/arrhenius_fit.h"
 #include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/ionisation.h"
-#include "simulation/commands/value_rules.h"
+#include "simulation/base/value_rules.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/model/material.h"
 

@@ -9,7 +9,7 @@
 #include "python/python_arguments.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 
 namespace carrier::python {
 

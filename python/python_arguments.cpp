@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "resultfile/material_file.h"
-#include "simulation/commands/errors.h"
-#include "simulation/commands/value_rules.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/value_rules.h"
 
 namespace carrier::python {
 

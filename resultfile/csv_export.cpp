@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "resultfile/atomic_write.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 
 namespace carrier {
 

@@ -1,5 +1,5 @@
 #include "resultfile/file_faults.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 #include <sys/stat.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 

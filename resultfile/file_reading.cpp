@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "resultfile/file_faults.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 
 namespace carrier {
 

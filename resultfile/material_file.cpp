@@ -1,7 +1,7 @@
 #include "resultfile/material_file.h"
 
 #include "resultfile/result_file.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 #include "simulation/model/material_json.h"
 
 namespace carrier {

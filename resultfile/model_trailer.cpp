@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "resultfile/result_file.h"
-#include "simulation/commands/errors.h"
-#include "simulation/commands/text_formats.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 #include "simulation/model/material_json.h"
 
 namespace carrier {

@@ -5,13 +5,13 @@
 #include "resultfile/atomic_write.h"
 #include "resultfile/file_faults.h"
 #include "resultfile/result_file.h"
-#include "simulation/commands/errors.h"
-#include "simulation/commands/messages.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/messages.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/result_points.h"
 #include "simulation/commands/run_command.h"
-#include "simulation/commands/text_formats.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 #include "simulation/commands/value_readout.h"
 
 namespace carrier {

@@ -16,8 +16,8 @@
 #include "resultfile/file_faults.h"
 #include "resultfile/file_reading.h"
 #include "resultfile/model_trailer.h"
-#include "simulation/commands/text_formats.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "resultfile/file_reading.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/state.h"
 
 namespace carrier {

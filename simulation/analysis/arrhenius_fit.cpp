@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "simulation/model/material.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 
 namespace carrier {
 

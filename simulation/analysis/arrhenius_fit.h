@@ -2,7 +2,7 @@
 // A straight line through ln(density) against 1/T, read as an activation energy.
 #include <vector>
 
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 #include "simulation/model/material.h"
 
 namespace carrier {

@@ -1,6 +1,6 @@
 #include "simulation/analysis/model_records.h"
 
-#include "simulation/commands/run_command.h"
+#include "simulation/model/si_parameters.h"
 
 namespace carrier::analysis {
 

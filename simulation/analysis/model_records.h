@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "simulation/commands/series_points.h"
-#include "simulation/model/units.h"
+#include "simulation/base/series_points.h"
+#include "simulation/base/units.h"
 #include "simulation/state.h"
 
 namespace carrier {

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "simulation/base/parameter_field.h"
+
 namespace carrier {
 
 constexpr int kAnswerYes = 6;
@@ -38,19 +40,6 @@ class ErrorDisplay {
 // plain box with its caption, any other error on the error display with its
 // detail lines (FullMessage).
 void ReportCommandError(const std::exception& error, UserPrompt& prompt, ErrorDisplay& display);
-
-// The parameter fields, in the order of the window's edit fields Edit1 ... Edit11
-// (energies in meV, densities in cm^-3, temperatures in K). kNone: no field.
-enum class ParameterField { kNone, kEd1, kEd2, kEa1, kEa2, kNd1, kNd2, kNa1, kNa2, kTo, kTe, kReadOutTemperature };
-// The number of the window's edit field (Edit5 for kNd1), and back.
-constexpr int EditNumber(ParameterField f) { return static_cast<int>(f); }
-constexpr ParameterField FieldOfEdit(int editNumber) {
-  return editNumber >= 1 && editNumber <= 11 ? static_cast<ParameterField>(editNumber) : ParameterField::kNone;
-}
-// The eight dopant fields in the order of the result file and the fit.
-inline constexpr ParameterField kDopantFields[8] = {ParameterField::kEd1, ParameterField::kEd2, ParameterField::kEa1,
-                                                    ParameterField::kEa2, ParameterField::kNd1, ParameterField::kNd2,
-                                                    ParameterField::kNa1, ParameterField::kNa2};
 
 class ParameterFields {
  public:

@@ -1,15 +1,15 @@
 #include "simulation/commands/run_command.h"
 
-#include "simulation/commands/value_rules.h"
+#include "simulation/base/value_rules.h"
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/messages.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/messages.h"
 #include "simulation/commands/result_points.h"
-#include "simulation/commands/text_formats.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 #include "simulation/model/gap_narrowing.h"
 #include "simulation/model/material.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 #include "simulation/solver/temperature_sweep.h"
 
 namespace carrier {
@@ -36,31 +36,6 @@ bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts) 
   if (!AskOverwrite(s, prompt)) return false;
   ClearResults(s, charts);
   return true;
-}
-
-const char* FieldName(ParameterField field) {
-  const int editNumber = EditNumber(field);
-  static const char* const kNames[12] = {"",    "Ed1", "Ed2", "Ea1", "Ea2", "Nd1",
-                                         "Nd2", "Na1", "Na2", "To",  "Te",  UserTextSource("carrier", "値の読み出し")};
-  return editNumber >= 1 && editNumber <= 11 ? kNames[editNumber] : "";
-}
-
-double JoulePerElectronVolt(const ModelChoice& choice) {
-  return choice.material.modelSilicon ? units::kElementaryChargeC : units::codata::kElementaryChargeC;
-}
-
-SIParameters ToSIParameters(const EnteredParameters& e, const ModelChoice& choice) {
-  const double q = JoulePerElectronVolt(choice);
-  SIParameters si;
-  si.Ed1 = units::MilliElectronVoltToJoule(e.Ed1, q);
-  si.Ed2 = units::MilliElectronVoltToJoule(e.Ed2, q);
-  si.Ea1 = units::MilliElectronVoltToJoule(e.Ea1, q);
-  si.Ea2 = units::MilliElectronVoltToJoule(e.Ea2, q);
-  si.Nd1 = units::PerCm3ToPerM3(e.Nd1);
-  si.Nd2 = units::PerCm3ToPerM3(e.Nd2);
-  si.Na1 = units::PerCm3ToPerM3(e.Na1);
-  si.Na2 = units::PerCm3ToPerM3(e.Na2);
-  return si;
 }
 
 void ReadParameterFields(SimulationState& s, const ParameterFields& fields, char sep) {

@@ -3,8 +3,9 @@
 // results, the overwrite question, reading the parameter fields.
 #include <string>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/commands/interfaces.h"
+#include "simulation/model/si_parameters.h"
 #include "simulation/state.h"
 
 namespace carrier {
@@ -18,15 +19,6 @@ bool AskOverwrite(SimulationState& s, UserPrompt& prompt);
 
 // Asks before results are replaced. Returns true to go on (after clearing on Yes).
 bool ConfirmOverwrite(SimulationState& s, UserPrompt& prompt, ChartSet& charts);
-
-// The name a message gives the field: "Ed1" ... "Te" for Edit1..Edit10, and the
-// read-out's label for Edit11.
-const char* FieldName(ParameterField field);
-
-// J per eV in the choice's constants: the model's own q, or CODATA's.
-double JoulePerElectronVolt(const ModelChoice& choice);
-// The SI forms of entered values (the eight dopant values), as Run makes them.
-SIParameters ToSIParameters(const EnteredParameters& e, const ModelChoice& choice);
 
 // Reads Edit1..Edit10 and stores them with their SI forms, field by field: a
 // failing field leaves it and the later ones as they were, and its error names
@@ -47,18 +39,5 @@ class RunObserver {
 // the two messages are left out (the question, which guards the results, stays).
 void RunCommand(SimulationState& s, UserPrompt& prompt, const ParameterFields& fields, ChartSet& charts,
                 char decimalSeparator = '.', RunObserver* observer = nullptr, bool startAndFinishMessages = true);
-
-// Runs one field's conversion; an error that ends it names the field (a detail
-// line, and field()).
-template <typename Step>
-void WithFieldNamed(ParameterField field, Step step) {
-  try {
-    step();
-  } catch (CommandError& e) {
-    e.AddDetail(detail_labels::kField, UserText("carrier", FieldName(field)));
-    e.SetField(field);
-    throw;
-  }
-}
 
 }  // namespace carrier

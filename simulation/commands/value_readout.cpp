@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "simulation/commands/run_command.h"
-#include "simulation/commands/text_formats.h"
-#include "simulation/model/units.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/units.h"
 
 namespace carrier {
 

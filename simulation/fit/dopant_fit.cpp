@@ -13,13 +13,13 @@
 #include <memory>
 #include <optional>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/run_command.h"
-#include "simulation/commands/text_formats.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/errors.h"
+#include "simulation/model/si_parameters.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 #include "simulation/model/gap_narrowing.h"
 #include "simulation/model/material.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/neutrality_warning.h"
 #include "simulation/transport/record_transport.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 #include "simulation/fit/measured_data.h"
 #include "simulation/model/model_choice.h"
 #include "simulation/state.h"

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/text_formats.h"
-#include "simulation/commands/user_text.h"
-#include "simulation/model/units.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
+#include "simulation/base/units.h"
 
 namespace carrier {
 

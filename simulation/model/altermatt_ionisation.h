@@ -5,7 +5,7 @@
 // is always ionised (the impurity band merged with the band); the rest follows
 // 1 - b n / (n + g Nc exp(-E/kT)) (acceptors with p and Nv).
 #include "simulation/model/model_choice.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 
 namespace carrier {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/model/altermatt_ionisation.h"
 #include "simulation/model/fermi_dirac.h"
 #include "simulation/model/material.h"

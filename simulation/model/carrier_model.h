@@ -4,7 +4,7 @@
 // precision; values are rounded to double only where the state stores them, so
 // the records do not depend on compiler or optimisation level. The material
 // reaches the model through MaterialConstants alone.
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 #include "simulation/state.h"
 
 namespace carrier {

@@ -4,7 +4,7 @@
 // Below eta = -2 its alternating series in e^eta, summed in extended precision
 // (no underflow until e^eta itself underflows); above, GSL's
 // gsl_sf_fermi_dirac_half, which uses the same normalisation.
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 
 namespace carrier {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 
 namespace carrier {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "simulation/model/gap_narrowing.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 
 namespace carrier {
 

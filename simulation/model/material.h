@@ -3,7 +3,7 @@
 // older constants; a ModelChoice may name another. Every Run sets them; an opened
 // file is evaluated with those its choice gives.
 #include "simulation/model/model_choice.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 #include "simulation/state.h"
 
 namespace carrier {

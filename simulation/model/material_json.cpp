@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 

@@ -1,5 +1,5 @@
 #include "simulation/model/mott_warning.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 #include <cmath>
 #include <cstdio>

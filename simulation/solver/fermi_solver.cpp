@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/user_text.h"
 #include "simulation/model/fermi_dirac.h"
 
 namespace carrier {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "simulation/commands/text_formats.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 

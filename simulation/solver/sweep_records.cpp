@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/run_command.h"
+#include "simulation/base/errors.h"
+#include "simulation/model/si_parameters.h"
 #include "simulation/model/gap_narrowing.h"
 #include "simulation/model/material.h"
 #include "simulation/solver/fermi_solver.h"

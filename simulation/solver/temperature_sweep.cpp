@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/user_text.h"
 #include "simulation/solver/fermi_solver.h"
 
 namespace carrier {

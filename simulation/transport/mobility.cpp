@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 
 namespace carrier {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 
 namespace carrier {
 

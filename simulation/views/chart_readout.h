@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 
 namespace carrier {
 

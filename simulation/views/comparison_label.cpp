@@ -1,6 +1,6 @@
 #include "simulation/views/comparison_label.h"
 
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 
 namespace carrier {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 
 namespace carrier {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "resultfile/result_commands.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 

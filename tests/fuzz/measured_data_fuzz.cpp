@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/fit/measured_data.h"
 #include "tests/fuzz/fuzz_check.h"
 

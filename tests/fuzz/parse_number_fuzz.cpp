@@ -7,8 +7,8 @@
 #include <regex>
 #include <string>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

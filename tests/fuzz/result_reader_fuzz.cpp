@@ -19,7 +19,7 @@
 #include "resultfile/model_trailer.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 #include "tests/fakes.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/resultfile/file_fakes.h"

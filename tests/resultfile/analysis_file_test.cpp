@@ -15,7 +15,7 @@
 
 #include "resultfile/analysis_file.h"
 #include "resultfile/file_reading.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/model/material_json.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "resultfile/csv_export.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 

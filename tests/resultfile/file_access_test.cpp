@@ -16,8 +16,8 @@
 #include "resultfile/file_faults.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/commands/errors.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 

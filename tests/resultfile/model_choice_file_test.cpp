@@ -11,7 +11,7 @@
 #include "resultfile/model_trailer.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/commands/run_command.h"
 #include "simulation/model/material_json.h"
 #include "tests/fakes.h"

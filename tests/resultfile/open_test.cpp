@@ -7,10 +7,10 @@
 
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/commands/value_readout.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"

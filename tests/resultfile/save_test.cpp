@@ -15,7 +15,7 @@
 #include "resultfile/atomic_write.h"
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/commands/messages.h"
+#include "simulation/base/messages.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 

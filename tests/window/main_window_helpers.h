@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/state.h"
 #include "window/main_window/form1.h"
 

@@ -6,7 +6,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 // Outside any namespace, as the resource's initialiser is.
 static void InitTranslationResources() { Q_INIT_RESOURCE(translations); }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 
 namespace carrier {
 

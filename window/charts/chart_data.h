@@ -7,7 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 #include "simulation/state.h"
 
 namespace carrier {

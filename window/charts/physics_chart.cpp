@@ -25,7 +25,7 @@
 #include "simulation/analysis/boltzmann_validity.h"
 #include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/ionisation.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/views/chart_readout.h"
 #include "window/app/number_locale.h"
 #include "window/charts/canvas_read_out.h"

@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "window/views/physics_curves.h"
+#include "window/charts/styled_curve.h"
 
 class QwtPlotCurve;
 class QwtPlotZoomer;

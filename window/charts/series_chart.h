@@ -13,7 +13,7 @@
 #include <QRectF>
 
 #include "simulation/commands/interfaces.h"
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 #include "window/charts/chart_data.h"
 #include "window/charts/chart_look.h"
 

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "simulation/commands/errors.h"  // WithFinalDot, FullMessage
+#include "simulation/base/errors.h"  // WithFinalDot, FullMessage
 #include "simulation/commands/interfaces.h"
 
 class QWidget;

@@ -12,9 +12,9 @@
 #include <QStandardItemModel>
 #include <QVariant>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/text_formats.h"
-#include "simulation/commands/value_rules.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/value_rules.h"
 
 namespace carrier {
 

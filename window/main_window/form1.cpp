@@ -35,7 +35,7 @@
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
 #include "resultfile/result_commands.h"
-#include "simulation/commands/messages.h"
+#include "simulation/base/messages.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
 #include "simulation/commands/value_readout.h"

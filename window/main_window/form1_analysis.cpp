@@ -15,7 +15,7 @@
 #include <QTabWidget>
 
 #include "resultfile/file_reading.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/commands/result_points.h"
 #include "simulation/commands/run_command.h"
 #include "window/app/program_settings.h"

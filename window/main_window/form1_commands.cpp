@@ -20,7 +20,7 @@
 #include <QStatusBar>
 #include "resultfile/material_file.h"
 #include "resultfile/result_commands.h"
-#include "simulation/commands/messages.h"
+#include "simulation/base/messages.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/result_points.h"
 #include "simulation/commands/run_command.h"

@@ -10,8 +10,8 @@
 
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
-#include "simulation/commands/errors.h"
-#include "simulation/commands/messages.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/messages.h"
 #include "window/charts/chart_export.h"
 #include "window/main_window/form1.h"
 

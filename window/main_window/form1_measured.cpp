@@ -11,9 +11,9 @@
 #include <QStatusBar>
 
 #include "resultfile/result_file.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/commands/run_command.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"

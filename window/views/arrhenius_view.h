@@ -15,7 +15,7 @@
 #include "simulation/analysis/boltzmann_validity.h"
 #include "simulation/analysis/energy_levels.h"
 #include "simulation/analysis/ionisation.h"
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 #include "window/charts/series_chart.h"
 
 class QwtPlotCurve;

@@ -12,8 +12,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
 #include "window/app/number_locale.h"
 #include "window/charts/physics_chart.h"
 #include "window/views/physics_curves.h"

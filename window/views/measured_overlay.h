@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 #include "simulation/fit/measured_data.h"
 #include "window/charts/series_chart.h"
 

@@ -5,23 +5,15 @@
 #include <vector>
 
 #include <QPen>
-#include <QString>
 
 #include "simulation/analysis/model_records.h"
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/fit/measured_data.h"
 #include "simulation/state.h"
+#include "window/charts/styled_curve.h"
 
 namespace carrier {
-
-struct StyledCurve {
-  QString title;
-  std::vector<ChartPoint> points;
-  QPen pen;
-  bool reference = false;  // a kept run's: drawn under the current one's
-  bool markers = false;    // measured points: symbols in the pen's colour, no line
-};
 
 // The ionised fractions, or with `neutral` the shares 1 - fraction left neutral.
 std::vector<StyledCurve> IonisationStyledCurves(const SimulationState& s, bool neutral = false);

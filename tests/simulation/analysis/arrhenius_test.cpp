@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/model/material.h"
 
 namespace carrier {

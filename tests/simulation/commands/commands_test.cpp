@@ -6,9 +6,9 @@
 #include "simulation/commands/run_command.h"
 #include "simulation/commands/value_readout.h"
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/messages.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/messages.h"
+#include "simulation/base/text_formats.h"
 #include "tests/fakes.h"
 
 namespace carrier {

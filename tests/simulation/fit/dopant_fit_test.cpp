@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/run_command.h"
+#include "simulation/base/errors.h"
+#include "simulation/model/si_parameters.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/fit/measured_data.h"
 #include "simulation/model/material.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/neutrality_warning.h"
 

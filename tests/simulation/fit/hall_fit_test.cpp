@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/fit/measured_data.h"
 #include "simulation/model/model_choice.h"

@@ -17,7 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
 #include "simulation/commands/value_readout.h"

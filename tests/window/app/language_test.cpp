@@ -29,7 +29,7 @@
 
 #include "resultfile/result_commands.h"
 #include "resultfile/result_file.h"
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 #include "tests/window/window_fakes.h"
 #include "window/app/language.h"
 #include "window/charts/chart_export.h"

@@ -34,7 +34,7 @@
 #include <QtTest>
 
 #include "resultfile/csv_export.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/views/chart_readout.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"

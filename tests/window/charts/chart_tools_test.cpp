@@ -34,7 +34,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/views/chart_readout.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"

@@ -7,7 +7,7 @@
 #include <qwt_plot_curve.h>
 #include <QString>
 
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 
 namespace carrier::testing {
 

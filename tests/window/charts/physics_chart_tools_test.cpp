@@ -20,7 +20,7 @@
 #include <QtTest>
 
 #include "simulation/analysis/ionisation.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 #include "tests/window/charts/curve_samples.h"
 #include "tests/window/shown_form.h"
 #include "tests/window/window_fakes.h"

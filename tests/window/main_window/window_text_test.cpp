@@ -21,8 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "simulation/commands/messages.h"
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/messages.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/views/axis_labels.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"

@@ -22,7 +22,7 @@
 #include <QComboBox>
 #include <QStatusBar>
 #include "simulation/model/material.h"
-#include "simulation/model/units.h"
+#include "simulation/base/units.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/sweep_records.h"
 #include "simulation/transport/record_transport.h"

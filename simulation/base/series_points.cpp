@@ -1,4 +1,4 @@
-#include "simulation/commands/series_points.h"
+#include "simulation/base/series_points.h"
 
 #include <algorithm>
 

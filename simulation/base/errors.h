@@ -7,9 +7,9 @@
 
 #include <utility>
 #include <vector>
-#include "simulation/commands/interfaces.h"
+#include "simulation/base/parameter_field.h"
 
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 
@@ -131,5 +131,18 @@ std::string WithSentenceEnd(const std::string& message);
 // their own.
 std::string OneLineMessage(const std::exception& error);
 std::string PlainMessage(const std::exception& error);
+
+// Runs one field's conversion; an error that ends it names the field (a detail
+// line, and field()).
+template <typename Step>
+void WithFieldNamed(ParameterField field, Step step) {
+  try {
+    step();
+  } catch (CommandError& e) {
+    e.AddDetail(detail_labels::kField, UserText("carrier", FieldName(field)));
+    e.SetField(field);
+    throw;
+  }
+}
 
 }  // namespace carrier

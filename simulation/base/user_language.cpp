@@ -1,10 +1,10 @@
-#include "simulation/commands/user_language.h"
+#include "simulation/base/user_language.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 

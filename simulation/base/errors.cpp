@@ -1,10 +1,9 @@
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "simulation/commands/interfaces.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 
@@ -98,14 +97,6 @@ std::string OneLineMessage(const std::exception& error) {
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';
   return text;
-}
-
-void ReportCommandError(const std::exception& error, UserPrompt& prompt, ErrorDisplay& display) {
-  if (const auto* notice = dynamic_cast<const NoticeError*>(&error)) {
-    prompt.ShowMessage(notice->what(), notice->caption());
-    return;
-  }
-  display.ShowError(FullMessage(error));
 }
 
 }  // namespace carrier

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "simulation/commands/errors.h"
-#include "simulation/commands/user_text.h"
+#include "simulation/base/errors.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 namespace {

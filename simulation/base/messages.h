@@ -2,7 +2,7 @@
 // The program's own texts (UTF-8), shown through UserText("carrier", ...).
 #include <string>
 
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier::messages {
 

@@ -1,4 +1,4 @@
-#include "simulation/commands/user_text.h"
+#include "simulation/base/user_text.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 
 namespace carrier {
 namespace {

@@ -2,7 +2,7 @@
 // Every physical constant and unit factor of the model, once, each named with its
 // unit. The values are the model's own (older than CODATA); results depend on
 // them bit for bit.
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 
 namespace carrier {
 

@@ -1,4 +1,4 @@
-#include "simulation/commands/text_formats.h"
+#include "simulation/base/text_formats.h"
 
 #include <locale.h>
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "simulation/commands/errors.h"
+#include "simulation/base/errors.h"
 
 namespace carrier {
 

@@ -1,4 +1,4 @@
-#include "simulation/commands/value_rules.h"
+#include "simulation/base/value_rules.h"
 
 #include <cmath>
 #include <cstdio>

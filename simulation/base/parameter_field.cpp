@@ -1,0 +1,14 @@
+#include "simulation/base/parameter_field.h"
+
+#include "simulation/base/user_text.h"
+
+namespace carrier {
+
+const char* FieldName(ParameterField field) {
+  const int editNumber = EditNumber(field);
+  static const char* const kNames[12] = {"",    "Ed1", "Ed2", "Ea1", "Ea2", "Nd1",
+                                         "Nd2", "Na1", "Na2", "To",  "Te",  UserTextSource("carrier", "値の読み出し")};
+  return editNumber >= 1 && editNumber <= 11 ? kNames[editNumber] : "";
+}
+
+}  // namespace carrier
