@@ -100,11 +100,7 @@ int Usage(const std::string& line) {
   return kExitUsage;
 }
 
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
-}
+std::string Number(double v) { return FormatPrintfG(v); }
 
 // The values a fit starts from: those given; a fitted one not given from
 // FitStartValue; the others 0, but Ed1 at the window's 39 meV.

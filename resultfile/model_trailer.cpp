@@ -18,14 +18,7 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 
 // The shortest text that reads back as the same double.
-std::string Number(double v) {
-  char text[40];
-  for (int digits = 15; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (std::strtod(text, nullptr) == v) break;
-  }
-  return text;
-}
+std::string Number(double v) { return FormatRoundTrip(v); }
 
 [[noreturn]] void Refuse(const std::string& path, int line, const std::string& cause) {
   ThrowAt<ResultFileError>(Filled(UserText("carrier", "'%1' の計算条件を読み込めませんでした"), {Excerpt(path)}), path,

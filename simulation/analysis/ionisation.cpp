@@ -11,17 +11,15 @@ namespace carrier {
 
 using namespace analysis;
 
-double DonorIonisedFraction(const MaterialConstants& c, double T, double EF, double Ed) {
+namespace {
+
+// The level model's factor of the species at T (see DonorLevelFactor).
+Extended LevelFactor(const MaterialConstants& c, double T, double EF, bool donor, double energyJ) {
   const Extended kT = Extended(c.k) * T;
-  const Extended e = std::exp(((Extended(EF) - BandEdge(c, T)) + Ed) / kT);
-  return static_cast<double>(1 / ((e * c.gD) + 1));
+  return donor ? DonorLevelFactor(c, energyJ, EF, BandEdge(c, T), kT) : AcceptorLevelFactor(c, energyJ, EF, kT);
 }
 
-double AcceptorIonisedFraction(const MaterialConstants& c, double T, double EF, double Ea) {
-  const Extended kT = Extended(c.k) * T;
-  const Extended e = std::exp(((Extended(Ea) + c.Ev) - EF) / kT);
-  return static_cast<double>(1 / ((e * c.gA) + 1));
-}
+}  // namespace
 
 double IonisedFraction(const MaterialConstants& c, double T, double EF, const Species& species) {
   if (const AltermattParameters* a = AltermattFor(species.model)) {
@@ -29,17 +27,13 @@ double IonisedFraction(const MaterialConstants& c, double T, double EF, const Sp
     const Extended occupancy = species.donor ? ElectronOccupancy(c, terms, EF) : HoleOccupancy(c, terms, EF);
     return static_cast<double>(AltermattIonisedFraction(*a, species.energyJ, species.densityCm3, terms.kT, occupancy));
   }
-  return species.donor ? DonorIonisedFraction(c, T, EF, species.energyJ)
-                       : AcceptorIonisedFraction(c, T, EF, species.energyJ);
+  return static_cast<double>(1 / (LevelFactor(c, T, EF, species.donor, species.energyJ) + 1));
 }
 
 double NeutralFraction(const MaterialConstants& c, double T, double EF, const Species& species) {
-  if (AltermattFor(species.model) != nullptr)
-    return static_cast<double>(1 - Extended(IonisedFraction(c, T, EF, species)));
-  const Extended kT = Extended(c.k) * T;
-  const Extended ge = species.donor ? std::exp(((Extended(EF) - BandEdge(c, T)) + species.energyJ) / kT) * c.gD
-                                    : std::exp(((Extended(species.energyJ) + c.Ev) - EF) / kT) * c.gA;
-  return static_cast<double>(ge / (ge + 1));
+  double ionised = 0, neutral = 0;
+  IonisedAndNeutralFractions(c, T, EF, species, ionised, neutral);
+  return neutral;
 }
 
 void IonisedAndNeutralFractions(const MaterialConstants& c, double T, double EF, const Species& species,
@@ -49,9 +43,7 @@ void IonisedAndNeutralFractions(const MaterialConstants& c, double T, double EF,
     neutral = static_cast<double>(1 - Extended(ionised));
     return;
   }
-  const Extended kT = Extended(c.k) * T;
-  const Extended ge = species.donor ? std::exp(((Extended(EF) - BandEdge(c, T)) + species.energyJ) / kT) * c.gD
-                                    : std::exp(((Extended(species.energyJ) + c.Ev) - EF) / kT) * c.gA;
+  const Extended ge = LevelFactor(c, T, EF, species.donor, species.energyJ);
   ionised = static_cast<double>(1 / (ge + 1));
   neutral = static_cast<double>(ge / (ge + 1));
 }

@@ -6,12 +6,9 @@
 
 namespace carrier {
 
-// Fraction of a species that is ionised at (T, EF), EF in J; the level energies
-// in J as the solver takes them (Ed below Ec, Ea above Ev).
-double DonorIonisedFraction(const MaterialConstants& c, double T, double EF, double Ed);
-double AcceptorIonisedFraction(const MaterialConstants& c, double T, double EF, double Ea);
-// The same for any species of the choice: the isolated level with the choice's
-// degeneracy factor, or the doping-dependent model.
+// Fraction of a species that is ionised at (T, EF), EF in J and the level
+// energies in J as the solver takes them (Ed below Ec, Ea above Ev): the isolated
+// level with the choice's degeneracy factor, or the doping-dependent model.
 double IonisedFraction(const MaterialConstants& c, double T, double EF, const analysis::Species& species);
 
 // The share left neutral, 1 - fraction, without the cancellation of that

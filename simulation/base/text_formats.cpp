@@ -103,12 +103,26 @@ std::string FormatFixed1(double value) {
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 1).ptr);
 }
 
-std::string FormatHeaderNumber(double value) {
-  if (value == 0.0) return "0";
-  char buf[64];
-  *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::general, 6).ptr = '\0';
-  return buf;
+std::string FormatPrintfG(double value, int digits, bool upper) {
+  char buf[400];  // room for any double at 17 digits
+  std::string out(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits).ptr);
+  if (upper)
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+  return out;
 }
+
+std::string FormatRoundTrip(double value) {
+  std::string text;
+  for (int digits = 15; digits <= 17; ++digits) {
+    text = FormatPrintfG(value, digits);
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (back == value) break;
+  }
+  return text;
+}
+
+std::string FormatHeaderNumber(double value) { return value == 0.0 ? "0" : FormatPrintfG(value, 6); }
 
 namespace {
 

@@ -21,6 +21,15 @@ std::string FormatInt(int value);
 // One decimal, always with the full stop, as printf's "%.1f" in the C locale.
 std::string FormatFixed1(double value);
 
+// printf's "%.{digits}g" ("39", "1e+16", "1e-05"), or "%.{digits}G" with
+// `upper`, always with the full stop whatever the process locale: for numbers in
+// messages and notes.
+std::string FormatPrintfG(double value, int digits = 6, bool upper = false);
+
+// The shortest of 15, 16 or 17 significant digits ("%.*g") that reads back as the
+// same double, always with the full stop: for numbers kept in files.
+std::string FormatRoundTrip(double value);
+
 // Six significant digits as printf's "%g" ("39", "1e+16", "1e-05"), always with
 // the full stop; zero (of either sign) is "0".
 std::string FormatHeaderNumber(double value);

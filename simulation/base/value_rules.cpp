@@ -3,15 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "simulation/base/text_formats.h"
+
 namespace carrier {
 
 namespace {
 
-std::string Short(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
+std::string Short(double v) { return FormatPrintfG(v); }
 
 }  // namespace
 

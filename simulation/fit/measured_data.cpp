@@ -9,8 +9,8 @@
 
 #include "simulation/base/errors.h"
 #include "simulation/base/text_formats.h"
-#include "simulation/base/user_text.h"
 #include "simulation/base/units.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 
@@ -147,8 +147,7 @@ std::string MeasuredDataSummary(const MeasuredData& data) {
   }
   double lowest = 0, highest = 0;
   data.TemperatureRange(lowest, highest);
-  char range[64];
-  std::snprintf(range, sizeof range, "%g K – %g K", lowest, highest);
+  const std::string range = FormatPrintfG(lowest) + " K – " + FormatPrintfG(highest) + " K";
   std::string text = data.source + ": " + counts + "; " + range + "; " +
                      (data.electrons ? UserText("carrier", "n 型") : UserText("carrier", "p 型"));
   if (!data.extra.empty()) {
@@ -268,11 +267,9 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
     if (!Number(field(kT), T))
       Refuse(source, lineNumber, Filled(UserText("carrier", "T が数ではありません: \"%1\""), {Excerpt(field(kT))}));
     if (!(T >= options.lowestT && T <= options.highestT)) {
-      char lowest[32], highest[32];
-      std::snprintf(lowest, sizeof lowest, "%g", options.lowestT);
-      std::snprintf(highest, sizeof highest, "%g", options.highestT);
       Refuse(source, lineNumber,
-             Filled(UserText("carrier", "T はモデルが扱える %1 K から %2 K の間にしてください"), {lowest, highest}));
+             Filled(UserText("carrier", "T はモデルが扱える %1 K から %2 K の間にしてください"),
+                    {FormatPrintfG(options.lowestT), FormatPrintfG(options.highestT)}));
     }
     // Each quantity of the row; an empty cell (with a header) is one not measured.
     struct Read {

@@ -26,9 +26,7 @@ Extended IonisedAcceptors(const MaterialConstants& c, int species, Extended Ea, 
   if (const AltermattParameters* a = AltermattFor(c.acceptorModel[species])) {
     return AltermattIonisedFraction(*a, Ea, Na * units::kPerM3ToPerCm3, kT, holeOccupancy) * Na;
   }
-  // The level rides on Ev, which only gap narrowing moves from 0 (then + 0 is exact).
-  const Extended e = std::exp(((Ea + c.Ev) - EF) / kT);
-  return (1 / ((e * c.gA) + 1)) * Na;
+  return (1 / (AcceptorLevelFactor(c, Ea, EF, kT) + 1)) * Na;
 }
 
 Extended IonisedDonors(const MaterialConstants& c, int species, Extended Ed, Extended Nd, Extended EF, Extended Ec,
@@ -37,8 +35,7 @@ Extended IonisedDonors(const MaterialConstants& c, int species, Extended Ed, Ext
   if (const AltermattParameters* a = AltermattFor(c.donorModel[species])) {
     return AltermattIonisedFraction(*a, Ed, Nd * units::kPerM3ToPerCm3, kT, electronOccupancy) * Nd;
   }
-  const Extended e = std::exp(((EF - Ec) + Ed) / kT);
-  return (1 / ((e * c.gD) + 1)) * Nd;  // the product last, as the model has it: kept for bit-identity
+  return (1 / (DonorLevelFactor(c, Ed, EF, Ec, kT) + 1)) * Nd;  // the product last, as the model has it
 }
 
 }  // namespace

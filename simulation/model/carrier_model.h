@@ -4,6 +4,8 @@
 // precision; values are rounded to double only where the state stores them, so
 // the records do not depend on compiler or optimisation level. The material
 // reaches the model through MaterialConstants alone.
+#include <cmath>
+
 #include "simulation/base/units.h"
 #include "simulation/state.h"
 
@@ -32,6 +34,19 @@ TemperatureTerms ComputeTemperatureTerms(const MaterialConstants& c, double T);
 // n / Nc and p / Nv: exp(eta) with Boltzmann statistics, F_1/2(eta) with Fermi-Dirac.
 Extended ElectronOccupancy(const MaterialConstants& c, const TemperatureTerms& t, double EF);
 Extended HoleOccupancy(const MaterialConstants& c, const TemperatureTerms& t, double EF);
+
+// The isolated level's factor g exp((EF - E_level) / kT) for a donor (level
+// Ec - Ed) or an acceptor (level Ev + Ea, seen from the holes): the species'
+// ionised fraction is 1 / (factor + 1), its neutral share factor / (factor + 1).
+// The one formula of the level model, for the solver and the analyses alike; the
+// order of the operations is the model's, kept for bit-identity.
+inline Extended DonorLevelFactor(const MaterialConstants& c, Extended Ed, Extended EF, Extended Ec, Extended kT) {
+  return std::exp(((EF - Ec) + Ed) / kT) * c.gD;
+}
+inline Extended AcceptorLevelFactor(const MaterialConstants& c, Extended Ea, Extended EF, Extended kT) {
+  // The level rides on Ev, which only gap narrowing moves from 0 (then + 0 is exact).
+  return std::exp(((Ea + c.Ev) - EF) / kT) * c.gA;
+}
 
 Extended ElectronDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF);
 Extended HoleDensity(const MaterialConstants& c, const TemperatureTerms& t, double EF);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "simulation/base/text_formats.h"
+
 namespace carrier {
 
 namespace {
@@ -102,11 +104,7 @@ std::vector<MaterialDefinition> MakeBuiltIns() {
   return all;
 }
 
-std::string ShortNumber(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
+std::string ShortNumber(double v) { return FormatPrintfG(v); }
 
 bool SameMaterial(const MaterialDefinition& a, const MaterialDefinition& b) {
   return a.name == b.name && a.electronMass == b.electronMass && a.conductionMinima == b.conductionMinima &&

@@ -1,4 +1,5 @@
 #include "simulation/model/mott_warning.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/base/user_text.h"
 
 #include <cmath>
@@ -9,11 +10,7 @@ namespace carrier {
 
 namespace {
 
-std::string Density(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3G", v);
-  return text;
-}
+std::string Density(double v) { return FormatPrintfG(v, 3, true); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/base/user_text.h"
 #include "simulation/model/fermi_dirac.h"
 
@@ -252,9 +253,7 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
   // refused rather than solved into a Fermi level below the valence band.
   if (!(terms.Ec > c.Ev)) {
     CommandError e(UserText("carrier", "この温度ではバンドギャップが閉じています。"));
-    char at[48];
-    std::snprintf(at, sizeof at, "%.6g K", T);
-    e.AddDetail("T", at);
+    e.AddDetail("T", FormatPrintfG(T) + " K");
     e.AddDetail(detail_labels::kCause,
                 UserText("carrier", "Eg(T) が 0 以下です: 温度を下げるか材料を見直してください"));
     throw e;

@@ -4,9 +4,10 @@
 #include <memory>
 
 #include "simulation/base/errors.h"
-#include "simulation/model/si_parameters.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/model/gap_narrowing.h"
 #include "simulation/model/material.h"
+#include "simulation/model/si_parameters.h"
 #include "simulation/solver/fermi_solver.h"
 
 namespace carrier {
@@ -54,9 +55,7 @@ ResultRecord PointSolver::Solve(double T, UnmetBalance* unmet) {
     guess_ = w_.EF;
     return r;
   } catch (CommandError& error) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.17g K", T);
-    error.AddDetail("T", text);
+    error.AddDetail("T", FormatPrintfG(T, 17) + " K");
     throw;
   }
 }

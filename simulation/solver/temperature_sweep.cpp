@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/base/user_text.h"
 #include "simulation/solver/fermi_solver.h"
 
@@ -23,11 +24,7 @@ namespace {
 
 constexpr unsigned kMaxHelperThreads = 15;
 
-std::string FormatStep(double step) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", step);
-  return text;
-}
+std::string FormatStep(double step) { return FormatPrintfG(step); }
 
 double NextTemperature(double T, double step) { return StoreDouble(Extended(T) + step); }
 
