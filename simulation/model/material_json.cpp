@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "simulation/base/checked_json.h"
 #include "simulation/base/errors.h"
 #include "simulation/base/user_text.h"
 
@@ -89,65 +89,40 @@ double Value(const MaterialDefinition& m, const TransportField& f) {
   return f.carrier == nullptr ? m.relativePermittivity : m.*f.carrier.*f.member;
 }
 
-// The line of the text on which `key` first appears, for the message; 1 when unknown.
-int LineOfKey(const std::string& text, const std::string& key) {
-  const std::size_t at = text.find("\"" + key + "\"");
-  if (at == std::string::npos) return 1;
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
-
 [[noreturn]] void Refuse(const std::string& source, int line, const std::string& cause) {
   ThrowAt(UserText("carrier", kRefused), source, line, cause);
 }
 
+// A material file's refusals name the file and the line of the key (the object is flat).
+class MaterialRefusal : public JsonRefusal {
+ public:
+  MaterialRefusal(const std::string& text, const std::string& source) : text_(text), source_(source) {}
+  [[noreturn]] void AtLine(int line, const std::string& cause) const override { Refuse(source_, line, cause); }
+  [[noreturn]] void AtKey(const std::string& key, const std::string& cause) const override {
+    Refuse(source_, key.empty() ? 1 : LineOfKey(text_, key), cause);
+  }
+
+ private:
+  const std::string& text_;
+  const std::string& source_;
+};
+
 // The value of `key`, a number meeting `valid`; refused at the key's line otherwise.
-double CheckedNumber(const nlohmann::json& j, const std::string& text, const std::string& source, const char* key,
-                     bool (*valid)(double), const char* rule) {
-  const nlohmann::json& v = j[key];
-  const int line = LineOfKey(text, key);
-  if (!v.is_number()) Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" が数ではありません"), {key}));
-  const double value = v.get<double>();
+double CheckedNumber(const JsonNode& root, const char* key, bool (*valid)(double), const char* rule) {
+  const JsonNode v = root[key];
+  if (!v.Raw().is_number()) v.Refuse(Filled(UserText("carrier", "欄 \"%1\" が数ではありません"), {key}));
+  const double value = v.Number();
   if (!std::isfinite(value) || !valid(value))
-    Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" は%2にしてください"), {key, UserText("carrier", rule)}));
+    v.Refuse(Filled(UserText("carrier", "欄 \"%1\" は%2にしてください"), {key, UserText("carrier", rule)}));
   return value;
 }
 
 }  // namespace
 
 MaterialDefinition ParseMaterialJson(const std::string& text, const std::string& source) {
-  nlohmann::json j;
-  // JSON leaves a repeated key to the reader; taking the last value silently
-  // would hide a typing slip, so a repeat is refused.
-  std::vector<std::set<std::string>> keys;
-  std::string repeated;
-  const auto track = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    if (event == nlohmann::json::parse_event_t::object_start) keys.emplace_back();
-    if (event == nlohmann::json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-    if (event == nlohmann::json::parse_event_t::key && !keys.empty() && repeated.empty() &&
-        !keys.back().insert(parsed.get<std::string>()).second)
-      repeated = parsed.get<std::string>();
-    return true;
-  };
-  try {
-    j = nlohmann::json::parse(text, track);
-  } catch (const nlohmann::json::parse_error& e) {
-    const std::size_t end = std::min<std::size_t>(e.byte, text.size());
-    const int line =
-        1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-    Refuse(source, line, Filled(UserText("carrier", "JSON として読めません (%1 バイト目)"), {std::to_string(e.byte)}));
-  } catch (const nlohmann::json::exception&) {
-    // A number beyond a double, and the like: nlohmann names no place for it.
-    Refuse(source, 1, UserText("carrier", "JSON の値を読めません (double で表せない数など)"));
-  }
-  if (!repeated.empty()) {
-    const std::string quoted = "\"" + repeated + "\"";
-    const std::size_t second = text.find(quoted, text.find(quoted) + 1);
-    const int line =
-        second == std::string::npos
-            ? LineOfKey(text, repeated)
-            : 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(second), '\n'));
-    Refuse(source, line, Filled(UserText("carrier", "欄 \"%1\" が二度あります"), {Excerpt(repeated)}));
-  }
+  const MaterialRefusal refusal(text, source);
+  const CheckedJsonValue j = ParseCheckedJson(text, refusal);
+  const JsonNode root(j, "", refusal);
   if (!j.is_object()) Refuse(source, 1, UserText("carrier", "JSON のオブジェクト { ... } ではありません"));
   MaterialDefinition m;
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -161,7 +136,7 @@ MaterialDefinition ParseMaterialJson(const std::string& text, const std::string&
       Refuse(source, LineOfKey(text, key), Filled(UserText("carrier", "知らない欄 \"%1\" があります"), {Excerpt(key)}));
   }
   if (!j.contains("name")) Refuse(source, 1, UserText("carrier", "欄 \"name\" がありません"));
-  const nlohmann::json& name = j["name"];
+  const CheckedJsonValue& name = j["name"];
   if (!name.is_string())
     Refuse(source, LineOfKey(text, "name"), UserText("carrier", "欄 \"name\" が文字列ではありません"));
   m.name = name.get<std::string>();
@@ -179,10 +154,10 @@ MaterialDefinition ParseMaterialJson(const std::string& text, const std::string&
       if (f.required) Refuse(source, 1, Filled(UserText("carrier", "欄 \"%1\" がありません"), {f.key}));
       continue;
     }
-    m.*f.member = CheckedNumber(j, text, source, f.key, f.valid, f.rule);
+    m.*f.member = CheckedNumber(root, f.key, f.valid, f.rule);
   }
   for (const TransportField& f : kTransportFields) {
-    if (j.contains(f.key)) Slot(m, f) = CheckedNumber(j, text, source, f.key, f.valid, f.rule);
+    if (j.contains(f.key)) Slot(m, f) = CheckedNumber(root, f.key, f.valid, f.rule);
   }
   // The gap must stay open over every temperature measured data may have (2000 K).
   const double T = 2000;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -376,6 +377,12 @@ TEST(AnalysisFile, RefusesWhatIsNotAnAnalysisNamingWhereAndWhy) {
        {"項目: hall_factor", "0.01 から 100"}},
       {Replaced(good, "\"name\": \"Ed1\"", "\"name\": \"Ed9\""), {"項目: fit.result.parameters[0].name", "Ed9"}},
       {Replaced(good, "\"origin\": \"file\"", "\"origin\": \"disk\""), {"項目: comparisons[0].origin", "\"run\""}},
+      // A second "results" would silently drop the run the first one holds.
+      {Replaced(good, "\"comparisons\":", "\"results\": null,\n\t\"comparisons\":"),
+       {"\"results\" が二度あります",
+        "行: " + std::to_string(
+                     1 + std::count(good.begin(),
+                                    good.begin() + static_cast<std::ptrdiff_t>(good.find("\"comparisons\":")), '\n'))}},
   };
   for (const Case& c : cases) {
     const std::string message = Refusal(c.text);

@@ -1,0 +1,118 @@
+#include "simulation/base/checked_json.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
+
+namespace carrier {
+
+int LineAtByte(const std::string& text, std::size_t byte) {
+  const std::size_t end = std::min(byte, text.size());
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+
+int LineOfKey(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find("\"" + key + "\"");
+  return at == std::string::npos ? 1 : LineAtByte(text, at);
+}
+
+CheckedJsonValue ParseCheckedJson(const std::string& text, const JsonRefusal& refusal) {
+  std::vector<std::set<std::string>> keys;
+  std::string repeated;
+  const auto track = [&](int, CheckedJsonValue::parse_event_t event, CheckedJsonValue& parsed) {
+    if (event == CheckedJsonValue::parse_event_t::object_start) keys.emplace_back();
+    if (event == CheckedJsonValue::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+    if (event == CheckedJsonValue::parse_event_t::key && !keys.empty() && repeated.empty() &&
+        !keys.back().insert(parsed.get<std::string>()).second)
+      repeated = parsed.get<std::string>();
+    return true;
+  };
+  CheckedJsonValue j;
+  try {
+    j = CheckedJsonValue::parse(text, track);
+  } catch (const CheckedJsonValue::parse_error& e) {
+    refusal.AtLine(LineAtByte(text, e.byte),
+                   Filled(UserText("carrier", "JSON として読めません (%1 バイト目)"), {std::to_string(e.byte)}));
+  } catch (const CheckedJsonValue::exception&) {
+    // A number beyond a double, and the like: the parser names no place for it.
+    refusal.AtLine(1, UserText("carrier", "JSON の値を読めません (double で表せない数など)"));
+  }
+  if (!repeated.empty()) {
+    const std::string quoted = "\"" + repeated + "\"";
+    const std::size_t second = text.find(quoted, text.find(quoted) + 1);
+    refusal.AtLine(second == std::string::npos ? LineOfKey(text, repeated) : LineAtByte(text, second),
+                   Filled(UserText("carrier", "欄 \"%1\" が二度あります"), {Excerpt(repeated)}));
+  }
+  return j;
+}
+
+JsonNode JsonNode::operator[](const char* key) const {
+  if (!j_.is_object()) Refuse(UserText("carrier", "オブジェクト { ... } ではありません"));
+  const auto it = j_.find(key);
+  const std::string where = key_.empty() ? std::string(key) : key_ + "." + key;
+  if (it == j_.end()) JsonNode(j_, where, refusal_).Refuse(UserText("carrier", "この項目がありません"));
+  return JsonNode(*it, where, refusal_);
+}
+
+JsonNode JsonNode::operator[](std::size_t i) const {
+  return JsonNode(j_.at(i), key_ + "[" + std::to_string(i) + "]", refusal_);
+}
+
+std::size_t JsonNode::ArraySize(std::size_t most) const {
+  if (!j_.is_array()) Refuse(UserText("carrier", "配列 [ ... ] ではありません"));
+  if (j_.size() > most) Refuse(Filled(UserText("carrier", "要素が多すぎます (%1 個まで)"), {std::to_string(most)}));
+  return j_.size();
+}
+
+std::size_t JsonNode::ArraySize(std::size_t least, std::size_t most) const {
+  const std::size_t n = ArraySize(most);
+  if (n < least) Refuse(Filled(UserText("carrier", "要素は %1 個必要です"), {std::to_string(least)}));
+  return n;
+}
+
+double JsonNode::Number() const {
+  if (j_.is_null()) return std::numeric_limits<double>::quiet_NaN();
+  if (j_.is_string()) {
+    if (j_.get<std::string>() == "inf") return std::numeric_limits<double>::infinity();
+    if (j_.get<std::string>() == "-inf") return -std::numeric_limits<double>::infinity();
+  }
+  if (!j_.is_number()) Refuse(UserText("carrier", "数ではありません"));
+  return j_.get<double>();
+}
+
+double JsonNode::Number(double lowest, double highest) const {
+  const double v = Number();
+  if (!(v >= lowest && v <= highest))
+    Refuse(Filled(UserText("carrier", "%1 から %2 の数にしてください"),
+                  {FormatGeneral(lowest, '.'), FormatGeneral(highest, '.')}));
+  return v;
+}
+
+long long JsonNode::Integer(long long lowest, long long highest) const {
+  if (!j_.is_number_integer()) Refuse(UserText("carrier", "整数ではありません"));
+  const long long v = j_.get<long long>();
+  if (v < lowest || v > highest)
+    Refuse(Filled(UserText("carrier", "%1 から %2 の整数にしてください"),
+                  {std::to_string(lowest), std::to_string(highest)}));
+  return v;
+}
+
+bool JsonNode::Bool() const {
+  if (!j_.is_boolean()) Refuse(UserText("carrier", "true か false ではありません"));
+  return j_.get<bool>();
+}
+
+std::string JsonNode::Text(std::size_t most) const {
+  if (!j_.is_string()) Refuse(UserText("carrier", "文字列ではありません"));
+  const std::string& s = j_.get_ref<const std::string&>();
+  if (s.size() > most)
+    Refuse(Filled(UserText("carrier", "文字列が長すぎます (%1 バイトまで)"), {std::to_string(most)}));
+  return s;
+}
+
+}  // namespace carrier
