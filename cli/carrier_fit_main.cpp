@@ -12,8 +12,8 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
+#include "cli/carrier_fit_report.h"
 #include "cli/model_choice_options.h"
 #include "resultfile/result_file.h"
 #include "simulation/base/errors.h"
@@ -100,7 +100,12 @@ int Usage(const std::string& line) {
   return kExitUsage;
 }
 
-std::string Number(double v) { return FormatPrintfG(v); }
+// The status, once standard output has taken everything written to it.
+int FinishOutput(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "carrier-fit: cannot write to standard output: %s\n", std::strerror(errno));
+  return kExitOutput;
+}
 
 // The values a fit starts from: those given; a fitted one not given from
 // FitStartValue; the others 0, but Ed1 at the window's 39 meV.
@@ -113,215 +118,157 @@ EnteredParameters StartValues(const double (&given)[kAllFitParameterCount], cons
   return EnteredParameters{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 0, 0};
 }
 
-// muL_n .. r_p as the fitted choice holds them.
-double TransportValue(const ModelChoice& c, int i) {
-  const CarrierTransportParameters& t = i % 2 == 0 ? c.material.electronTransport : c.material.holeTransport;
-  if (i < 10) return t.latticeMobility300;
-  if (i < 12) return t.latticeExponent;
-  return i == 12 ? c.hallFactorN : c.hallFactorP;
-}
-
-int Main(int argc, char** argv) {
-  UseLanguage(LanguageOfEnvironment());
-  CLI::App app("carrier-fit");
-  app.set_help_flag();
-  app.allow_extras();
+// The options as typed.
+struct FitOptions {
   bool help = false, version = false, json = false, holes = false;
   std::string data, fit, use, material, statistics, gD, gA, hallFactor, gapNarrowing, mobility;
   std::string values[kAllFitParameterCount];
-  app.add_flag("--help,-h", help);
-  app.add_flag("--version", version);
-  app.add_flag("--json", json);
-  app.add_flag("--holes", holes);
-  app.add_option("data", data);
-  app.add_option("--fit", fit);
-  app.add_option("--use", use);
-  app.add_option("--mobility", mobility);
-  app.add_option("--material", material);
-  app.add_option("--statistics", statistics);
-  app.add_option("--gD", gD);
-  app.add_option("--gA", gA);
-  app.add_option("--gap-narrowing", gapNarrowing);
-  app.add_option("--hall-factor", hallFactor);
+};
+
+void DeclareOptions(CLI::App& app, FitOptions& o) {
+  app.set_help_flag();
+  app.allow_extras();
+  app.add_flag("--help,-h", o.help);
+  app.add_flag("--version", o.version);
+  app.add_flag("--json", o.json);
+  app.add_flag("--holes", o.holes);
+  app.add_option("data", o.data);
+  app.add_option("--fit", o.fit);
+  app.add_option("--use", o.use);
+  app.add_option("--mobility", o.mobility);
+  app.add_option("--material", o.material);
+  app.add_option("--statistics", o.statistics);
+  app.add_option("--gD", o.gD);
+  app.add_option("--gA", o.gA);
+  app.add_option("--gap-narrowing", o.gapNarrowing);
+  app.add_option("--hall-factor", o.hallFactor);
   // r_n and r_p come from --hall-factor.
   for (int i = 0; i < kAllFitParameterCount - 2; ++i)
-    app.add_option(std::string("--") + FitParameterName(i), values[i]);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return Usage(std::string(e.what()) + " (see --help)");
-  }
-  if (help || version) {
-    std::fputs(help ? kHelp : "carrier-fit " CARRIERSIM_VERSION "\n", stdout);
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fprintf(stderr, "carrier-fit: cannot write to standard output: %s\n", std::strerror(errno));
-    return kExitOutput;
-  }
-  if (!app.remaining().empty()) return Usage("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
-  if (data.empty()) return Usage("no data file given (see --help)");
+    app.add_option(std::string("--") + FitParameterName(i), o.values[i]);
+}
 
-  FitRequest request;
-  if (!fit.empty()) {
-    std::string rest = fit + ",";
-    for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
-      const int index = FitParameterIndex(rest.substr(0, comma));
-      if (index < 0)
-        return Usage("--fit '" + Excerpt(fit) +
-                     "': not a list of Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2 muL_n muL_p beta_n beta_p r_n r_p");
-      request.fitted.push_back(index);
-    }
+// Each item of a comma-separated list through `read`; false at the first it refuses.
+template <typename Read>
+bool ForEachListItem(const std::string& list, Read read) {
+  std::string rest = list + ",";
+  for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1))
+    if (!read(rest.substr(0, comma))) return false;
+  return true;
+}
+
+// --fit and --use into the request; false with the problem.
+bool ReadLists(const FitOptions& o, FitRequest& request, std::string& problem) {
+  if (!o.fit.empty() && !ForEachListItem(o.fit, [&](const std::string& name) {
+        const int index = FitParameterIndex(name);
+        if (index >= 0) request.fitted.push_back(index);
+        return index >= 0;
+      })) {
+    problem = "--fit '" + Excerpt(o.fit) +
+              "': not a list of Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2 muL_n muL_p beta_n beta_p r_n r_p";
+    return false;
   }
-  if (!use.empty()) {
-    std::string rest = use + ",";
-    for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
-      MeasuredQuantity q;
-      if (!ParseMeasuredQuantity(rest.substr(0, comma), q))
-        return Usage("--use '" + Excerpt(use) + "': not a list of n, p, RH, rho, mu");
-      request.quantities.push_back(q);
-    }
+  if (!o.use.empty() && !ForEachListItem(o.use, [&](const std::string& name) {
+        MeasuredQuantity q;
+        const bool known = ParseMeasuredQuantity(name, q);
+        if (known) request.quantities.push_back(q);
+        return known;
+      })) {
+    problem = "--use '" + Excerpt(o.use) + "': not a list of n, p, RH, rho, mu";
+    return false;
   }
-  double given[kAllFitParameterCount];
+  return true;
+}
+
+// The values given one by one (NaN where none), each within its rule.
+bool ReadGivenValues(const FitOptions& o, double (&given)[kAllFitParameterCount], std::string& problem) {
   for (int i = 0; i < kAllFitParameterCount; ++i) {
     given[i] = std::nan("");
-    if (values[i].empty()) continue;
+    if (o.values[i].empty()) continue;
     const ValueKind kind = i < 4    ? ValueKind::kEnergyMeV
                            : i < 8  ? ValueKind::kDensityCm3
                            : i < 10 ? ValueKind::kMobility
                                     : ValueKind::kExponent;
-    std::string wrong;
     const std::string option = std::string("--") + FitParameterName(i);
-    if (!RuledValue(option.c_str(), values[i], kind, given[i], wrong)) return Usage(wrong);
+    if (!RuledValue(option.c_str(), o.values[i], kind, given[i], problem)) return false;
   }
-  std::string problem;
-  if (!ReadModelChoice(ModelChoiceTexts{material, statistics, gD, gA, "", "", gapNarrowing, mobility, hallFactor},
-                       request.choice, problem))
-    return Usage(problem);
+  return true;
+}
+
+// The model's choice, with the lattice mobilities given; the factor of a density read from RH.
+bool ReadChoice(const FitOptions& o, const double (&given)[kAllFitParameterCount], FitRequest& request,
+                MeasuredDataOptions& options, std::string& problem) {
+  if (!ReadModelChoice(
+          ModelChoiceTexts{o.material, o.statistics, o.gD, o.gA, "", "", o.gapNarrowing, o.mobility, o.hallFactor},
+          request.choice, problem))
+    return false;
   for (int i = kFitParameterCount; i < kAllFitParameterCount - 2; ++i) {
     if (std::isnan(given[i])) continue;
     CarrierTransportParameters& t =
         i % 2 == 0 ? request.choice.material.electronTransport : request.choice.material.holeTransport;
     (i < 10 ? t.latticeMobility300 : t.latticeExponent) = given[i];
   }
-  MeasuredDataOptions options;
-  options.headerlessIsHoles = holes;
+  options.headerlessIsHoles = o.holes;
   // A density read from RH takes the electrons' factor where RH < 0; one factor is the usual case.
-  if (!hallFactor.empty() && !request.choice.hallFactorByMechanism) options.hallFactor = request.choice.hallFactorN;
+  if (!o.hallFactor.empty() && !request.choice.hallFactorByMechanism) options.hallFactor = request.choice.hallFactorN;
+  return true;
+}
 
-  FitResult result;
-  bool electrons = true;
-  std::string summary;
-  std::vector<std::string> unused;
+// Reads the data, fills the request's defaults and fits.
+FitReport RunFit(const FitOptions& o, FitRequest request, const MeasuredDataOptions& options,
+                 const double (&given)[kAllFitParameterCount]) {
+  FitReport report;
+  const MeasuredData measured = ParseMeasuredData(
+      ReadSmallFile(o.data, UserText("carrier", "測定データを開けませんでした。"), kMaxDataBytes), o.data, options);
+  report.electrons = measured.electrons;
+  report.summary = MeasuredDataSummary(measured);
+  for (const ExtraColumn& e : measured.extra) report.unused.push_back(e.name);
+  if (request.quantities.empty()) request.quantities = DefaultFitQuantities(measured);
+  if (request.fitted.empty()) request.fitted = DefaultFitParameters(measured.electrons, request.quantities);
+  request.start = StartValues(given, request.fitted);
+  report.result = FitDopants(measured, request);
+  report.request = std::move(request);
+  report.hallFactor = options.hallFactor;
+  return report;
+}
+
+int Main(int argc, char** argv) {
+  UseLanguage(LanguageOfEnvironment());
+  CLI::App app("carrier-fit");
+  FitOptions o;
+  DeclareOptions(app, o);
   try {
-    const MeasuredData measured = ParseMeasuredData(
-        ReadSmallFile(data, UserText("carrier", "測定データを開けませんでした。"), kMaxDataBytes), data, options);
-    electrons = measured.electrons;
-    summary = MeasuredDataSummary(measured);
-    for (const ExtraColumn& e : measured.extra) unused.push_back(e.name);
-    if (request.quantities.empty()) request.quantities = DefaultFitQuantities(measured);
-    if (request.fitted.empty()) request.fitted = DefaultFitParameters(electrons, request.quantities);
-    request.start = StartValues(given, request.fitted);
-    result = FitDopants(measured, request);
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return Usage(std::string(e.what()) + " (see --help)");
+  }
+  if (o.help || o.version) {
+    std::fputs(o.help ? kHelp : "carrier-fit " CARRIERSIM_VERSION "\n", stdout);
+    return FinishOutput(0);
+  }
+  if (!app.remaining().empty()) return Usage("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
+  if (o.data.empty()) return Usage("no data file given (see --help)");
+
+  FitRequest request;
+  MeasuredDataOptions options;
+  double given[kAllFitParameterCount];
+  std::string problem;
+  if (!ReadLists(o, request, problem) || !ReadGivenValues(o, given, problem) ||
+      !ReadChoice(o, given, request, options, problem))
+    return Usage(problem);
+  FitReport report;
+  try {
+    report = RunFit(o, std::move(request), options, given);
   } catch (const CommandError& e) {
     return Usage(OneLineMessage(e));
   }
-  const double values8[kFitParameterCount] = {result.values.Ed1, result.values.Ed2, result.values.Ea1,
-                                              result.values.Ea2, result.values.Nd1, result.values.Nd2,
-                                              result.values.Na1, result.values.Na2};
-  const bool transport = result.choice.TransportOn();
-  auto fixed = [&](int i) {
-    for (int f : request.fitted)
-      if (f == i) return false;
-    return true;
-  };
+  const FitResult& result = report.result;
   if (result.PoorFit()) std::fprintf(stderr, "carrier-fit: warning: %s\n", result.goodnessNote.c_str());
-  std::fputs(UnmetBalanceTextEnglish(result.unmetBalance, request.choice.IsDefault()).c_str(), stderr);
-
-  if (json) {
-    nlohmann::json out;
-    out["converged"] = result.converged;
-    out["chi2_reduced"] = result.chi2Reduced;
-    out["goodness_of_fit"] = result.uncertaintiesGiven ? nlohmann::json(result.goodness) : nlohmann::json(nullptr);
-    out["goodness_note"] = result.goodnessNote;
-    out["model_note"] = result.modelNote;
-    out["iterations"] = result.iterations;
-    out["data"] = electrons ? "n" : "p";
-    out["quantities"] = nlohmann::json::array();
-    for (MeasuredQuantity q : request.quantities) out["quantities"].push_back(MeasuredQuantityName(q, electrons));
-    out["mobility"] = MobilityModelName(result.choice.mobility);
-    out["unused_columns"] = unused;
-    out["material"] = request.choice.material.name;
-    out["statistics"] = StatisticsName(request.choice.statistics);
-    out["gD"] = request.choice.DonorDegeneracy();
-    out["gA"] = request.choice.AcceptorDegeneracy();
-    out["gap_narrowing"] = GapNarrowingName(request.choice.gapNarrowing);
-    out["hall_factor"] = options.hallFactor;
-    out["fixed"] = nlohmann::json::object();
-    for (int i = 0; i < kFitParameterCount; ++i)
-      if (fixed(i)) out["fixed"][FitParameterName(i)] = values8[i];
-    if (transport)
-      for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
-        if (fixed(i)) out["fixed"][FitParameterName(i)] = TransportValue(result.choice, i);
-    out["parameters"] = nlohmann::json::object();
-    for (const FittedValue& v : result.parameters) {
-      nlohmann::json p;
-      p["value"] = v.value;
-      p["stderr"] = v.determined ? nlohmann::json(v.standardError) : nlohmann::json(nullptr);
-      p["determined"] = v.determined;
-      p["at_bound"] = v.atBound;
-      if (!v.determined) p["note"] = v.note;
-      out["parameters"][FitParameterName(v.index)] = p;
-    }
-    nlohmann::json rows = nlohmann::json::array();
-    for (const auto& row : result.correlation) {
-      nlohmann::json r = nlohmann::json::array();
-      for (double c : row) r.push_back(std::isfinite(c) ? nlohmann::json(c) : nlohmann::json(nullptr));
-      rows.push_back(r);
-    }
-    out["correlation"] = rows;
-    std::printf("%s\n", out.dump(2).c_str());
-  } else {
-    std::printf("%-6s %14s %14s\n", "", "value", "std. error");
-    for (const FittedValue& v : result.parameters) {
-      const char* unit = FitParameterUnit(v.index);
-      if (v.determined)
-        std::printf("%-6s %14s %14s %s\n", FitParameterName(v.index), Number(v.value).c_str(),
-                    Number(v.standardError).c_str(), unit);
-      else
-        std::printf("%-6s %14s %14s %s  %s\n", FitParameterName(v.index), Number(v.value).c_str(), "-", unit,
-                    v.note.c_str());
-    }
-    std::printf("\ncorrelation:\n");
-    for (const auto& row : result.correlation) {
-      for (double c : row) std::printf(" %8s", std::isfinite(c) ? Number(c).c_str() : "-");
-      std::printf("\n");
-    }
-    std::printf("\nfixed:");
-    for (int i = 0; i < kFitParameterCount; ++i)
-      if (fixed(i)) std::printf(" %s %s %s;", FitParameterName(i), Number(values8[i]).c_str(), i < 4 ? "meV" : "cm^-3");
-    if (transport)
-      for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
-        if (fixed(i))
-          std::printf(" %s %s %s;", FitParameterName(i), Number(TransportValue(result.choice, i)).c_str(),
-                      FitParameterUnit(i));
-    std::string used;
-    for (MeasuredQuantity q : request.quantities)
-      used += std::string(used.empty() ? "" : ",") + MeasuredQuantityName(q, electrons);
-    std::printf("\n%s-type data, fitted %s; material %s, statistics %s, gD %s, gA %s, Hall factor %s",
-                electrons ? "n" : "p", used.c_str(), request.choice.material.name.c_str(),
-                StatisticsName(request.choice.statistics), Number(request.choice.DonorDegeneracy()).c_str(),
-                Number(request.choice.AcceptorDegeneracy()).c_str(), Number(options.hallFactor).c_str());
-    if (transport) std::printf(", mobility %s", MobilityModelName(result.choice.mobility));
-    std::printf("\n");
-    std::printf("%s\n", summary.c_str());
-    std::printf("\nreduced chi-square %s, %d iterations, %s\n", Number(result.chi2Reduced).c_str(), result.iterations,
-                result.converged ? "converged" : "NOT converged");
-    if (result.uncertaintiesGiven) std::printf("goodness of fit %s\n", Number(result.goodness).c_str());
-    if (!result.goodnessNote.empty()) std::printf("%s\n", result.goodnessNote.c_str());
-  }
-  const int status = result.converged && result.AllDetermined() ? 0 : kExitNotDetermined;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  std::fprintf(stderr, "carrier-fit: cannot write to standard output: %s\n", std::strerror(errno));
-  return kExitOutput;
+  std::fputs(UnmetBalanceTextEnglish(result.unmetBalance, report.request.choice.IsDefault()).c_str(), stderr);
+  if (o.json)
+    PrintFitJson(report);
+  else
+    PrintFitTable(report);
+  return FinishOutput(result.converged && result.AllDetermined() ? 0 : kExitNotDetermined);
 }
 
 }  // namespace
