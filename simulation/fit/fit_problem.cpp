@@ -1,0 +1,203 @@
+#include "simulation/fit/fit_problem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "simulation/base/errors.h"
+#include "simulation/model/material.h"
+#include "simulation/model/si_parameters.h"
+#include "simulation/solver/fermi_solver.h"
+#include "simulation/transport/record_transport.h"
+
+namespace carrier::fit_problem {
+
+namespace {
+
+constexpr double kSmallestModelValue = 1e-300;
+constexpr double kJacobianStep = 1e-5;  // in the transformed variables
+// s of the RH residual without sigma, as a share of the median measured |RH|: a
+// point near the sign change is taken to be uncertain by about that much, as a
+// Hall voltage's noise floor makes it, while the points well away from zero weigh
+// as on a logarithmic scale.
+constexpr double kHallScaleShare = 0.05;
+
+}  // namespace
+
+Range RangeOf(int i) {
+  if (i < 4) return {500, 500, false, "meV", "0 meV", "1000 meV"};
+  if (i < 8) return {15, 7, true, "cm^-3", "1E8 cm^-3", "1E22 cm^-3"};
+  if (i < 10) return {3, 3, true, "cm^2/Vs", "1 cm^2/Vs", "1E6 cm^2/Vs"};
+  if (i < 12) return {2.5, 2.5, false, "", "0", "5"};
+  return {1.5, 1, false, "", "0.5", "2.5"};
+}
+
+double FromFree(int i, double u) {
+  const Range r = RangeOf(i);
+  const double v = r.centre + r.half * std::tanh(u);
+  return r.logarithmic ? std::pow(10.0, v) : v;
+}
+double ToFree(int i, double v) {
+  const Range r = RangeOf(i);
+  return std::atanh(((r.logarithmic ? std::log10(v) : v) - r.centre) / r.half);
+}
+bool Inside(int i, double v) {
+  const Range r = RangeOf(i);
+  const double x = r.logarithmic ? (v > 0 ? std::log10(v) : -1e300) : v;
+  return x > r.centre - r.half && x < r.centre + r.half;
+}
+double Slope(int i, double u) {
+  const Range r = RangeOf(i);
+  const double sech2 = 1 - std::tanh(u) * std::tanh(u);
+  return r.logarithmic ? FromFree(i, u) * std::log(10.0) * r.half * sech2 : r.half * sech2;
+}
+
+double* Slot(Values& v, int i) {
+  EnteredParameters& e = v.entered;
+  MaterialDefinition& m = v.choice.material;
+  double* const slots[kAllFitParameterCount] = {&e.Ed1,
+                                                &e.Ed2,
+                                                &e.Ea1,
+                                                &e.Ea2,
+                                                &e.Nd1,
+                                                &e.Nd2,
+                                                &e.Na1,
+                                                &e.Na2,
+                                                &m.electronTransport.latticeMobility300,
+                                                &m.holeTransport.latticeMobility300,
+                                                &m.electronTransport.latticeExponent,
+                                                &m.holeTransport.latticeExponent,
+                                                &v.choice.hallFactorN,
+                                                &v.choice.hallFactorP};
+  return slots[i];
+}
+double Get(const Values& v, int i) { return *Slot(const_cast<Values&>(v), i); }
+
+bool SameDopants(const EnteredParameters& a, const EnteredParameters& b) {
+  return a.Ed1 == b.Ed1 && a.Ed2 == b.Ed2 && a.Ea1 == b.Ea1 && a.Ea2 == b.Ea2 && a.Nd1 == b.Nd1 && a.Nd2 == b.Nd2 &&
+         a.Na1 == b.Na1 && a.Na2 == b.Na2;
+}
+
+Values ValuesAt(const Problem& p, const gsl_vector* x) {
+  Values v{p.request->start, p.choice};
+  for (std::size_t k = 0; k < p.request->fitted.size(); ++k) {
+    const int i = p.request->fitted[k];
+    *Slot(v, i) = FromFree(i, gsl_vector_get(x, k));
+  }
+  return v;
+}
+
+void Solve(Problem& p, const Values& v) {
+  if (p.cached && SameDopants(p.cachedDopants, v.entered)) return;
+  const SIParameters si = ToSIParameters(v.entered, v.choice);
+  // The gap narrowing follows the densities being fitted.
+  MaterialConstants constants = ChosenConstants(v.choice, v.entered);
+  SolverWorkingValues w;
+  double guess = std::numeric_limits<double>::quiet_NaN();
+  p.solved.assign(p.temperatures.size(), Solved());
+  for (std::size_t i = 0; i < p.temperatures.size(); ++i) {
+    try {
+      const ResultRecord r = SolveFermiLevel(si, constants, w, p.temperatures[i], guess);
+      p.solved[i] = {true, w.balanceUnmet, w.EF, r.nT, r.pT};
+      guess = w.EF;
+    } catch (const CommandError&) {
+      // A trial step beyond what the model can compute: a poor fit, not an end.
+    }
+  }
+  p.cached = true;
+  p.cachedDopants = v.entered;
+}
+
+std::vector<std::vector<double>> ModelValues(Problem& p, const Values& v) {
+  Solve(p, v);
+  std::optional<RecordTransport> transport;
+  if (p.transport) transport.emplace(v.entered, v.choice);
+  std::vector<std::vector<double>> out(p.quantities.size());
+  for (std::size_t q = 0; q < p.quantities.size(); ++q) {
+    for (std::size_t index : p.where[q]) {
+      const Solved& s = p.solved[index];
+      double value = std::numeric_limits<double>::quiet_NaN();
+      if (s.ok) {
+        if (p.quantities[q] == MeasuredQuantity::kDensity) {
+          value = p.data->electrons ? s.n : s.p;
+        } else {
+          const TransportValues t = transport->At(p.temperatures[index], s.EF, s.n, s.p);
+          value = p.quantities[q] == MeasuredQuantity::kHallCoefficient ? t.hallCoefficient
+                  : p.quantities[q] == MeasuredQuantity::kResistivity   ? t.rho
+                                                                        : t.hallMobility;
+        }
+      }
+      out[q].push_back(value);
+    }
+  }
+  return out;
+}
+
+double Residual(const Problem& p, MeasuredQuantity q, const MeasuredPoint& m, double model) {
+  if (q == MeasuredQuantity::kHallCoefficient) {
+    if (!std::isfinite(model)) model = 0;
+    if (m.sigma > 0) return (model - m.value) / m.sigma;
+    return std::asinh(model / p.hallScale) - std::asinh(m.value / p.hallScale);
+  }
+  const double weight = m.sigma > 0 ? m.value / m.sigma : 1;
+  if (!(model > kSmallestModelValue) || !std::isfinite(model))
+    model = std::isinf(model) ? 1 / kSmallestModelValue : kSmallestModelValue;
+  return weight * std::log(model / m.value);
+}
+
+int Residuals(const gsl_vector* x, void* params, gsl_vector* f) {
+  Problem& p = *static_cast<Problem*>(params);
+  const std::vector<std::vector<double>> model = ModelValues(p, ValuesAt(p, x));
+  std::size_t row = 0;
+  for (std::size_t q = 0; q < p.quantities.size(); ++q) {
+    const std::vector<MeasuredPoint>& points = p.data->Series(p.quantities[q]);
+    for (std::size_t i = 0; i < points.size(); ++i)
+      gsl_vector_set(f, row++, Residual(p, p.quantities[q], points[i], model[q][i]));
+  }
+  return GSL_SUCCESS;
+}
+
+// Central differences with a step well above the solver's own tolerance.
+int Jacobian(const gsl_vector* x, void* params, gsl_matrix* J) {
+  const std::size_t n = J->size1, count = J->size2;
+  std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> shifted(gsl_vector_alloc(count), gsl_vector_free);
+  std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> up(gsl_vector_alloc(n), gsl_vector_free);
+  std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> down(gsl_vector_alloc(n), gsl_vector_free);
+  for (std::size_t k = 0; k < count; ++k) {
+    gsl_vector_memcpy(shifted.get(), x);
+    gsl_vector_set(shifted.get(), k, gsl_vector_get(x, k) + kJacobianStep);
+    Residuals(shifted.get(), params, up.get());
+    gsl_vector_set(shifted.get(), k, gsl_vector_get(x, k) - kJacobianStep);
+    Residuals(shifted.get(), params, down.get());
+    for (std::size_t i = 0; i < n; ++i)
+      gsl_matrix_set(J, i, k, (gsl_vector_get(up.get(), i) - gsl_vector_get(down.get(), i)) / (2 * kJacobianStep));
+  }
+  return GSL_SUCCESS;
+}
+
+void IndexTemperatures(Problem& p) {
+  for (MeasuredQuantity q : p.quantities)
+    for (const MeasuredPoint& m : p.data->Series(q)) p.temperatures.push_back(m.T);
+  std::sort(p.temperatures.begin(), p.temperatures.end());
+  p.temperatures.erase(std::unique(p.temperatures.begin(), p.temperatures.end()), p.temperatures.end());
+  std::vector<double> hallMagnitudes;
+  for (MeasuredQuantity q : p.quantities) {
+    std::vector<std::size_t> where;
+    for (const MeasuredPoint& m : p.data->Series(q)) {
+      where.push_back(static_cast<std::size_t>(std::lower_bound(p.temperatures.begin(), p.temperatures.end(), m.T) -
+                                               p.temperatures.begin()));
+      if (q == MeasuredQuantity::kHallCoefficient) hallMagnitudes.push_back(std::fabs(m.value));
+    }
+    p.where.push_back(std::move(where));
+  }
+  if (!hallMagnitudes.empty()) {
+    const auto middle = hallMagnitudes.begin() + static_cast<std::ptrdiff_t>(hallMagnitudes.size() / 2);
+    std::nth_element(hallMagnitudes.begin(), middle, hallMagnitudes.end());
+    p.hallScale = kHallScaleShare * *middle;
+  }
+  if (!(p.hallScale > 0)) p.hallScale = 1;
+}
+
+}  // namespace carrier::fit_problem
