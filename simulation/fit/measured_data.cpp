@@ -158,10 +158,10 @@ std::string MeasuredDataSummary(const MeasuredData& data) {
   return text;
 }
 
-MeasuredData ParseMeasuredData(const std::string& text, const std::string& source, const MeasuredDataOptions& options) {
-  MeasuredData data;
-  data.source = source;
-  // CR LF and CR alone (older Macs) end a line as LF does.
+namespace {
+
+// CR LF and CR alone (older Macs) end a line as LF does.
+std::string WithUnifiedLineEnds(const std::string& text) {
   std::string unified;
   unified.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -172,171 +172,204 @@ MeasuredData ParseMeasuredData(const std::string& text, const std::string& sourc
       unified += text[i];
     }
   }
-  std::istringstream lines(unified);
-  std::string line;
-  int lineNumber = 0;
-  // Column positions; -1 where absent. Each quantity has its value and its sigma.
-  enum Slot { kT, kDensity, kHall, kRho, kMu, kSigmaDensity, kSigmaHall, kSigmaRho, kSigmaMu, kSlots };
-  int column[kSlots];
-  std::fill(std::begin(column), std::end(column), -1);
-  std::string names[kSlots] = {"T", "n", "RH", "rho", "mu", "sigma", "sigma_RH", "sigma_rho", "sigma_mu"};
-  std::vector<int> extraColumns;
-  bool haveLayout = false, header = false;
-  int dataRows = 0;
-  std::size_t columns = 0;
-  // The first line of each RH point, for the single-carrier reading's messages.
-  std::vector<int> hallLines;
-  while (std::getline(lines, line)) {
-    ++lineNumber;
-    if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    const std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-    if (std::any_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\t'; }))
-      Refuse(source, lineNumber, UserText("carrier", "制御文字を含んでいます。テキストの測定データではないようです"));
-    const std::vector<std::string> fields = Fields(trimmed);
-    if (!haveLayout) {
-      haveLayout = true;
-      double probe = 0;
-      if (Number(fields[0], probe)) {
-        // No header: T, density[, sigma].
-        if (fields.size() < 2 || fields.size() > 3)
-          Refuse(source, lineNumber,
-                 UserText("carrier", "見出しのない行は T, 密度[, sigma] の 2 列か 3 列にしてください"));
-        column[kT] = 0;
-        column[kDensity] = 1;
-        column[kSigmaDensity] = fields.size() == 3 ? 2 : -1;
-        data.electrons = !options.headerlessIsHoles;
-      } else {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-          const std::string name = ColumnName(fields[i]);
-          const Slot slot = name == "T"                                                   ? kT
-                            : (name == "n" || name == "p")                                ? kDensity
-                            : name == "RH"                                                ? kHall
-                            : name == "rho"                                               ? kRho
-                            : name == "mu"                                                ? kMu
-                            : (name == "sigma" || name == "sigma_n" || name == "sigma_p") ? kSigmaDensity
-                            : name == "sigma_RH"                                          ? kSigmaHall
-                            : name == "sigma_rho"                                         ? kSigmaRho
-                            : name == "sigma_mu"                                          ? kSigmaMu
-                                                                                          : kSlots;
-          if (slot == kSlots) {
-            // Kept, not used: a lab's files carry more than the model needs.
-            if (name.empty())
-              Refuse(source, lineNumber,
-                     Filled(UserText("carrier", "%1 列目に名前がありません"), {std::to_string(i + 1)}));
-            for (const ExtraColumn& e : data.extra)
-              if (e.name == fields[i])
-                Refuse(source, lineNumber,
-                       Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(fields[i])}));
-            data.extra.push_back({fields[i], {}});
-            extraColumns.push_back(static_cast<int>(i));
-            continue;
-          }
-          if (column[slot] >= 0)
-            Refuse(source, lineNumber, Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(fields[i])}));
-          column[slot] = static_cast<int>(i);
-          names[slot] = name;
-          if (name == "p") data.electrons = false;
-        }
-        if (column[kT] < 0) Refuse(source, lineNumber, UserText("carrier", "列 T がありません"));
-        if (column[kDensity] < 0 && column[kHall] < 0 && column[kRho] < 0 && column[kMu] < 0)
-          Refuse(source, lineNumber, UserText("carrier", "列 n, p, RH, rho, mu のどれもありません"));
-        const Slot pairs[4][2] = {{kDensity, kSigmaDensity}, {kHall, kSigmaHall}, {kRho, kSigmaRho}, {kMu, kSigmaMu}};
-        for (const auto& pair : pairs)
-          if (column[pair[1]] >= 0 && column[pair[0]] < 0)
-            Refuse(source, lineNumber,
-                   Filled(UserText("carrier",
-                                   "列 \"%1\" の量の列がありません (sigma は密度の、sigma_RH は RH の標準偏差)"),
-                          {Excerpt(fields[static_cast<std::size_t>(column[pair[1]])])}));
-        columns = fields.size();
-        header = true;
+  return unified;
+}
+
+// Column positions; -1 where absent. Each quantity has its value and its sigma.
+enum Slot { kT, kDensity, kHall, kRho, kMu, kSigmaDensity, kSigmaHall, kSigmaRho, kSigmaMu, kSlots };
+
+Slot SlotOfColumn(const std::string& name) {
+  return name == "T"                                                   ? kT
+         : (name == "n" || name == "p")                                ? kDensity
+         : name == "RH"                                                ? kHall
+         : name == "rho"                                               ? kRho
+         : name == "mu"                                                ? kMu
+         : (name == "sigma" || name == "sigma_n" || name == "sigma_p") ? kSigmaDensity
+         : name == "sigma_RH"                                          ? kSigmaHall
+         : name == "sigma_rho"                                         ? kSigmaRho
+         : name == "sigma_mu"                                          ? kSigmaMu
+                                                                       : kSlots;
+}
+
+// One measured file read line by line: the layout from its first line, then its rows.
+class MeasuredDataReader {
+ public:
+  MeasuredDataReader(const std::string& source, const MeasuredDataOptions& options) : options_(options) {
+    data_.source = source;
+    std::fill(std::begin(column_), std::end(column_), -1);
+  }
+
+  MeasuredData Read(const std::string& text) {
+    std::istringstream lines(WithUnifiedLineEnds(text));
+    std::string line;
+    while (std::getline(lines, line)) {
+      ++lineNumber_;
+      if (lineNumber_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+      const std::string trimmed = Trim(line);
+      if (trimmed.empty() || trimmed[0] == '#') continue;
+      if (std::any_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\t'; }))
+        Fail(UserText("carrier", "制御文字を含んでいます。テキストの測定データではないようです"));
+      const std::vector<std::string> fields = Fields(trimmed);
+      if (columns_ == 0 && ReadLayout(fields)) continue;
+      ReadRow(fields);
+    }
+    if (data_.Quantities().empty())
+      Refuse(data_.source, std::max(lineNumber_, 1), UserText("carrier", "測定点が一つもありません"));
+    if (column_[kDensity] < 0 && !data_.hall.empty()) DensityFromHall();
+    return std::move(data_);
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& cause) const { Refuse(data_.source, lineNumber_, cause); }
+  const std::string& Field(const std::vector<std::string>& fields, Slot s) const {
+    return fields[static_cast<std::size_t>(column_[s])];
+  }
+
+  // The first line: a header (true, nothing more to read on it), or the first
+  // row of bare columns T, density[, sigma].
+  bool ReadLayout(const std::vector<std::string>& fields) {
+    columns_ = fields.size();
+    double probe = 0;
+    if (!Number(fields[0], probe)) {
+      ReadHeader(fields);
+      return true;
+    }
+    if (fields.size() < 2 || fields.size() > 3)
+      Fail(UserText("carrier", "見出しのない行は T, 密度[, sigma] の 2 列か 3 列にしてください"));
+    column_[kT] = 0;
+    column_[kDensity] = 1;
+    column_[kSigmaDensity] = fields.size() == 3 ? 2 : -1;
+    data_.electrons = !options_.headerlessIsHoles;
+    return false;
+  }
+
+  void ReadHeader(const std::vector<std::string>& fields) {
+    header_ = true;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string name = ColumnName(fields[i]);
+      const Slot slot = SlotOfColumn(name);
+      if (slot == kSlots) {
+        KeepExtraColumn(fields[i], name, i);
         continue;
       }
-      columns = fields.size();
+      if (column_[slot] >= 0) Fail(Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(fields[i])}));
+      column_[slot] = static_cast<int>(i);
+      names_[slot] = name;
+      if (name == "p") data_.electrons = false;
     }
-    if (++dataRows > kMaxMeasuredRows)
-      Refuse(source, lineNumber,
-             Filled(UserText("carrier", "測定データは %1 行までです (それ以上は間引いてください)"),
-                    {std::to_string(kMaxMeasuredRows)}));
-    if (fields.size() != columns)
-      Refuse(source, lineNumber,
-             Filled(UserText("carrier", "%1 列のはずが %2 列あります"),
-                    {std::to_string(columns), std::to_string(fields.size())}));
-    auto field = [&](Slot s) -> const std::string& { return fields[static_cast<std::size_t>(column[s])]; };
+    if (column_[kT] < 0) Fail(UserText("carrier", "列 T がありません"));
+    if (column_[kDensity] < 0 && column_[kHall] < 0 && column_[kRho] < 0 && column_[kMu] < 0)
+      Fail(UserText("carrier", "列 n, p, RH, rho, mu のどれもありません"));
+    const Slot pairs[4][2] = {{kDensity, kSigmaDensity}, {kHall, kSigmaHall}, {kRho, kSigmaRho}, {kMu, kSigmaMu}};
+    for (const auto& pair : pairs)
+      if (column_[pair[1]] >= 0 && column_[pair[0]] < 0)
+        Fail(Filled(UserText("carrier", "列 \"%1\" の量の列がありません (sigma は密度の、sigma_RH は RH の標準偏差)"),
+                    {Excerpt(fields[static_cast<std::size_t>(column_[pair[1]])])}));
+  }
+
+  // Kept, not used: a lab's files carry more than the model needs.
+  void KeepExtraColumn(const std::string& field, const std::string& name, std::size_t i) {
+    if (name.empty()) Fail(Filled(UserText("carrier", "%1 列目に名前がありません"), {std::to_string(i + 1)}));
+    for (const ExtraColumn& e : data_.extra)
+      if (e.name == field) Fail(Filled(UserText("carrier", "列 \"%1\" が重なっています"), {Excerpt(field)}));
+    data_.extra.push_back({field, {}});
+    extraColumns_.push_back(static_cast<int>(i));
+  }
+
+  void ReadRow(const std::vector<std::string>& fields) {
+    if (++dataRows_ > kMaxMeasuredRows)
+      Fail(Filled(UserText("carrier", "測定データは %1 行までです (それ以上は間引いてください)"),
+                  {std::to_string(kMaxMeasuredRows)}));
+    if (fields.size() != columns_)
+      Fail(Filled(UserText("carrier", "%1 列のはずが %2 列あります"),
+                  {std::to_string(columns_), std::to_string(fields.size())}));
     double T = 0;
-    if (!Number(field(kT), T))
-      Refuse(source, lineNumber, Filled(UserText("carrier", "T が数ではありません: \"%1\""), {Excerpt(field(kT))}));
-    if (!(T >= options.lowestT && T <= options.highestT)) {
-      Refuse(source, lineNumber,
-             Filled(UserText("carrier", "T はモデルが扱える %1 K から %2 K の間にしてください"),
-                    {FormatPrintfG(options.lowestT), FormatPrintfG(options.highestT)}));
-    }
-    // Each quantity of the row; an empty cell (with a header) is one not measured.
-    struct Read {
-      Slot value, sigma;
-      std::vector<MeasuredPoint>* into;
-      bool signedValue;
-    };
-    const Read reads[4] = {{kDensity, kSigmaDensity, &data.points, false},
-                           {kHall, kSigmaHall, &data.hall, true},
-                           {kRho, kSigmaRho, &data.resistivity, false},
-                           {kMu, kSigmaMu, &data.hallMobility, false}};
+    if (!Number(Field(fields, kT), T))
+      Fail(Filled(UserText("carrier", "T が数ではありません: \"%1\""), {Excerpt(Field(fields, kT))}));
+    if (!(T >= options_.lowestT && T <= options_.highestT))
+      Fail(Filled(UserText("carrier", "T はモデルが扱える %1 K から %2 K の間にしてください"),
+                  {FormatPrintfG(options_.lowestT), FormatPrintfG(options_.highestT)}));
+    const Quantity quantities[4] = {{kDensity, kSigmaDensity, &data_.points, false},
+                                    {kHall, kSigmaHall, &data_.hall, true},
+                                    {kRho, kSigmaRho, &data_.resistivity, false},
+                                    {kMu, kSigmaMu, &data_.hallMobility, false}};
     int measured = 0;
-    for (const Read& r : reads) {
-      if (column[r.value] < 0) continue;
-      const std::string& text = field(r.value);
-      if (text.empty() && header) {
-        if (column[r.sigma] >= 0 && !field(r.sigma).empty())
-          Refuse(source, lineNumber, UserText("carrier", "値のない欄に標準偏差があります"));
-        continue;
-      }
-      MeasuredPoint p;
-      p.T = T;
-      if (!Number(text, p.value))
-        Refuse(source, lineNumber, Filled(UserText("carrier", "値が数ではありません: \"%1\""), {Excerpt(text)}));
-      if (!r.signedValue && !(p.value > 0))
-        Refuse(source, lineNumber,
-               r.value == kDensity
-                   ? UserText("carrier", "密度は正の数にしてください")
-                   : Filled(UserText("carrier", "%1 は正の数にしてください"), {r.value == kRho ? "rho" : "mu"}));
-      if (!Representable(p.value) && !(r.signedValue && p.value == 0))
-        Refuse(
-            source, lineNumber,
-            Filled(UserText("carrier", "値 \"%1\" の大きさは 1E-100 から 1E100 の間にしてください"), {Excerpt(text)}));
-      if (column[r.sigma] >= 0 && !(Number(field(r.sigma), p.sigma) && p.sigma > 0 && Representable(p.sigma)))
-        Refuse(
-            source, lineNumber,
-            Filled(UserText("carrier", "%1 は正の数 (1E-100 から 1E100) にしてください"), {Excerpt(names[r.sigma])}));
-      r.into->push_back(p);
-      ++measured;
-      if (r.value == kHall) hallLines.push_back(lineNumber);
-    }
-    if (measured == 0) Refuse(source, lineNumber, UserText("carrier", "測定値が一つもない行です"));
-    for (std::size_t k = 0; k < extraColumns.size(); ++k)
-      data.extra[k].texts.push_back(fields[static_cast<std::size_t>(extraColumns[k])]);
+    for (const Quantity& q : quantities) measured += ReadQuantity(fields, T, q) ? 1 : 0;
+    if (measured == 0) Fail(UserText("carrier", "測定値が一つもない行です"));
+    for (std::size_t k = 0; k < extraColumns_.size(); ++k)
+      data_.extra[k].texts.push_back(fields[static_cast<std::size_t>(extraColumns_[k])]);
   }
-  if (data.Quantities().empty())
-    Refuse(source, std::max(lineNumber, 1), UserText("carrier", "測定点が一つもありません"));
-  if (column[kDensity] < 0 && !data.hall.empty()) {
-    // The carrier type where the extrinsic carriers dominate: the lowest temperature.
-    const auto coldest = std::min_element(data.hall.begin(), data.hall.end(),
+
+  // A quantity's value and sigma columns, the points they go to, and whether the value may take either sign.
+  struct Quantity {
+    Slot value, sigma;
+    std::vector<MeasuredPoint>* into;
+    bool signedValue;
+  };
+
+  // One quantity of the row; false for an empty cell (with a header), a value not measured.
+  bool ReadQuantity(const std::vector<std::string>& fields, double T, const Quantity& q) {
+    if (column_[q.value] < 0) return false;
+    const std::string& text = Field(fields, q.value);
+    if (text.empty() && header_) {
+      if (column_[q.sigma] >= 0 && !Field(fields, q.sigma).empty())
+        Fail(UserText("carrier", "値のない欄に標準偏差があります"));
+      return false;
+    }
+    MeasuredPoint p;
+    p.T = T;
+    if (!Number(text, p.value)) Fail(Filled(UserText("carrier", "値が数ではありません: \"%1\""), {Excerpt(text)}));
+    if (!q.signedValue && !(p.value > 0))
+      Fail(q.value == kDensity
+               ? UserText("carrier", "密度は正の数にしてください")
+               : Filled(UserText("carrier", "%1 は正の数にしてください"), {q.value == kRho ? "rho" : "mu"}));
+    if (!Representable(p.value) && !(q.signedValue && p.value == 0))
+      Fail(Filled(UserText("carrier", "値 \"%1\" の大きさは 1E-100 から 1E100 の間にしてください"), {Excerpt(text)}));
+    if (column_[q.sigma] >= 0 && !(Number(Field(fields, q.sigma), p.sigma) && p.sigma > 0 && Representable(p.sigma)))
+      Fail(Filled(UserText("carrier", "%1 は正の数 (1E-100 から 1E100) にしてください"), {Excerpt(names_[q.sigma])}));
+    q.into->push_back(p);
+    if (q.value == kHall) hallLines_.push_back(lineNumber_);
+    return true;
+  }
+
+  // No density column: the carrier type where the extrinsic carriers dominate (the
+  // lowest temperature), and where RH keeps one sign the density 1/(q|RH|).
+  void DensityFromHall() {
+    const auto coldest = std::min_element(data_.hall.begin(), data_.hall.end(),
                                           [](const MeasuredPoint& a, const MeasuredPoint& b) { return a.T < b.T; });
-    data.electrons = coldest->value < 0;
-    const bool oneSign = std::all_of(data.hall.begin(), data.hall.end(), [&](const MeasuredPoint& h) {
-      return h.value != 0 && (h.value < 0) == data.electrons;
+    data_.electrons = coldest->value < 0;
+    const bool oneSign = std::all_of(data_.hall.begin(), data_.hall.end(), [&](const MeasuredPoint& h) {
+      return h.value != 0 && (h.value < 0) == data_.electrons;
     });
-    if (oneSign) {
-      for (std::size_t i = 0; i < data.hall.size(); ++i) {
-        const MeasuredPoint& h = data.hall[i];
-        const double density = options.hallFactor / (units::codata::kElementaryChargeC * std::fabs(h.value));
-        if (!(density > 0) || !std::isfinite(density))
-          Refuse(source, hallLines[i], UserText("carrier", "RH から密度を求められません (大きすぎるか小さすぎます)"));
-        data.points.push_back({h.T, density, 0});
-      }
-      data.densityFromHall = true;
+    if (!oneSign) return;
+    for (std::size_t i = 0; i < data_.hall.size(); ++i) {
+      const MeasuredPoint& h = data_.hall[i];
+      const double density = options_.hallFactor / (units::codata::kElementaryChargeC * std::fabs(h.value));
+      if (!(density > 0) || !std::isfinite(density))
+        Refuse(data_.source, hallLines_[i],
+               UserText("carrier", "RH から密度を求められません (大きすぎるか小さすぎます)"));
+      data_.points.push_back({h.T, density, 0});
     }
+    data_.densityFromHall = true;
   }
-  return data;
+
+  const MeasuredDataOptions& options_;
+  MeasuredData data_;
+  int lineNumber_ = 0;
+  int column_[kSlots];
+  std::string names_[kSlots] = {"T", "n", "RH", "rho", "mu", "sigma", "sigma_RH", "sigma_rho", "sigma_mu"};
+  std::vector<int> extraColumns_;
+  bool header_ = false;
+  int dataRows_ = 0;
+  std::size_t columns_ = 0;  // 0 until the first line
+  // The first line of each RH point, for the single-carrier reading's messages.
+  std::vector<int> hallLines_;
+};
+
+}  // namespace
+
+MeasuredData ParseMeasuredData(const std::string& text, const std::string& source, const MeasuredDataOptions& options) {
+  return MeasuredDataReader(source, options).Read(text);
 }
 
 }  // namespace carrier
