@@ -76,6 +76,108 @@ std::string ModelTrailerText(const ModelChoice& choice) {
   return out;
 }
 
+namespace {
+
+// One line of the trailer, for its refusals.
+struct TrailerLine {
+  const std::string& path;
+  int number;
+  [[noreturn]] void Fail(const std::string& cause) const { Refuse(path, number, cause); }
+};
+
+// The comma-separated parts of `value` through `read`, exactly `count` of them.
+template <typename Read>
+bool ReadParts(const std::string& value, int count, Read read) {
+  std::istringstream parts(value);
+  std::string part;
+  int i = 0;
+  while (std::getline(parts, part, ',')) {
+    if (i >= count || !read(i, part)) return false;
+    ++i;
+  }
+  return i == count;
+}
+
+void ReadIonisation(const std::string& value, ModelChoice& choice, const TrailerLine& line) {
+  IonisationModel* const slots[4] = {&choice.donorModel[0], &choice.donorModel[1], &choice.acceptorModel[0],
+                                     &choice.acceptorModel[1]};
+  std::istringstream parts(value);
+  std::string part;
+  int i = 0;
+  while (std::getline(parts, part, ',')) {
+    if (i >= 4 || !ParseIonisationModel(part, *slots[i]))
+      line.Fail(Filled(UserText("carrier", "電離モデルの指定 \"%1\" が読めません"), {Excerpt(value)}));
+    ++i;
+  }
+  if (i != 4) line.Fail(UserText("carrier", "電離モデルは Nd1, Nd2, Na1, Na2 の 4 つを書いてください"));
+}
+
+void ReadLatticeMobility(const std::string& value, ModelChoice& choice, const TrailerLine& line) {
+  double v[4];
+  if (!ReadParts(value, 4, [&](int i, const std::string& part) { return ParseNonNegative(part, v[i]); }) ||
+      !(v[0] > 0 && v[1] > 0))
+    line.Fail(Filled(UserText("carrier", "格子移動度の指定 \"%1\" が読めません"), {Excerpt(value)}));
+  choice.material.electronTransport.latticeMobility300 = v[0];
+  choice.material.holeTransport.latticeMobility300 = v[1];
+  choice.material.electronTransport.latticeExponent = v[2];
+  choice.material.holeTransport.latticeExponent = v[3];
+}
+
+void ReadHallFactor(const std::string& value, ModelChoice& choice, const TrailerLine& line) {
+  const std::size_t comma = value.find(',');
+  choice.hallFactorByMechanism = value == "mechanism";
+  if (!choice.hallFactorByMechanism &&
+      (comma == std::string::npos || !ParsePositive(value.substr(0, comma), choice.hallFactorN) ||
+       !ParsePositive(value.substr(comma + 1), choice.hallFactorP)))
+    line.Fail(Filled(UserText("carrier", "ホール因子 \"%1\" が読めません (rn,rp か mechanism)"), {Excerpt(value)}));
+}
+
+void ReadMaterial(const std::string& key, const std::string& value, ModelChoice& choice, const TrailerLine& line) {
+  if (key == "material") {
+    const MaterialDefinition* m = FindBuiltInMaterial(value);
+    if (m == nullptr) line.Fail(Filled(UserText("carrier", "知らない材料 \"%1\" です"), {Excerpt(value)}));
+    choice.material = *m;
+    return;
+  }
+  try {
+    choice.material = ParseMaterialJson(value, line.path);
+  } catch (const CommandError& e) {
+    // Its cause, on the trailer's line.
+    const std::string& cause = e.details().back();
+    line.Fail(cause.substr(cause.find(": ") + 2));
+  }
+}
+
+// One "key=value" line into the choice.
+void ReadEntry(const std::string& key, const std::string& value, ModelChoice& choice, const TrailerLine& line) {
+  if (key == "material" || key == "material-json") {
+    ReadMaterial(key, value, choice, line);
+  } else if (key == "statistics") {
+    if (!ParseStatistics(value, choice.statistics))
+      line.Fail(Filled(UserText("carrier", "知らない統計 \"%1\" です"), {Excerpt(value)}));
+  } else if (key == "gD" || key == "gA" || key == "step") {
+    double v = 0;
+    if (!ParsePositive(value, v)) line.Fail(Filled(UserText("carrier", "%1 は正の数にしてください"), {key}));
+    (key == "gD" ? choice.gD : key == "gA" ? choice.gA : choice.stepK) = v;
+  } else if (key == "ionisation") {
+    ReadIonisation(value, choice, line);
+  } else if (key == "gap-narrowing") {
+    if (!ParseGapNarrowing(value, choice.gapNarrowing))
+      line.Fail(Filled(UserText("carrier", "バンドギャップ縮小のモデル \"%1\" が読めません"), {Excerpt(value)}));
+  } else if (key == "mobility") {
+    if (!ParseMobilityModel(value, choice.mobility))
+      line.Fail(Filled(UserText("carrier", "移動度のモデル \"%1\" が読めません"), {Excerpt(value)}));
+  } else if (key == "lattice-mobility") {
+    ReadLatticeMobility(value, choice, line);
+  } else if (key == "hall-factor") {
+    ReadHallFactor(value, choice, line);
+  } else {
+    line.Fail(Filled(UserText("carrier", "知らない項目 \"%1\" です"), {Excerpt(key)}));
+  }
+}
+
+}  // namespace
+
 ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::string& path) {
   ModelChoice choice;
   std::istringstream lines(rest);
@@ -94,77 +196,7 @@ ModelChoice ReadModelTrailer(const std::string& rest, int firstLine, const std::
     }
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) Refuse(path, lineNumber, UserText("carrier", "\"名前=値\" の形ではない行です"));
-    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "material") {
-      const MaterialDefinition* m = FindBuiltInMaterial(value);
-      if (m == nullptr)
-        Refuse(path, lineNumber, Filled(UserText("carrier", "知らない材料 \"%1\" です"), {Excerpt(value)}));
-      choice.material = *m;
-    } else if (key == "material-json") {
-      try {
-        choice.material = ParseMaterialJson(value, path);
-      } catch (const CommandError& e) {
-        // Its cause, on the trailer's line.
-        const std::string& cause = e.details().back();
-        Refuse(path, lineNumber, cause.substr(cause.find(": ") + 2));
-      }
-    } else if (key == "statistics") {
-      if (!ParseStatistics(value, choice.statistics))
-        Refuse(path, lineNumber, Filled(UserText("carrier", "知らない統計 \"%1\" です"), {Excerpt(value)}));
-    } else if (key == "gD" || key == "gA" || key == "step") {
-      double v = 0;
-      if (!ParsePositive(value, v))
-        Refuse(path, lineNumber, Filled(UserText("carrier", "%1 は正の数にしてください"), {key}));
-      (key == "gD" ? choice.gD : key == "gA" ? choice.gA : choice.stepK) = v;
-    } else if (key == "ionisation") {
-      IonisationModel* const slots[4] = {&choice.donorModel[0], &choice.donorModel[1], &choice.acceptorModel[0],
-                                         &choice.acceptorModel[1]};
-      std::istringstream parts(value);
-      std::string part;
-      int i = 0;
-      while (std::getline(parts, part, ',')) {
-        if (i >= 4 || !ParseIonisationModel(part, *slots[i]))
-          Refuse(path, lineNumber,
-                 Filled(UserText("carrier", "電離モデルの指定 \"%1\" が読めません"), {Excerpt(value)}));
-        ++i;
-      }
-      if (i != 4)
-        Refuse(path, lineNumber, UserText("carrier", "電離モデルは Nd1, Nd2, Na1, Na2 の 4 つを書いてください"));
-    } else if (key == "gap-narrowing") {
-      if (!ParseGapNarrowing(value, choice.gapNarrowing))
-        Refuse(path, lineNumber,
-               Filled(UserText("carrier", "バンドギャップ縮小のモデル \"%1\" が読めません"), {Excerpt(value)}));
-    } else if (key == "mobility") {
-      if (!ParseMobilityModel(value, choice.mobility))
-        Refuse(path, lineNumber, Filled(UserText("carrier", "移動度のモデル \"%1\" が読めません"), {Excerpt(value)}));
-    } else if (key == "lattice-mobility") {
-      double v[4];
-      std::istringstream parts(value);
-      std::string part;
-      int i = 0;
-      while (std::getline(parts, part, ',')) {
-        if (i >= 4 || !ParseNonNegative(part, v[i]))
-          Refuse(path, lineNumber,
-                 Filled(UserText("carrier", "格子移動度の指定 \"%1\" が読めません"), {Excerpt(value)}));
-        ++i;
-      }
-      if (i != 4 || !(v[0] > 0 && v[1] > 0))
-        Refuse(path, lineNumber, Filled(UserText("carrier", "格子移動度の指定 \"%1\" が読めません"), {Excerpt(value)}));
-      choice.material.electronTransport.latticeMobility300 = v[0];
-      choice.material.holeTransport.latticeMobility300 = v[1];
-      choice.material.electronTransport.latticeExponent = v[2];
-      choice.material.holeTransport.latticeExponent = v[3];
-    } else if (key == "hall-factor") {
-      const std::size_t comma = value.find(',');
-      choice.hallFactorByMechanism = value == "mechanism";
-      if (!choice.hallFactorByMechanism &&
-          (comma == std::string::npos || !ParsePositive(value.substr(0, comma), choice.hallFactorN) ||
-           !ParsePositive(value.substr(comma + 1), choice.hallFactorP)))
-        Refuse(path, lineNumber,
-               Filled(UserText("carrier", "ホール因子 \"%1\" が読めません (rn,rp か mechanism)"), {Excerpt(value)}));
-    } else {
-      Refuse(path, lineNumber, Filled(UserText("carrier", "知らない項目 \"%1\" です"), {Excerpt(key)}));
-    }
+    ReadEntry(line.substr(0, eq), line.substr(eq + 1), choice, TrailerLine{path, lineNumber});
   }
   // gD and gA equal to the material's are the material's.
   if (choice.gD == choice.material.gD) choice.gD = 0;
