@@ -25,6 +25,7 @@
 namespace carrier::python {
 
 void AddAnalyses(py::module_& m);
+void AddFit(py::module_& m);
 void AddFiles(py::module_& m);
 
 namespace {
@@ -228,5 +229,6 @@ PYBIND11_MODULE(_core, m) {
   m.def("sweep_temperatures", &GridOf, py::arg("parameters"), py::arg("model"));
   m.attr("__version__") = CARRIERSIM_VERSION;
   AddAnalyses(m);
+  AddFit(m);
   AddFiles(m);
 }
