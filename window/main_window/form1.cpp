@@ -75,30 +75,6 @@ constexpr int kTabControlHeight = 434;
 constexpr int kMemoWidth = 457;
 constexpr int kMemoHeight = 185;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(name);
-  edit->setGeometry(geometry);
-  return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(x, y, 75, 25);
-  // Enter on the focused button presses it, as Space does.
-  button->setAutoDefault(true);
-  return button;
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -147,6 +123,21 @@ TForm1::TForm1(QWidget* parent)
   measured_ = std::make_unique<carrier::MeasuredOverlay>(*Chart2, *Chart3);
   SetTabOrder();
   BuildStatusBar();
+  carrier::CommandWidgets widgets;
+  widgets.window = this;
+  widgets.fields = fields_.get();
+  widgets.charts = this;
+  widgets.chartByNumber = charts_;
+  widgets.readOut = Memo2;
+  widgets.progress = ProgressBar1;
+  widgets.runQuietly = RunQuietly1;
+  widgets.options = ModelOptions;
+  widgets.views = views_.get();
+  widgets.pages = PageControl1;
+  widgets.optionPage = TabSheet4;
+  widgets.modelWarning = ModelWarning;
+  commands_ = std::make_unique<carrier::CommandController>(*state_, static_cast<carrier::CommandHost&>(*this), widgets);
+  WireCommands();
   AcceptFileDrops();
 
   // 678 x 497 outside at (266, 178); inside, that leaves 670 x 470 below the caption.
@@ -163,9 +154,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize)
     FollowClientSize(static_cast<QResizeEvent*>(event)->size());
   // The client's events come before the status bar is built.
-  if (ModelWarning != nullptr && watched == ModelWarning && event->type() == QEvent::MouseButtonRelease &&
-      !modelWarningText_.isEmpty()) {
-    Prompt().ShowMessage(modelWarningText_.toStdString(), tr("注意").toStdString());
+  if (commands_ != nullptr && watched == ModelWarning && event->type() == QEvent::MouseButtonRelease &&
+      !commands_->ModelWarningText().isEmpty()) {
+    Prompt().ShowMessage(commands_->ModelWarningText().toStdString(), tr("注意").toStdString());
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
@@ -182,55 +173,20 @@ void TForm1::FollowClientSize(const QSize& client) {
 void TForm1::KeepOnScreen() { carrier::FitIntoAvailableArea(*this); }
 
 void TForm1::BuildParameterColumn(QWidget* client) {
-  const struct {
-    int top;
-    const char* name;
-    int edit;
-    const char* text;
-    const char* unit;
-    const char* nameLabel;
-    const char* unitLabel;
-  } rows[] = {
-      {8, "Ed1", 1, "39", "meV", "Label1", "Label11"},    {48, "Nd1", 5, "1E16", "cm^-3", "Label5", "Label12"},
-      {88, "Ed2", 2, "0", "meV", "Label2", "Label13"},    {128, "Nd2", 6, "0", "cm^-3", "Label6", "Label14"},
-      {168, "Na1", 7, "0", "cm^-3", "Label7", "Label15"}, {208, "Ea1", 3, "0", "meV", "Label3", "Label16"},
-      {248, "Na2", 8, "0", "cm^-3", "Label8", "Label17"}, {288, "Ea2", 4, "0", "meV", "Label4", "Label18"},
-      {328, "To", 9, "10", "K", "Label9", "Label19"},     {360, "Te", 10, "700", "K", "Label10", "Label20"},
-  };
-  for (const auto& row : rows) {
-    MakeLabel(client, row.nameLabel, QString::fromLatin1(row.name), 8, row.top + 8);
-    edits_[row.edit] = MakeEdit(client, QStringLiteral("Edit%1").arg(row.edit), QString::fromLatin1(row.text),
-                                QRect(32, row.top, 105, 20));
-    QLabel* unit = MakeLabel(client, row.unitLabel, QString::fromLatin1(row.unit), 144, row.top + 8);
-    // "cm^-3" is wider than the room before the tab control at x 176 in most fonts:
-    // it moves left, towards the field, rather than run into the tab's border.
-    const int overflow = unit->geometry().right() - (kTabControlLeft - 2);
-    if (overflow > 0) unit->move(std::max(144 - overflow, 32 + 105 + 1), unit->y());
-  }
-  Edit1 = edits_[1];
-  Edit2 = edits_[2];
-  Edit3 = edits_[3];
-  Edit4 = edits_[4];
-  Edit5 = edits_[5];
-  Edit6 = edits_[6];
-  Edit7 = edits_[7];
-  Edit8 = edits_[8];
-  Edit9 = edits_[9];
-  Edit10 = edits_[10];
-  // The sweep's range is shown here, read-only and looking so; it is typed on the
-  // option tab (ConnectSweepRange).
-  for (QLineEdit* fixed : {Edit9, Edit10}) {
-    fixed->setReadOnly(true);
-    QPalette look = fixed->palette();
-    look.setColor(QPalette::Base, look.color(QPalette::Window));
-    fixed->setPalette(look);
-    fixed->setToolTip(tr("掃引の範囲: option タブの「刻み, To～Te」で変えられます"));
-  }
-
-  Button1 = MakeButton(client, "Button1", tr("実行"), 8, 400);
-  Button3 = MakeButton(client, "Button3", tr("クリア"), 96, 400);
-  Route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-  Route(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+  fields_ = std::make_unique<carrier::ParameterPanel>(client, kTabControlLeft);
+  const auto& edits = fields_->Edits();
+  Edit1 = edits[1];
+  Edit2 = edits[2];
+  Edit3 = edits[3];
+  Edit4 = edits[4];
+  Edit5 = edits[5];
+  Edit6 = edits[6];
+  Edit7 = edits[7];
+  Edit8 = edits[8];
+  Edit9 = edits[9];
+  Edit10 = edits[10];
+  Button1 = carrier::MakeFormButton(client, "Button1", tr("実行"), 8, 400);
+  Button3 = carrier::MakeFormButton(client, "Button3", tr("クリア"), 96, 400);
 }
 
 void TForm1::BuildPages(QWidget* client) {
@@ -277,11 +233,10 @@ void TForm1::BuildPages(QWidget* client) {
   TabSheet2 = sheets[1];
   TabSheet3 = sheets[2];
 
-  MakeLabel(TabSheet4, "Label21", tr("値の読み出し"), 16, 120);
-  edits_[11] = Edit11 = MakeEdit(TabSheet4, QStringLiteral("Edit11"), QStringLiteral("10"), QRect(16, 136, 121, 20));
-  MakeLabel(TabSheet4, "Label22", tr("入力値＋１[K]まで表示します"), 16, 160);
-  Button2 = MakeButton(TabSheet4, "Button2", tr("読み出し"), 40, 176);
-  Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+  carrier::MakeFormLabel(TabSheet4, "Label21", tr("値の読み出し"), 16, 120);
+  Edit11 = fields_->AddReadOutField(TabSheet4);
+  carrier::MakeFormLabel(TabSheet4, "Label22", tr("入力値＋１[K]まで表示します"), 16, 160);
+  Button2 = carrier::MakeFormButton(TabSheet4, "Button2", tr("読み出し"), 40, 176);
   Memo2 = new QPlainTextEdit(TabSheet4);
   Memo2->setObjectName(QStringLiteral("Memo2"));
   Memo2->setGeometry(16, 208, kMemoWidth, kMemoHeight);
@@ -312,7 +267,6 @@ void TForm1::BuildPages(QWidget* client) {
       if (typed->text() != text) typed->setText(text);
     });
   }
-  Route(ModelOptions->MaterialFileButton, &QPushButton::clicked, &TForm1::MaterialFileClick);
 }
 
 void TForm1::BuildMenus() {
@@ -321,25 +275,24 @@ void TForm1::BuildMenus() {
     menu->setObjectName(QString::fromLatin1(name));
     return menu;
   };
-  auto addItem = [this](QMenu* menu, const char* name, const QString& text, void (TForm1::*handler)()) {
+  auto addItem = [](QMenu* menu, const char* name, const QString& text) {
     QAction* action = menu->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
-    Route(action, &QAction::triggered, handler);
     return action;
   };
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
   File1 = addMenu("File1", tr("ファイル"));
-  Open1 = addItem(File1, "Open1", tr("開く"), &TForm1::Open1Click);
-  Save1 = addItem(File1, "Save1", tr("保存"), &TForm1::Save1Click);
+  Open1 = addItem(File1, "Open1", tr("開く"));
+  Save1 = addItem(File1, "Save1", tr("保存"));
   RecentFiles1 = File1->addMenu(tr("最近使ったファイル"));
   RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
   RecentFiles1->setEnabled(false);
   File1->addSeparator();
-  OpenAnalysis1 = addItem(File1, "OpenAnalysis1", tr("解析を開く..."), &TForm1::OpenAnalysis1Click);
-  SaveAnalysis1 = addItem(File1, "SaveAnalysis1", tr("解析を保存..."), &TForm1::SaveAnalysis1Click);
+  OpenAnalysis1 = addItem(File1, "OpenAnalysis1", tr("解析を開く..."));
+  SaveAnalysis1 = addItem(File1, "SaveAnalysis1", tr("解析を保存..."));
   File1->addSeparator();
-  ImageExport1 = addItem(File1, "ImageExport1", tr("グラフを画像で保存..."), &TForm1::ImageExport1Click);
-  CsvExport1 = addItem(File1, "CsvExport1", tr("CSVで書き出し..."), &TForm1::CsvExport1Click);
+  ImageExport1 = addItem(File1, "ImageExport1", tr("グラフを画像で保存..."));
+  CsvExport1 = addItem(File1, "CsvExport1", tr("CSVで書き出し..."));
   // Off by default: scripts that read the plain table keep working.
   auto addCsvOption = [this](const char* name, const QString& text) {
     QAction* action = File1->addAction(text);
@@ -358,19 +311,19 @@ void TForm1::BuildMenus() {
   Save1->setShortcut(QKeySequence::Save);
   Quit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));  // not every platform theme binds QKeySequence::Quit
   N1 = addMenu("N1", tr("パラメータ"));
-  N2 = addItem(N1, "N2", tr("デフォルト１"), &TForm1::N2Click);
-  N3 = addItem(N1, "N3", tr("デフォルト２"), &TForm1::N3Click);
-  N4 = addItem(N1, "N4", tr("デフォルト３"), &TForm1::N4Click);
-  N5 = addItem(N1, "N5", tr("デフォルト４"), &TForm1::N5Click);
+  N2 = addItem(N1, "N2", tr("デフォルト１"));
+  N3 = addItem(N1, "N3", tr("デフォルト２"));
+  N4 = addItem(N1, "N4", tr("デフォルト３"));
+  N5 = addItem(N1, "N5", tr("デフォルト４"));
   Measured1 = addMenu("Measured1", tr("測定データ"));
-  ImportMeasured1 = addItem(Measured1, "ImportMeasured1", tr("読み込む..."), &TForm1::ImportMeasured1Click);
-  FitMeasured1 = addItem(Measured1, "FitMeasured1", tr("フィット..."), &TForm1::FitMeasured1Click);
-  RemoveMeasured1 = addItem(Measured1, "RemoveMeasured1", tr("消去"), &TForm1::RemoveMeasured1Click);
+  ImportMeasured1 = addItem(Measured1, "ImportMeasured1", tr("読み込む..."));
+  FitMeasured1 = addItem(Measured1, "FitMeasured1", tr("フィット..."));
+  RemoveMeasured1 = addItem(Measured1, "RemoveMeasured1", tr("消去"));
   Measured1->addSeparator();
-  HallFactor1 = addItem(Measured1, "HallFactor1", tr("Hall 因子 r..."), &TForm1::HallFactor1Click);
+  HallFactor1 = addItem(Measured1, "HallFactor1", tr("Hall 因子 r..."));
   View1 = addMenu("View1", tr("表示"));
-  ZoomReset1 = addItem(View1, "ZoomReset1", tr("全体を表示"), &TForm1::ZoomReset1Click);
-  Copy1 = addItem(View1, "Copy1", tr("表示中のデータをコピー"), &TForm1::Copy1Click);
+  ZoomReset1 = addItem(View1, "ZoomReset1", tr("全体を表示"));
+  Copy1 = addItem(View1, "Copy1", tr("表示中のデータをコピー"));
   // A field's own Ctrl+C comes first where a field has the focus.
   Copy1->setShortcut(QKeySequence::Copy);
   RunQuietly1 = View1->addAction(tr("開始・終了のメッセージなしで実行"));
@@ -381,9 +334,9 @@ void TForm1::BuildMenus() {
   });
   BuildLanguageMenu();
   Help1 = addMenu("Help1", tr("ヘルプ"));
-  Guide1 = addItem(Help1, "Guide1", tr("使い方"), &TForm1::Guide1Click);
+  Guide1 = addItem(Help1, "Guide1", tr("使い方"));
   Guide1->setShortcut(QKeySequence(Qt::Key_F1));  // not every platform theme binds HelpContents
-  About1 = addItem(Help1, "About1", tr("バージョン情報"), &TForm1::About1Click);
+  About1 = addItem(Help1, "About1", tr("バージョン情報"));
 }
 
 void TForm1::SetTabOrder() {
@@ -394,20 +347,11 @@ void TForm1::SetTabOrder() {
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-char TForm1::DecimalSeparator() { return carrier::DecimalSeparator(QLocale()); }
+char TForm1::DecimalSeparator() { return carrier::CommandController::DecimalSeparator(); }
 
 void TForm1::SetUserPrompt(carrier::UserPrompt* prompt) { prompt_ = prompt; }
 
 void TForm1::SetFileChooser(carrier::FileChooser* chooser) { chooser_ = chooser; }
-
-// Edit1 ... Edit11 at their numbers.
-std::string TForm1::FieldText(carrier::ParameterField field) const {
-  return edits_.at(static_cast<std::size_t>(carrier::EditNumber(field)))->text().toStdString();
-}
-
-void TForm1::SetFieldText(carrier::ParameterField field, const std::string& text) {
-  edits_.at(static_cast<std::size_t>(carrier::EditNumber(field)))->setText(QString::fromStdString(text));
-}
 
 carrier::ChartSeries& TForm1::FirstSeries(int chartNumber) { return charts_.at(chartNumber)->FirstSeries(); }
 

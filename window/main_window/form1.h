@@ -1,6 +1,8 @@
 #pragma once
-// The main window: every control, the state of the simulation, and the command
-// handlers, each a thin call into the core.
+// The main window: a shell that owns the controls, the state of the simulation
+// and the command controller, and wires each button and menu item to its
+// command. The parameter fields are a ParameterPanel; the commands' bodies live
+// in CommandController.
 #include <array>
 #include <chrono>
 #include <exception>
@@ -22,6 +24,8 @@
 #include "window/charts/chart_export.h"
 #include "window/dialogs/error_display.h"
 #include "window/dialogs/qt_dialogs.h"
+#include "window/main_window/command_controller.h"
+#include "window/main_window/parameter_panel.h"
 
 class QAction;
 class QLabel;
@@ -43,7 +47,7 @@ class ResultViews;
 class SeriesChart;
 }  // namespace carrier
 
-class TForm1 : public QMainWindow, private carrier::ParameterFields, private carrier::ChartSet {
+class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::CommandHost {
   Q_OBJECT
 
  public:
@@ -163,21 +167,22 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   // The chart views of an analysis: after the charts have taken their new points.
   void RestoreChartViews(const std::vector<carrier::AnalysisChartView>& views);
   void Copy1Click();
-  // carrier::ParameterFields
-  std::string FieldText(carrier::ParameterField field) const override;
-  void SetFieldText(carrier::ParameterField field, const std::string& text) override;
   // carrier::ChartSet
   carrier::ChartSeries& FirstSeries(int chartNumber) override;
 
-  carrier::ParameterFields& Fields() { return *this; }
+  carrier::ParameterFields& Fields() { return *fields_; }
   carrier::ChartSet& Charts() { return *this; }
-  carrier::UserPrompt& Prompt() { return prompt_ != nullptr ? *prompt_ : messageBoxes_; }
-  carrier::FileChooser& Chooser() { return chooser_ != nullptr ? *chooser_ : fileDialogs_; }
+  // carrier::CommandHost
+  carrier::UserPrompt& Prompt() override { return prompt_ != nullptr ? *prompt_ : messageBoxes_; }
+  carrier::FileChooser& Chooser() override { return chooser_ != nullptr ? *chooser_ : fileDialogs_; }
+  carrier::ProgramSettings* Settings() override { return settings_; }
+  carrier::ErrorDisplay& Errors() override { return errorBox_; }
+  void NoteRecentFile(const std::string& path) override;
   carrier::ExportFileChooser& ExportChooser() { return exportChooser_ != nullptr ? *exportChooser_ : exportDialogs_; }
 
-  // The one place where an error that ends a command is caught and shown.
+  // Runs a handler through the controller, the one place where an error that
+  // ends a command is caught and shown.
   void RunHandler(void (TForm1::*handler)());
-  void ShowCommandError(const std::exception& error);
   // Defined here: every file that routes a signal needs the template's body (an
   // optimised build emits no instance for another file to link against).
   template <typename Sender, typename Signal>
@@ -195,21 +200,17 @@ class TForm1 : public QMainWindow, private carrier::ParameterFields, private car
   void OpenGivenFile();
   void BuildLanguageMenu();
   void ShowRecentFiles();
-  void NoteRecentFile(const std::string& path);
-  // After every command: the caption names a non-default choice of the results
-  // shown, the status bar warns of densities the ionisation model cannot take,
-  // and after an Open the option tab shows the file's choice.
-  void ShowModelChoice(unsigned long long revisionBefore);
+  void WireCommands();
   // A path from the stand-in when one is set, else from an open-file dialog.
-  // `dialog` names the folder remembered for it.
   bool ChooseFile(const std::function<bool(std::string&)>& standIn, const QString& dialog, const QString& title,
-                  const QString& filter, std::string& path);
+                  const QString& filter, std::string& path) {
+    return commands_->ChooseFile(standIn, dialog, title, filter, path);
+  }
 
   // The simulation state is large (the 7000-record table): kept on the heap.
   std::unique_ptr<carrier::SimulationState> state_;
-  QString lastReadOutLine_;
-  QString modelWarningText_;            // the status bar's notes in full
-  std::array<QLineEdit*, 12> edits_{};  // Edit1 ... Edit11 by number
+  std::unique_ptr<carrier::ParameterPanel> fields_;  // Edit1 ... Edit11
+  std::unique_ptr<carrier::CommandController> commands_;
   std::array<carrier::SeriesChart*, 4> charts_{};
   carrier::MessageBoxPrompt messageBoxes_;
   carrier::ErrorBox errorBox_;

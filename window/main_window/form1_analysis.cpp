@@ -36,7 +36,7 @@ const QString kAnalysisSuffix = QStringLiteral("carriersim");
 
 carrier::Analysis TForm1::CurrentAnalysis() const {
   carrier::Analysis a;
-  for (int k = 0; k < 11; ++k) a.fields[static_cast<std::size_t>(k)] = FieldText(carrier::FieldOfEdit(k + 1));
+  for (int k = 0; k < 11; ++k) a.fields[static_cast<std::size_t>(k)] = fields_->FieldText(carrier::FieldOfEdit(k + 1));
   a.options = ModelOptions->ShownChoice();
   a.gD = ModelOptions->DonorDegeneracyEdit->text().toStdString();
   a.gA = ModelOptions->AcceptorDegeneracyEdit->text().toStdString();
@@ -107,7 +107,8 @@ void TForm1::RestoreAnalysis(const carrier::Analysis& a, const std::string& path
   ModelOptions->RangeFromEdit->setText(QString::fromStdString(a.from));
   ModelOptions->RangeToEdit->setText(QString::fromStdString(a.to));
   // After the range, which the To and Te fields mirror: the fields as they were typed.
-  for (int k = 0; k < 11; ++k) SetFieldText(carrier::FieldOfEdit(k + 1), a.fields[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < 11; ++k)
+    fields_->SetFieldText(carrier::FieldOfEdit(k + 1), a.fields[static_cast<std::size_t>(k)]);
 
   carrier::ClearResults(*state_, Charts());
   if (a.results) {

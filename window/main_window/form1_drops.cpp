@@ -17,7 +17,7 @@
 void TForm1::AcceptFileDrops() {
   setAcceptDrops(true);
   // A file dropped on a text field would otherwise be typed into it as its name.
-  for (QLineEdit* edit : edits_)
+  for (QLineEdit* edit : fields_->Edits())
     if (edit != nullptr) edit->setAcceptDrops(false);
   Memo2->setAcceptDrops(false);
 }

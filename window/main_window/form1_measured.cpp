@@ -12,8 +12,8 @@
 
 #include "resultfile/result_file.h"
 #include "simulation/base/errors.h"
-#include "simulation/commands/run_command.h"
 #include "simulation/base/text_formats.h"
+#include "simulation/commands/run_command.h"
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"
@@ -111,7 +111,8 @@ void TForm1::ApplyFitClick() {
   for (const carrier::FittedValue& v : lastFit_->parameters)
     if (!carrier::IsTransportParameter(v.index))
       // Six significant digits: what the data determine, and what fits the field.
-      SetFieldText(carrier::kDopantFields[v.index], carrier::FormatSignificant(v.value, 6, DecimalSeparator()));
+      fields_->SetFieldText(carrier::kDopantFields[v.index],
+                            carrier::FormatSignificant(v.value, 6, DecimalSeparator()));
   // The mobility model, lattice mobilities and Hall factors the fit used, fitted or not.
   if (lastFit_->choice.TransportOn()) ModelOptions->ShowTransport(lastFit_->choice);
   Button1Click();
