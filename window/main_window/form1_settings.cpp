@@ -35,25 +35,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void TForm1::BuildLanguageMenu() {
-  // Named in both languages in the Japanese window, so that anyone finds it.
-  Language1 = View1->addMenu(carrier::InstalledLanguage() == carrier::InterfaceLanguage::kJapanese
-                                 ? tr("言語") + QStringLiteral(" (Language)")
-                                 : tr("言語"));
-  Language1->setObjectName(QStringLiteral("Language1"));
-  LanguageJapanese1 = Language1->addAction(tr("日本語"));
-  LanguageJapanese1->setObjectName(QStringLiteral("LanguageJapanese1"));
-  LanguageEnglish1 = Language1->addAction(QStringLiteral("English"));
-  LanguageEnglish1->setObjectName(QStringLiteral("LanguageEnglish1"));
-  for (QAction* action : {LanguageJapanese1, LanguageEnglish1}) action->setCheckable(true);
-  const bool english = carrier::InstalledLanguage() == carrier::InterfaceLanguage::kEnglish;
-  (english ? LanguageEnglish1 : LanguageJapanese1)->setChecked(true);
-  connect(LanguageJapanese1, &QAction::triggered, this,
-          [this] { ChooseLanguage(carrier::InterfaceLanguage::kJapanese); });
-  connect(LanguageEnglish1, &QAction::triggered, this,
-          [this] { ChooseLanguage(carrier::InterfaceLanguage::kEnglish); });
-}
-
 void TForm1::ChooseLanguage(carrier::InterfaceLanguage language) {
   LanguageJapanese1->setChecked(language == carrier::InterfaceLanguage::kJapanese);
   LanguageEnglish1->setChecked(language == carrier::InterfaceLanguage::kEnglish);
