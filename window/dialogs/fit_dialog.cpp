@@ -46,6 +46,15 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   content->setObjectName(QStringLiteral("FitContent"));
   scroller->setWidget(content);
   auto* layout = new QVBoxLayout(content);
+  BuildChoices(*layout);
+  BuildButtons(*layout);
+  QSplitter* split = BuildResults(*layout);
+  BuildResidualPlot(*split);
+  split->setSizes({130, 120, 200});
+  resize(600, 720);
+}
+
+void FitDialog::BuildChoices(QVBoxLayout& layout) {
   auto* checks = new QGridLayout();
   auto* quantities = new QHBoxLayout();
   quantities->addWidget(new QLabel(tr("フィットする測定量:"), this));
@@ -57,8 +66,8 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
     quantities->addWidget(QuantityChecks[q]);
   }
   quantities->addStretch();
-  layout->addLayout(quantities);
-  layout->addWidget(new QLabel(tr("フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):"), this));
+  layout.addLayout(quantities);
+  layout.addWidget(new QLabel(tr("フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):"), this));
   for (int i = 0; i < kAllFitParameterCount; ++i) {
     ParameterChecks[i] = new QCheckBox(QString::fromLatin1(FitParameterName(i)), this);
     ParameterChecks[i]->setObjectName(QStringLiteral("Fit") + QString::fromLatin1(FitParameterName(i)));
@@ -68,7 +77,10 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
           tr("移動度のパラメータ (RH, ρ, ホール移動度のフィットで): muL = 300 K の格子散乱移動度 [cm^2/Vs]、"
              "beta = その温度指数、r = ホール因子。初期値は材料の値"));
   }
-  layout->addLayout(checks);
+  layout.addLayout(checks);
+}
+
+void FitDialog::BuildButtons(QVBoxLayout& layout) {
   auto* buttons = new QHBoxLayout();
   FitButton = new QPushButton(tr("フィット"), this);
   FitButton->setObjectName(QStringLiteral("FitButton"));
@@ -82,12 +94,14 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(ApplyButton);
   buttons->addStretch();
   buttons->addWidget(CloseButton);
-  layout->addLayout(buttons);
+  layout.addLayout(buttons);
+}
 
+QSplitter* FitDialog::BuildResults(QVBoxLayout& layout) {
   Summary = new QLabel(this);
   Summary->setObjectName(QStringLiteral("Summary"));
   Summary->setWordWrap(true);
-  layout->addWidget(Summary);
+  layout.addWidget(Summary);
   ResultTable = new QTableWidget(0, 4, this);
   ResultTable->setObjectName(QStringLiteral("ResultTable"));
   ResultTable->setHorizontalHeaderLabels({tr("パラメータ"), tr("値"), tr("標準誤差"), tr("備考")});
@@ -110,9 +124,12 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   CorrelationTable->setMinimumHeight(60);
   correlationLayout->addWidget(CorrelationTable);
   split->addWidget(correlation);
-  layout->addWidget(split, 1);
+  layout.addWidget(split, 1);
+  return split;
+}
 
-  ResidualPlot = new QwtPlot(split);
+void FitDialog::BuildResidualPlot(QSplitter& split) {
+  ResidualPlot = new QwtPlot(&split);
   ResidualPlot->setObjectName(QStringLiteral("ResidualPlot"));
   ResidualPlot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("T [K]"));
   ResidualPlot->setAxisTitle(QwtPlot::yLeft, tr("重み付き残差"));
@@ -127,9 +144,7 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
   zero->setYValue(0);
   zero->setLinePen(QPen(Qt::gray, 0, Qt::DashLine));
   zero->attach(ResidualPlot);
-  split->addWidget(ResidualPlot);
-  split->setSizes({130, 120, 200});
-  resize(600, 720);
+  split.addWidget(ResidualPlot);
 }
 
 void FitDialog::showEvent(QShowEvent* event) {

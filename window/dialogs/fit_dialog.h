@@ -11,6 +11,8 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
+class QVBoxLayout;
 class QTableWidget;
 class QwtPlot;
 class QwtPlotCurve;
@@ -50,6 +52,13 @@ class FitDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The quantities' and parameters' ticks; Fit, Apply and Close; the tables in a
+  // splitter, and the residuals below them.
+  void BuildChoices(QVBoxLayout& layout);
+  void BuildButtons(QVBoxLayout& layout);
+  QSplitter* BuildResults(QVBoxLayout& layout);
+  void BuildResidualPlot(QSplitter& split);
+
   QwtPlotCurve* residuals_;
 };
 

@@ -80,47 +80,62 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   grid->setContentsMargins(4, 3, 4, 3);
   grid->setVerticalSpacing(2);
   grid->setHorizontalSpacing(4);
-  auto label = [&](const QString& text, int row) { grid->addWidget(new QLabel(text, this), row, 0); };
+  BuildMaterialRows(*grid);
+  BuildNumberRows(*grid);
+  BuildIonisationRows(*grid);
+  BuildTransportRows(*grid);
+  connect(MaterialBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { MaterialChanged(); });
+  MaterialChanged();
+}
 
-  label(tr("材料"), 0);
+void ModelOptionsPanel::AddRowLabel(QGridLayout& grid, const QString& text, int row) {
+  grid.addWidget(new QLabel(text, this), row, 0);
+}
+
+void ModelOptionsPanel::BuildMaterialRows(QGridLayout& grid) {
+  AddRowLabel(grid, tr("材料"), 0);
   MaterialBox = new QComboBox(this);
   MaterialBox->setObjectName(QStringLiteral("MaterialBox"));
   for (const MaterialDefinition& m : BuiltInMaterials()) MaterialBox->addItem(QString::fromStdString(m.name));
   MaterialBox->setToolTip(tr("Si はこのモデル本来のシリコン、Si-lit は最新の定数によるシリコン"));
-  grid->addWidget(MaterialBox, 0, 1, 1, 2);
+  grid.addWidget(MaterialBox, 0, 1, 1, 2);
   MaterialFileButton = new QPushButton(tr("ファイル..."), this);
   MaterialFileButton->setObjectName(QStringLiteral("MaterialFileButton"));
-  grid->addWidget(MaterialFileButton, 0, 3, 1, 2);
+  grid.addWidget(MaterialFileButton, 0, 3, 1, 2);
 
-  label(tr("統計"), 1);
+  AddRowLabel(grid, tr("統計"), 1);
   StatisticsBox = new QComboBox(this);
   StatisticsBox->setObjectName(QStringLiteral("StatisticsBox"));
   StatisticsBox->addItem(QStringLiteral("Boltzmann"));
   StatisticsBox->addItem(QStringLiteral("Fermi-Dirac"));
-  grid->addWidget(StatisticsBox, 1, 1, 1, 2);
+  grid.addWidget(StatisticsBox, 1, 1, 1, 2);
+}
 
-  label(tr("縮退度 gD, gA"), 2);
+void ModelOptionsPanel::BuildNumberRows(QGridLayout& grid) {
+  AddRowLabel(grid, tr("縮退度 gD, gA"), 2);
   DonorDegeneracyEdit = new QLineEdit(this);
   DonorDegeneracyEdit->setObjectName(QStringLiteral("DonorDegeneracyEdit"));
   AcceptorDegeneracyEdit = new QLineEdit(this);
   AcceptorDegeneracyEdit->setObjectName(QStringLiteral("AcceptorDegeneracyEdit"));
-  grid->addWidget(DonorDegeneracyEdit, 2, 1, 1, 2);
-  grid->addWidget(AcceptorDegeneracyEdit, 2, 3, 1, 2);
+  grid.addWidget(DonorDegeneracyEdit, 2, 1, 1, 2);
+  grid.addWidget(AcceptorDegeneracyEdit, 2, 3, 1, 2);
 
-  label(tr("刻み, To～Te [K]"), 3);
+  AddRowLabel(grid, tr("刻み, To～Te [K]"), 3);
   StepEdit = new QLineEdit(Short(0.1, separator_), this);
   StepEdit->setObjectName(QStringLiteral("StepEdit"));
-  grid->addWidget(StepEdit, 3, 1, 1, 2);
+  grid.addWidget(StepEdit, 3, 1, 1, 2);
   RangeFromEdit = new QLineEdit(this);
   RangeFromEdit->setObjectName(QStringLiteral("RangeFromEdit"));
   RangeFromEdit->setToolTip(QStringLiteral("To [K]"));
-  grid->addWidget(RangeFromEdit, 3, 3);
+  grid.addWidget(RangeFromEdit, 3, 3);
   RangeToEdit = new QLineEdit(this);
   RangeToEdit->setObjectName(QStringLiteral("RangeToEdit"));
   RangeToEdit->setToolTip(QStringLiteral("Te [K]"));
-  grid->addWidget(RangeToEdit, 3, 4);
+  grid.addWidget(RangeToEdit, 3, 4);
+}
 
-  label(tr("電離モデル"), 4);
+void ModelOptionsPanel::BuildIonisationRows(QGridLayout& grid) {
+  AddRowLabel(grid, tr("電離モデル"), 4);
   static const char* const kNames[4] = {"IonisationNd1", "IonisationNd2", "IonisationNa1", "IonisationNa2"};
   static const char* const kSpecies[4] = {"Nd1", "Nd2", "Na1", "Na2"};
   for (int i = 0; i < 4; ++i) {
@@ -148,9 +163,12 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
       line->addWidget(species);
       line->addWidget(IonisationBoxes[i], 1);
     }
-    grid->addLayout(line, 4 + row, 1, 1, 4);
+    grid.addLayout(line, 4 + row, 1, 1, 4);
   }
-  label(tr("ギャップ縮小"), 6);
+}
+
+void ModelOptionsPanel::BuildTransportRows(QGridLayout& grid) {
+  AddRowLabel(grid, tr("ギャップ縮小"), 6);
   GapNarrowingBox = new QComboBox(this);
   GapNarrowingBox->setObjectName(QStringLiteral("GapNarrowingBox"));
   GapNarrowingBox->addItem(tr("なし"));
@@ -158,9 +176,9 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   GapNarrowingBox->setToolTip(
       tr("高濃度ドープによるバンドギャップ縮小: Klaassen, Slotboom, de Graaff (1992)、"
          "全不純物濃度から。半分は Ec、半分は Ev が動きます (シリコンのみ)"));
-  grid->addWidget(GapNarrowingBox, 6, 1, 1, 2);
+  grid.addWidget(GapNarrowingBox, 6, 1, 1, 2);
 
-  label(tr("移動度"), 7);
+  AddRowLabel(grid, tr("移動度"), 7);
   MobilityBox = new QComboBox(this);
   MobilityBox->setObjectName(QStringLiteral("MobilityBox"));
   MobilityBox->addItem(tr("なし"));
@@ -170,7 +188,7 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
       tr("抵抗率とホール係数のための移動度: 散乱 = 格子、イオン化不純物 (Brooks-Herring)、中性不純物 (Erginsoy) "
          "を Matthiessen の規則で合成 (材料の値)。Arora = Arora ら (1982) の経験式 (シリコンのみ)。"
          "キャリア密度は変わりません"));
-  grid->addWidget(MobilityBox, 7, 1, 1, 2);
+  grid.addWidget(MobilityBox, 7, 1, 1, 2);
   HallFactorBox = new QComboBox(this);
   HallFactorBox->setObjectName(QStringLiteral("HallFactorBox"));
   HallFactorBox->addItem(QStringLiteral("r = 1"), QVariantList{1.0, 1.0});
@@ -178,12 +196,10 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   HallFactorBox->setToolTip(
       tr("ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から "
          "(格子 3π/8、イオン化不純物 315π/512、中性不純物 1)"));
-  grid->addWidget(HallFactorBox, 7, 3, 1, 2);
+  grid.addWidget(HallFactorBox, 7, 3, 1, 2);
   connect(MobilityBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
           [this](int index) { HallFactorBox->setEnabled(index != 0); });
   HallFactorBox->setEnabled(false);
-  connect(MaterialBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { MaterialChanged(); });
-  MaterialChanged();
 }
 
 void ModelOptionsPanel::MaterialChanged() {

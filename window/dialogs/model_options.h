@@ -14,6 +14,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+class QGridLayout;
+
 namespace carrier {
 
 class ModelOptionsPanel : public QGroupBox {
@@ -51,6 +53,13 @@ class ModelOptionsPanel : public QGroupBox {
   void ShowTransport(const ModelChoice& choice);
 
  private:
+  // The rows of the panel's grid: material and statistics; degeneracies, step and
+  // range; the ionisation model of each species; gap narrowing, mobility and Hall factor.
+  void AddRowLabel(QGridLayout& grid, const QString& text, int row);
+  void BuildMaterialRows(QGridLayout& grid);
+  void BuildNumberRows(QGridLayout& grid);
+  void BuildIonisationRows(QGridLayout& grid);
+  void BuildTransportRows(QGridLayout& grid);
   void MaterialChanged();
 
   std::vector<MaterialDefinition> userMaterials_;

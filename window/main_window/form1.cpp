@@ -226,12 +226,16 @@ void TForm1::BuildPages(QWidget* client) {
   Chart2 = charts_[2];
   Chart3 = charts_[3];
 
-  TabSheet4 = new QWidget();
-  TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-  PageControl1->addTab(TabSheet4, QStringLiteral("option"));
+  BuildOptionPage();
   TabSheet1 = sheets[0];
   TabSheet2 = sheets[1];
   TabSheet3 = sheets[2];
+}
+
+void TForm1::BuildOptionPage() {
+  TabSheet4 = new QWidget();
+  TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+  PageControl1->addTab(TabSheet4, QStringLiteral("option"));
 
   carrier::MakeFormLabel(TabSheet4, "Label21", tr("値の読み出し"), 16, 120);
   Edit11 = fields_->AddReadOutField(TabSheet4);

@@ -192,6 +192,7 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
 
   void BuildParameterColumn(QWidget* client);
   void BuildPages(QWidget* client);
+  void BuildOptionPage();
   void BuildMenus();
   void SetTabOrder();
   void BuildStatusBar();

@@ -47,6 +47,16 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
       reference_(std::make_unique<ReferenceCurves>(std::vector<SeriesChart*>{&chart1, &chart2, &chart3})),
       zones_(std::make_unique<ValidityZones>(chart1)) {
   const QLocale locale;
+  BuildPhysicsTabs(pages, locale);
+  BuildTransportTab(pages, locale);
+  NtArrhenius = new ArrheniusView(chart2, QStringLiteral("n"));
+  PtArrhenius = new ArrheniusView(chart3, QStringLiteral("p"));
+
+  BuildAnalysisMenu(menuBar, beforeMenu);
+  ReferencesChanged();
+}
+
+void ResultViews::BuildPhysicsTabs(QTabWidget& pages, const QLocale& locale) {
   IonisationChart = new PhysicsChart(tr("電離率-T"), tr("電離率"), locale);
   IonisationChart->setObjectName(QStringLiteral("IonisationChart"));
   // A fraction: the axis stays at 0 to 1 whatever the curves do.
@@ -58,7 +68,9 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   BandDiagram = new BandDiagramView(locale);
   BandDiagram->setObjectName(QStringLiteral("BandDiagram"));
   BandDiagramSheet = AddChartTab(pages, "BandDiagramSheet", tr("バンド図"), BandDiagram);
+}
 
+void ResultViews::BuildTransportTab(QTabWidget& pages, const QLocale& locale) {
   TransportChart = new PhysicsChart(tr("抵抗率-T"), QStringLiteral("rho[Ohm cm]"), locale);
   TransportChart->setObjectName(QStringLiteral("TransportChart"));
   TransportChart->SetLogarithmicLeftAxis(true, QStringLiteral("rho[Ohm cm]"));
@@ -75,10 +87,9 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   column->addWidget(TransportChart, 1);
   TransportSheet = AddChartTab(pages, "TransportSheet", tr("輸送"), transport);
   connect(TransportViewBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { DrawTransport(); });
+}
 
-  NtArrhenius = new ArrheniusView(chart2, QStringLiteral("n"));
-  PtArrhenius = new ArrheniusView(chart3, QStringLiteral("p"));
-
+void ResultViews::BuildAnalysisMenu(QMenuBar& menuBar, QAction* beforeMenu) {
   AnalysisMenu = new QMenu(tr("解析"), &menuBar);
   AnalysisMenu->setObjectName(QStringLiteral("AnalysisMenu"));
   if (beforeMenu != nullptr)
@@ -94,6 +105,37 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
   };
   ArrheniusNt = addCheck("ArrheniusNt", tr("nT-T を 1000/T で表示 (アレニウスプロット)"), NtArrhenius);
   ArrheniusPt = addCheck("ArrheniusPt", tr("pT-T を 1000/T で表示 (アレニウスプロット)"), PtArrhenius);
+  AddArrheniusChoices();
+  NeutralShareLog = AnalysisMenu->addAction(tr("電離率のタブ: 中性の割合 1 − 電離率 を対数で表示"));
+  NeutralShareLog->setObjectName(QStringLiteral("NeutralShareLog"));
+  NeutralShareLog->setCheckable(true);
+  connect(NeutralShareLog, &QAction::toggled, this, [this](bool on) {
+    // Fractions crowding near 1 come apart as their neutral shares, decades apart.
+    IonisationChart->SetLogarithmicLeftAxis(on, on ? tr("1-電離率") : tr("電離率"));
+    if (on)
+      IonisationChart->SetFixedLeftScale(0, 0, 0);
+    else
+      IonisationChart->SetFixedLeftScale(0, 1.05, 0.2);
+    DrawPhysicsTabs();
+  });
+  AnalysisMenu->addSeparator();
+  KeepReference = AnalysisMenu->addAction(tr("比較用に保持"));
+  KeepReference->setObjectName(QStringLiteral("KeepReference"));
+  connect(KeepReference, &QAction::triggered, this, [this] {
+    if (shown_ != nullptr) reference_->Keep(*shown_);
+    ReferencesChanged();
+  });
+  RemoveOneReference = AnalysisMenu->addMenu(tr("比較用を一つ消去"));
+  RemoveOneReference->setObjectName(QStringLiteral("RemoveOneReference"));
+  RemoveReference = AnalysisMenu->addAction(tr("比較用をすべて消去"));
+  RemoveReference->setObjectName(QStringLiteral("RemoveReference"));
+  connect(RemoveReference, &QAction::triggered, this, [this] {
+    reference_->RemoveAll();
+    ReferencesChanged();
+  });
+}
+
+void ResultViews::AddArrheniusChoices() {
   // What the line is fitted to: the plain density, or the density over the
   // T-power of the densities of states, on both charts at once.
   QMenu* power = AnalysisMenu->addMenu(tr("アレニウスの近似"));
@@ -137,34 +179,6 @@ ResultViews::ResultViews(QTabWidget& pages, QMenuBar& menuBar, QAction* beforeMe
     NtArrhenius->SetFitsMeasured(measured);
     PtArrhenius->SetFitsMeasured(measured);
   });
-  NeutralShareLog = AnalysisMenu->addAction(tr("電離率のタブ: 中性の割合 1 − 電離率 を対数で表示"));
-  NeutralShareLog->setObjectName(QStringLiteral("NeutralShareLog"));
-  NeutralShareLog->setCheckable(true);
-  connect(NeutralShareLog, &QAction::toggled, this, [this](bool on) {
-    // Fractions crowding near 1 come apart as their neutral shares, decades apart.
-    IonisationChart->SetLogarithmicLeftAxis(on, on ? tr("1-電離率") : tr("電離率"));
-    if (on)
-      IonisationChart->SetFixedLeftScale(0, 0, 0);
-    else
-      IonisationChart->SetFixedLeftScale(0, 1.05, 0.2);
-    DrawPhysicsTabs();
-  });
-  AnalysisMenu->addSeparator();
-  KeepReference = AnalysisMenu->addAction(tr("比較用に保持"));
-  KeepReference->setObjectName(QStringLiteral("KeepReference"));
-  connect(KeepReference, &QAction::triggered, this, [this] {
-    if (shown_ != nullptr) reference_->Keep(*shown_);
-    ReferencesChanged();
-  });
-  RemoveOneReference = AnalysisMenu->addMenu(tr("比較用を一つ消去"));
-  RemoveOneReference->setObjectName(QStringLiteral("RemoveOneReference"));
-  RemoveReference = AnalysisMenu->addAction(tr("比較用をすべて消去"));
-  RemoveReference->setObjectName(QStringLiteral("RemoveReference"));
-  connect(RemoveReference, &QAction::triggered, this, [this] {
-    reference_->RemoveAll();
-    ReferencesChanged();
-  });
-  ReferencesChanged();
 }
 
 void ResultViews::ReplaceReferences(const std::vector<std::unique_ptr<SimulationState>>& states) {

@@ -15,6 +15,7 @@
 class QAction;
 class QComboBox;
 class QMenu;
+class QLocale;
 class QMenuBar;
 class QTabWidget;
 class QWidget;
@@ -60,6 +61,12 @@ class ResultViews : public QObject {
   ValidityZones& Zones() { return *zones_; }
 
  private:
+  // The ionisation, energy-level and band-diagram tabs; the transport tab; the
+  // Analysis menu, with its Arrhenius choices.
+  void BuildPhysicsTabs(QTabWidget& pages, const QLocale& locale);
+  void BuildTransportTab(QTabWidget& pages, const QLocale& locale);
+  void BuildAnalysisMenu(QMenuBar& menuBar, QAction* beforeMenu);
+  void AddArrheniusChoices();
   void ReferencesChanged();
   void DrawPhysicsTabs();
   void DrawTransport();
