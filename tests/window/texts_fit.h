@@ -62,108 +62,160 @@ inline bool CoveredBySibling(const QLabel* label, const QRect& textInParent) {
   return false;
 }
 
-inline QStringList CutTexts(const QWidget* root) {
-  QStringList cut;
-  auto check = [&](const QWidget* w, const QString& text, int need, int room) {
-    if (!text.isEmpty() && need > room) cut << Described(w, text, need, room);
-  };
-  QList<const QWidget*> widgets{root};
-  for (const QWidget* w : root->findChildren<QWidget*>()) widgets << w;
-  for (const QWidget* w : widgets) {
-    if (!w->isVisible() || w->width() <= 0) continue;
-    const QFontMetrics fm = w->fontMetrics();
-    if (const auto* label = qobject_cast<const QLabel*>(w)) {
-      if (label->text().isEmpty() || label->wordWrap() || Qt::mightBeRichText(label->text())) continue;
-      const QString text = Plain(label->text());
-      const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
-      check(w, text, TextWidth(fm, text), room);
-      const int lines = text.count(QLatin1Char('\n')) + 1;
-      check(w, text, lines * fm.height(), label->contentsRect().height() + 2);
-      QRect textRect =
-          QStyle::alignedRect(label->layoutDirection(), label->alignment(),
-                              QSize(std::min(TextWidth(fm, text), room), fm.height() * lines), label->contentsRect());
-      textRect.translate(label->pos());
-      if (CoveredBySibling(label, textRect)) cut << Described(w, text, 0, 0) + QStringLiteral(" (covered)");
-    } else if (const auto* button = qobject_cast<const QPushButton*>(w)) {
-      QStyleOptionButton option;
-      option.initFrom(button);
-      option.text = button->text();
-      const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-      const QString text = Plain(button->text());
-      check(w, text, fm.horizontalAdvance(text), contents.width());
-    } else if (qobject_cast<const QCheckBox*>(w) != nullptr || qobject_cast<const QRadioButton*>(w) != nullptr) {
-      const auto* box = static_cast<const QAbstractButton*>(w);
-      QStyleOptionButton option;
-      option.initFrom(box);
-      option.text = box->text();
-      const bool check_ = qobject_cast<const QCheckBox*>(w) != nullptr;
-      const QRect contents = box->style()->subElementRect(
-          check_ ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, box);
-      const QString text = Plain(box->text());
-      check(w, text, fm.horizontalAdvance(text), contents.width());
-    } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
-      QStyleOptionComboBox option;
-      option.initFrom(combo);
-      option.editable = combo->isEditable();
-      const QRect field =
-          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-      check(w, combo->currentText(), fm.horizontalAdvance(combo->currentText()), field.width());
-    } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
-      // QLineEdit keeps 2 px either side of its text.
-      const QMargins margins = edit->textMargins();
-      const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
-      const QString shown = edit->echoMode() == QLineEdit::Normal ? edit->text() : QString();
-      check(w, shown, fm.horizontalAdvance(shown), room);
-    } else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) {
-      // Lines that run under the side: a read-out whose last column is hidden.
-      const int room = memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
-      const QFontMetrics memoFont(memo->document()->defaultFont());
-      for (const QString& line : memo->toPlainText().split(QLatin1Char('\n')))
-        check(w, line, memoFont.horizontalAdvance(line), room);
-    } else if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
-      for (int i = 0; i < tabs->count(); ++i) {
-        const QRect r = tabs->tabRect(i);
-        const QString text = Plain(tabs->tabText(i));
-        // Scrolled off either end of the bar (it scrolls when the tabs need more room), a tab is cut.
-        check(w, text, r.right(), tabs->width() - 1);
-        check(w, text, -r.left(), 0);
-        check(w, text, fm.horizontalAdvance(text), r.width() - 4);
-      }
-    } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
-      QStyleOptionGroupBox option;
-      option.initFrom(group);
-      option.text = group->title();
-      option.subControls = QStyle::SC_GroupBoxLabel;
-      const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
-      check(w, Plain(group->title()), fm.horizontalAdvance(Plain(group->title())),
-            std::min(title.width(), group->width()));
-    } else if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
-      const QAbstractItemModel* model = header->model();
-      if (model == nullptr) continue;
-      const int count = header->count();
-      for (int i = 0; i < count; ++i) {
-        if (header->isSectionHidden(i)) continue;
-        const QString text = model->headerData(i, header->orientation()).toString();
-        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        const int need = TextWidth(header->fontMetrics(), text) + margin;
-        const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(i) : header->width();
-        if (need > room)
-          cut << QStringLiteral("%1 header section %2 \"%3\": needs %4 px, has %5")
-                     .arg(header->parentWidget() != nullptr ? header->parentWidget()->objectName() : QString())
-                     .arg(i)
-                     .arg(text)
-                     .arg(need)
-                     .arg(room);
-      }
-    } else if (const auto* scale = qobject_cast<const QwtScaleWidget*>(w)) {
-      // Qwt draws the title and the tick labels side by side; in less room they overlap.
-      const bool vertical =
-          scale->alignment() == QwtScaleDraw::LeftScale || scale->alignment() == QwtScaleDraw::RightScale;
-      const int length = vertical ? scale->height() : scale->width();
-      const int need = scale->dimForLength(length, scale->font());
-      check(w, scale->title().text(), need, vertical ? scale->width() : scale->height());
+// Each kind of widget against its room; what is cut goes into `cut`.
+class CutTextCheck {
+ public:
+  explicit CutTextCheck(QStringList& cut) : cut_(cut) {}
+
+  void Check(const QWidget* w, const QString& text, int need, int room) {
+    if (!text.isEmpty() && need > room) cut_ << Described(w, text, need, room);
+  }
+
+  void Label(const QLabel* label, const QFontMetrics& fm) {
+    if (label->text().isEmpty() || label->wordWrap() || Qt::mightBeRichText(label->text())) return;
+    const QString text = Plain(label->text());
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    Check(label, text, TextWidth(fm, text), room);
+    const int lines = text.count(QLatin1Char('\n')) + 1;
+    Check(label, text, lines * fm.height(), label->contentsRect().height() + 2);
+    QRect textRect =
+        QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                            QSize(std::min(TextWidth(fm, text), room), fm.height() * lines), label->contentsRect());
+    textRect.translate(label->pos());
+    if (CoveredBySibling(label, textRect)) cut_ << Described(label, text, 0, 0) + QStringLiteral(" (covered)");
+  }
+
+  void Button(const QPushButton* button, const QFontMetrics& fm) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QString text = Plain(button->text());
+    Check(button, text, fm.horizontalAdvance(text), contents.width());
+  }
+
+  void CheckOrRadio(const QAbstractButton* box, bool checkBox, const QFontMetrics& fm) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect contents = box->style()->subElementRect(
+        checkBox ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, box);
+    const QString text = Plain(box->text());
+    Check(box, text, fm.horizontalAdvance(text), contents.width());
+  }
+
+  void Combo(const QComboBox* combo, const QFontMetrics& fm) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    Check(combo, combo->currentText(), fm.horizontalAdvance(combo->currentText()), field.width());
+  }
+
+  void Edit(const QLineEdit* edit, const QFontMetrics& fm) {
+    // QLineEdit keeps 2 px either side of its text.
+    const QMargins margins = edit->textMargins();
+    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    const QString shown = edit->echoMode() == QLineEdit::Normal ? edit->text() : QString();
+    Check(edit, shown, fm.horizontalAdvance(shown), room);
+  }
+
+  void Memo(const QPlainTextEdit* memo) {
+    // Lines that run under the side: a read-out whose last column is hidden.
+    const int room = memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
+    const QFontMetrics memoFont(memo->document()->defaultFont());
+    for (const QString& line : memo->toPlainText().split(QLatin1Char('\n')))
+      Check(memo, line, memoFont.horizontalAdvance(line), room);
+  }
+
+  void Tabs(const QTabBar* tabs, const QFontMetrics& fm) {
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect r = tabs->tabRect(i);
+      const QString text = Plain(tabs->tabText(i));
+      // Scrolled off either end of the bar (it scrolls when the tabs need more room), a tab is cut.
+      Check(tabs, text, r.right(), tabs->width() - 1);
+      Check(tabs, text, -r.left(), 0);
+      Check(tabs, text, fm.horizontalAdvance(text), r.width() - 4);
     }
   }
+
+  void Group(const QGroupBox* group, const QFontMetrics& fm) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    Check(group, Plain(group->title()), fm.horizontalAdvance(Plain(group->title())),
+          std::min(title.width(), group->width()));
+  }
+
+  void Header(const QHeaderView* header) {
+    const QAbstractItemModel* model = header->model();
+    if (model == nullptr) return;
+    const int count = header->count();
+    for (int i = 0; i < count; ++i) {
+      if (header->isSectionHidden(i)) continue;
+      const QString text = model->headerData(i, header->orientation()).toString();
+      const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      const int need = TextWidth(header->fontMetrics(), text) + margin;
+      const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(i) : header->width();
+      if (need > room)
+        cut_ << QStringLiteral("%1 header section %2 \"%3\": needs %4 px, has %5")
+                    .arg(header->parentWidget() != nullptr ? header->parentWidget()->objectName() : QString())
+                    .arg(i)
+                    .arg(text)
+                    .arg(need)
+                    .arg(room);
+    }
+  }
+
+  void Scale(const QwtScaleWidget* scale) {
+    // Qwt draws the title and the tick labels side by side; in less room they overlap.
+    const bool vertical =
+        scale->alignment() == QwtScaleDraw::LeftScale || scale->alignment() == QwtScaleDraw::RightScale;
+    const int length = vertical ? scale->height() : scale->width();
+    const int need = scale->dimForLength(length, scale->font());
+    Check(scale, scale->title().text(), need, vertical ? scale->width() : scale->height());
+  }
+
+  void Widget(const QWidget* w) {
+    const QFontMetrics fm = w->fontMetrics();
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+      Label(label, fm);
+    else if (const auto* button = qobject_cast<const QPushButton*>(w))
+      Button(button, fm);
+    else if (const auto* check = qobject_cast<const QCheckBox*>(w))
+      CheckOrRadio(check, true, fm);
+    else if (const auto* radio = qobject_cast<const QRadioButton*>(w))
+      CheckOrRadio(radio, false, fm);
+    else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+      Combo(combo, fm);
+    else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+      Edit(edit, fm);
+    else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+      Memo(memo);
+    else if (const auto* tabs = qobject_cast<const QTabBar*>(w))
+      Tabs(tabs, fm);
+    else if (const auto* group = qobject_cast<const QGroupBox*>(w))
+      Group(group, fm);
+    else if (const auto* header = qobject_cast<const QHeaderView*>(w))
+      Header(header);
+    else if (const auto* scale = qobject_cast<const QwtScaleWidget*>(w))
+      Scale(scale);
+  }
+
+ private:
+  QStringList& cut_;
+};
+
+inline QStringList CutTexts(const QWidget* root) {
+  QStringList cut;
+  CutTextCheck check(cut);
+  QList<const QWidget*> widgets{root};
+  for (const QWidget* w : root->findChildren<QWidget*>()) widgets << w;
+  for (const QWidget* w : widgets)
+    if (w->isVisible() && w->width() > 0) check.Widget(w);
   return cut;
 }
 

@@ -315,6 +315,43 @@ void ChartFilesTest::csvOfPresetOneRun() {
   QVERIFY(ReadAll(path).startsWith("# carrier statistics against temperature\n"));
 }
 
+// Drags `file` onto the window and drops it there.
+void DropFile(TForm1& form, const QString& file) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent dropped(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &dropped);
+  QVERIFY(dropped.isAccepted());
+  QCoreApplication::processEvents();  // Open starts once the drag is over
+}
+
+// The state, fields and charts of `form` are those of `opened`.
+void VerifySameAsOpened(const TForm1& form, const TForm1* opened) {
+  QVERIFY(SameRecords(form.State(), opened->State()));
+  const carrier::EnteredParameters& e = form.State().entered;
+  const carrier::EnteredParameters& o = opened->State().entered;
+  const double mine[] = {e.Ed1, e.Ed2, e.Ea1, e.Ea2, e.Nd1, e.Nd2, e.Na1, e.Na2};
+  const double theirs[] = {o.Ed1, o.Ed2, o.Ea1, o.Ea2, o.Nd1, o.Nd2, o.Na1, o.Na2};
+  for (int k = 0; k < 8; ++k) QCOMPARE(mine[k], theirs[k]);
+  const QList<QLineEdit*> a = {form.Edit1, form.Edit2, form.Edit3, form.Edit4,
+                               form.Edit5, form.Edit6, form.Edit7, form.Edit8};
+  const QList<QLineEdit*> b = {opened->Edit1, opened->Edit2, opened->Edit3, opened->Edit4,
+                               opened->Edit5, opened->Edit6, opened->Edit7, opened->Edit8};
+  for (int k = 0; k < 8; ++k) QCOMPARE(a[k]->text(), b[k]->text());
+  const carrier::SeriesChart* charts[][2] = {
+      {form.Chart1, opened->Chart1}, {form.Chart2, opened->Chart2}, {form.Chart3, opened->Chart3}};
+  for (const auto& pair : charts) {
+    const auto& p = pair[0]->Points().points();
+    const auto& q = pair[1]->Points().points();
+    QCOMPARE(p.size(), q.size());
+    QVERIFY(std::equal(p.begin(), p.end(), q.begin(),
+                       [](const ChartPoint& u, const ChartPoint& v) { return u.x == v.x && u.y == v.y; }));
+  }
+}
+
 void ChartFilesTest::droppedFileOpensAsOpen() {
   // A result file of preset 4, as Save writes it.
   const QString path = dir_.filePath(QStringLiteral("preset4.dat"));
@@ -333,44 +370,10 @@ void ChartFilesTest::droppedFileOpensAsOpen() {
   opened->Open1->trigger();
   QCOMPARE(opened->State().recordCount, 6901);
 
-  auto drop = [](TForm1& form, const QString& file) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(file)});
-    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent dropped(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &dropped);
-    QVERIFY(dropped.isAccepted());
-    QCoreApplication::processEvents();  // Open starts once the drag is over
-  };
-  auto sameAsOpened = [&opened](const TForm1& form) {
-    QVERIFY(SameRecords(form.State(), opened->State()));
-    const carrier::EnteredParameters& e = form.State().entered;
-    const carrier::EnteredParameters& o = opened->State().entered;
-    const double mine[] = {e.Ed1, e.Ed2, e.Ea1, e.Ea2, e.Nd1, e.Nd2, e.Na1, e.Na2};
-    const double theirs[] = {o.Ed1, o.Ed2, o.Ea1, o.Ea2, o.Nd1, o.Nd2, o.Na1, o.Na2};
-    for (int k = 0; k < 8; ++k) QCOMPARE(mine[k], theirs[k]);
-    const QList<QLineEdit*> a = {form.Edit1, form.Edit2, form.Edit3, form.Edit4,
-                                 form.Edit5, form.Edit6, form.Edit7, form.Edit8};
-    const QList<QLineEdit*> b = {opened->Edit1, opened->Edit2, opened->Edit3, opened->Edit4,
-                                 opened->Edit5, opened->Edit6, opened->Edit7, opened->Edit8};
-    for (int k = 0; k < 8; ++k) QCOMPARE(a[k]->text(), b[k]->text());
-    const carrier::SeriesChart* charts[][2] = {
-        {form.Chart1, opened->Chart1}, {form.Chart2, opened->Chart2}, {form.Chart3, opened->Chart3}};
-    for (const auto& pair : charts) {
-      const auto& p = pair[0]->Points().points();
-      const auto& q = pair[1]->Points().points();
-      QCOMPARE(p.size(), q.size());
-      QVERIFY(std::equal(p.begin(), p.end(), q.begin(),
-                         [](const ChartPoint& u, const ChartPoint& v) { return u.x == v.x && u.y == v.y; }));
-    }
-  };
-
   // On a fresh window: no question, the same state as Open.
-  drop(*form_, path);
+  DropFile(*form_, path);
   QVERIFY(prompt_.events.empty());
-  sameAsOpened(*form_);
+  VerifySameAsOpened(*form_, opened.get());
   QCOMPARE(form_->Edit5->text(), QStringLiteral("2E15"));
 
   // With results present the overwrite question comes first; No keeps them.
@@ -379,14 +382,14 @@ void ChartFilesTest::droppedFileOpensAsOpen() {
   QVERIFY(form_->State().resultTable[100].nT != opened->State().resultTable[100].nT);
   prompt_.events.clear();
   prompt_.answers = {carrier::kAnswerNo};
-  drop(*form_, path);
+  DropFile(*form_, path);
   QCOMPARE(prompt_.events.size(), std::size_t{1});
   QCOMPARE(Q(prompt_.events[0].text), QStringLiteral("先程のデータが消えますがよろしいですか？"));
   QCOMPARE(form_->Edit5->text(), QStringLiteral("1E16"));
   QCOMPARE(form_->State().resultTable[100].nT, form_->Chart2->Points()[100].y);
   prompt_.answers = {carrier::kAnswerYes};
-  drop(*form_, path);
-  sameAsOpened(*form_);
+  DropFile(*form_, path);
+  VerifySameAsOpened(*form_, opened.get());
 
   // A file that cannot be read ends Open with the error box, as the menu's Open does.
   BoxAnswerer answerer;
@@ -395,7 +398,7 @@ void ChartFilesTest::droppedFileOpensAsOpen() {
   bad.write("abc\r\n");
   bad.close();
   prompt_.answers = {carrier::kAnswerYes};
-  drop(*form_, bad.fileName());
+  DropFile(*form_, bad.fileName());
   QCOMPARE(answerer.texts.size(), 1);
   QVERIFY(answerer.texts[0].contains(QStringLiteral("abc")));
 }

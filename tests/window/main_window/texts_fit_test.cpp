@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -49,6 +50,7 @@ class TextsFitTest : public QObject {
   void fileDialogColumnsFit();
   void guideOpensWithF1_data() { everyTextFits_data(); }
   void guideOpensWithF1();
+  void walkFindsWhatIsCut();
 
  private:
   // What is cut on every page of the window, each line naming the page.
@@ -194,6 +196,37 @@ void TextsFitTest::guideOpensWithF1() {
   guide->GuideText->setSource(QUrl(QStringLiteral("#keys")));
   QTRY_VERIFY(bar->value() > 0);
   QVERIFY(CutTexts(guide).isEmpty());
+}
+
+// The walk itself: a text wider than its widget, a check box's caption, a field's
+// text and a label that a later sibling covers are each found; what fits is not.
+void TextsFitTest::walkFindsWhatIsCut() {
+  QWidget root;
+  root.resize(400, 200);
+  const QString longText = QStringLiteral("a text far wider than twenty pixels");
+  auto* narrow = new QLabel(longText, &root);
+  narrow->setObjectName(QStringLiteral("NarrowLabel"));
+  narrow->setGeometry(0, 0, 20, 20);
+  auto* box = new QCheckBox(longText, &root);
+  box->setObjectName(QStringLiteral("NarrowBox"));
+  box->setGeometry(0, 30, 40, 20);
+  auto* field = new QLineEdit(longText, &root);
+  field->setObjectName(QStringLiteral("NarrowField"));
+  field->setGeometry(0, 60, 30, 20);
+  auto* covered = new QLabel(QStringLiteral("covered"), &root);
+  covered->setObjectName(QStringLiteral("CoveredLabel"));
+  covered->setGeometry(0, 90, 200, 20);
+  auto* roomy = new QLabel(QStringLiteral("fits"), &root);
+  roomy->setObjectName(QStringLiteral("RoomyLabel"));
+  roomy->setGeometry(0, 150, 200, 20);
+  auto* cover = new QWidget(&root);
+  cover->setGeometry(0, 88, 200, 24);
+  root.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&root));
+  const QString cut = CutTexts(&root).join(QLatin1Char('\n'));
+  for (const char* name : {"NarrowLabel", "NarrowBox", "NarrowField", "CoveredLabel"})
+    QVERIFY2(cut.contains(QString::fromLatin1(name)), qPrintable(name + (": " + cut)));
+  QVERIFY2(!cut.contains(QStringLiteral("RoomyLabel")), qPrintable(cut));
 }
 
 QTEST_MAIN(TextsFitTest)
