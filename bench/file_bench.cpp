@@ -18,11 +18,12 @@
 #include "resultfile/file_faults.h"
 #include "resultfile/result_commands.h"
 #include "simulation/base/errors.h"
+#include "simulation/commands/point_charts.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
-#include "simulation/commands/point_charts.h"
 #include "simulation/commands/value_readout.h"
 #include "simulation/solver/sweep_records.h"
+#include "tests/fixtures/synthetic_hall.h"
 
 namespace {
 
@@ -151,14 +152,10 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A full sweep written as CSV rows, without (0) and with (1) the transport
 // columns (p-type germanium, the scattering mobility): what --with-transport costs.
 void BM_SweepCsv(benchmark::State& st) {
-  carrier::EnteredParameters e;
-  e.Ea1 = 10;
-  e.Na1 = 1e13;
+  carrier::EnteredParameters e = carrier::testing::PTypeGermaniumTruth();
   e.To = 10;
   e.Te = 700;
-  carrier::ModelChoice choice;
-  choice.material = *carrier::FindBuiltInMaterial("Ge");
-  choice.mobility = carrier::MobilityModel::kScattering;
+  const carrier::ModelChoice choice = carrier::testing::PTypeGermaniumChoice();
   const bool transport = st.range(0) == 1;
   std::size_t bytes = 0;
   for (auto _ : st) {

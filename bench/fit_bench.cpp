@@ -5,12 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "simulation/base/units.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/model/material.h"
-#include "simulation/base/units.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/sweep_records.h"
 #include "simulation/transport/record_transport.h"
+#include "tests/fixtures/synthetic_hall.h"
 
 namespace {
 
@@ -51,25 +52,14 @@ BENCHMARK(BM_FitThreeParameters)->Unit(benchmark::kMillisecond);
 // A joint fit of RH and rho (50 temperatures each, across the sign change of a
 // p-type germanium crystal's RH) with four parameters: Na1, muL_p, beta_p, muL_n.
 void BM_FitHallAndResistivity(benchmark::State& st) {
-  carrier::EnteredParameters truth;
-  truth.Ea1 = 10;
-  truth.Na1 = 1e13;
-  carrier::ModelChoice choice;
-  choice.material = *carrier::FindBuiltInMaterial("Ge");
-  choice.mobility = carrier::MobilityModel::kScattering;
-  std::vector<double> temperatures;
-  temperatures.reserve(50);
-  for (int i = 0; i < 50; ++i) temperatures.push_back(80 + 320.0 * i / 49);
-  const std::vector<carrier::ResultRecord> records = carrier::SolveAtTemperatures(truth, choice, temperatures);
-  const carrier::RecordTransport transport(truth, choice);
+  const carrier::EnteredParameters truth = carrier::testing::PTypeGermaniumTruth();
+  const carrier::ModelChoice choice = carrier::testing::PTypeGermaniumChoice();
   carrier::MeasuredData data;
   data.electrons = false;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    carrier::TransportValues v;
-    transport.At(records[i], v);
-    const double wobble = 1 + 0.02 * std::sin(static_cast<double>(i) * 2.1);
-    data.hall.push_back({records[i].T, v.hallCoefficient * wobble, 0});
-    data.resistivity.push_back({records[i].T, v.rho * wobble, 0});
+  for (const carrier::testing::HallPoint& h :
+       carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 400, 50))) {
+    data.hall.push_back({h.T, h.hallCoefficient, 0});
+    data.resistivity.push_back({h.T, h.rho, 0});
   }
   carrier::FitRequest request;
   request.choice = choice;

@@ -8,14 +8,14 @@
 #include <thread>
 
 #include "simulation/base/errors.h"
+#include "simulation/base/series_points.h"
+#include "simulation/base/units.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
-#include "simulation/base/series_points.h"
 #include "simulation/commands/value_readout.h"
 #include "simulation/model/carrier_model.h"
 #include "simulation/model/material.h"
 #include "simulation/model/model_choice.h"
-#include "simulation/base/units.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/temperature_sweep.h"
 

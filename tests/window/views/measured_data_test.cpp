@@ -21,12 +21,13 @@
 
 #include <QComboBox>
 #include <QStatusBar>
-#include "simulation/model/material.h"
 #include "simulation/base/units.h"
+#include "simulation/model/material.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/sweep_records.h"
 #include "simulation/transport/record_transport.h"
 #include "tests/fakes.h"
+#include "tests/fixtures/synthetic_hall.h"
 #include "tests/window/main_window_helpers.h"
 #include "window/charts/physics_chart.h"
 #include "window/charts/series_chart.h"
@@ -233,27 +234,12 @@ void MeasuredDataTest::hallCoefficientWithItsFactor() {
 // column the model does not use), made from the core with a fixed +-2 % pattern:
 // markers on the transport tab, a joint fit of RH and rho, and its values Run.
 void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
-  carrier::EnteredParameters truth;
-  truth.Ea1 = 10;
-  truth.Na1 = 1e13;
-  carrier::ModelChoice ge;
-  ge.material = *carrier::FindBuiltInMaterial("Ge");
-  ge.mobility = carrier::MobilityModel::kScattering;
-  std::vector<double> temperatures;
-  temperatures.reserve(40);
-  for (int i = 0; i < 40; ++i) temperatures.push_back(80 + 8 * i);
-  const std::vector<carrier::ResultRecord> records = carrier::SolveAtTemperatures(truth, ge, temperatures);
-  const carrier::RecordTransport transport(truth, ge);
+  const std::vector<carrier::testing::HallPoint> points =
+      carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 392, 40));
+  QCOMPARE(points.size(), std::size_t{40});
   QString text = QStringLiteral("T[K],RH[cm^3/C],rho[Ohm cm],B[T]\n");
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    carrier::TransportValues v;
-    QVERIFY(transport.At(records[i], v));
-    const double wobble = 1 + 0.02 * std::sin(static_cast<double>(i) * 2.1);
-    text += QStringLiteral("%1,%2,%3,0.5\n")
-                .arg(records[i].T)
-                .arg(v.hallCoefficient * wobble, 0, 'g', 10)
-                .arg(v.rho * wobble, 0, 'g', 10);
-  }
+  for (const carrier::testing::HallPoint& h : points)
+    text += QStringLiteral("%1,%2,%3,0.5\n").arg(h.T).arg(h.hallCoefficient, 0, 'g', 10).arg(h.rho, 0, 'g', 10);
   form_->ModelOptions->MaterialBox->setCurrentIndex(form_->ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
   form_->ModelOptions->MobilityBox->setCurrentIndex(1);
   form_->Edit1->setText(QStringLiteral("0"));
