@@ -1,5 +1,7 @@
 #pragma once
-// Everything the window holds between commands. All values start at zero.
+// The state of one simulation between commands: the values entered, the model's
+// choice and constants, and the result table. The window, the batch programs and
+// the module each keep their own. All values start at zero.
 #include <array>
 #include <cfloat>
 #include <utility>

@@ -1,5 +1,5 @@
 #pragma once
-// The rules for a value given to the program outside the original's ten fields
+// The rules for a value given to the program outside the ten parameter fields
 // (which keep their own conversion and messages): the option tab, carrier-sweep,
 // carrier-fit and the Python module all check with these, so that one value is
 // accepted or refused alike everywhere, with the same reason.

@@ -9,7 +9,7 @@
 namespace carrier {
 
 // The densities are per cm^3 (m^-3 times 1e-6), so the header says so; each title
-// starts in the same column as in the original layout.
+// starts in the same column as the read-out has always had it.
 const char* const kReadOutHeader = "T[K]            EF[eV]                 nT[cm^-3]                  pT[cm^-3]";
 
 std::vector<std::string> ReadOutLines(const SimulationState& s, const std::string& temperatureText, char sep) {

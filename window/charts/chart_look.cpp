@@ -30,7 +30,7 @@ QwtText AxisLabelDraw::label(double value) const {
 }
 
 QFont ChartAxisFont() {
-  // The original's Mincho beside Japanese text; in English a sans font, as the
+  // The window's Mincho beside Japanese text; in English a sans font, as the
   // window's own texts are (Japanese glyphs, as in a file name, fall back).
   QFont axisFont;
   if (InstalledLanguage() == InterfaceLanguage::kEnglish)

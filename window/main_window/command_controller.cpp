@@ -184,7 +184,7 @@ void CommandController::Copy() {
 }
 
 void CommandController::About() {
-  // The program's version and the libraries it runs on, below the original's words.
+  // The program's version and the libraries it runs on, below the About text.
   const std::string versions =
       std::string("carriersim " CARRIERSIM_VERSION " (Qt ") + qVersion() + ", Qwt " + QWT_VERSION_STR + ")";
   host_.Prompt().ShowMessage(messages::Shown(messages::kAboutText) + "\n\n" + versions, messages::kAboutCaption);

@@ -67,7 +67,7 @@ void SubstituteJapaneseFonts() {
 }
 
 constexpr int kTabControlLeft = 176;
-// The original form's client area, and the tab control's and the read-out's sizes in it.
+// The form's client area at its default size, and the tab control's and the read-out's sizes in it.
 constexpr int kClientWidth = 670;
 constexpr int kClientHeight = 470;
 constexpr int kTabControlWidth = 494;
@@ -163,7 +163,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::FollowClientSize(const QSize& client) {
-  // At the original size (and never below it) every control keeps its place and size.
+  // At the default size (and never below it) every control keeps its place and size.
   const int wider = std::max(0, client.width() - baseClient_.width());
   const int taller = std::max(0, client.height() - baseClient_.height());
   PageControl1->setGeometry(kTabControlLeft, 0, kTabControlWidth + wider, kTabControlHeight + taller);

@@ -152,12 +152,12 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  // The client area's resizes: what it gains beyond the original form goes to the pages.
+  // The client area's resizes: what it gains beyond the default size goes to the pages.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  public:
   // Moves the window, once shown, so that its frame lies inside the screen's
-  // available area where it can (the original's place does not at every scale).
+  // available area where it can (the default place does not at every scale).
   void KeepOnScreen();
 
  private:
@@ -222,8 +222,8 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   carrier::ExportFileChooser* exportChooser_ = nullptr;
   std::string givenPath_;  // dropped, recent or named at start
   carrier::ProgramSettings* settings_ = nullptr;
-  QWidget* client_ = nullptr;  // the original form's area, inside a scroll area
-  QSize baseClient_;           // its size in the original form, below the menu bar
+  QWidget* client_ = nullptr;  // the form's area, inside a scroll area
+  QSize baseClient_;           // its default size, below the menu bar
   std::chrono::milliseconds progressThreshold_{200};
   std::unique_ptr<carrier::ResultViews> views_;
   std::function<bool(std::string&)> materialFileChooser_;

@@ -225,7 +225,7 @@ class LanguageTest : public QObject {
   }
 
   // Charts in English draw their axes in a sans font beside the window's sans
-  // texts; in Japanese in the original's Mincho.
+  // texts; in Japanese in the window's Mincho.
   void chartAxesInASansFontInEnglish() {
     {
       TForm1 form;

@@ -66,7 +66,7 @@ class WindowTest : public QObject {
   void realMessageBoxesOfRun();
   void aboutBox();
   void standardKeysAndQuit();
-  void growsFromTheOriginalFormAndNeverBelowIt();
+  void growsFromTheDefaultSizeAndNeverBelowIt();
   void copyPutsTheShownDataAsTabs();
   void rangeTypedOnTheOptionTab();
   void badNumberShowsErrorBox_data();
@@ -150,7 +150,7 @@ void WindowTest::startUp() {
   QCOMPARE(f.Chart3->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("pT[cm^-3]"));
 
   // Resizing leaves the parameter column where it was; the pages take the rest
-  // (growsFromTheOriginalFormAndNeverBelowIt).
+  // (growsFromTheDefaultSizeAndNeverBelowIt).
   QCOMPARE(f.PageControl1->geometry(), QRect(176, 0, 494, 434));
   f.resize(1000, 700);
   QCoreApplication::processEvents();
@@ -327,9 +327,9 @@ void WindowTest::realMessageBoxesOfRun() {
   QCOMPARE(form_->State().recordCount, 6901);
 }
 
-// At the original size every control is where it always was; what the window
+// At the default size every control is where it always was; what the window
 // gains goes to the pages (charts, read-out); it never shrinks below the form.
-void WindowTest::growsFromTheOriginalFormAndNeverBelowIt() {
+void WindowTest::growsFromTheDefaultSizeAndNeverBelowIt() {
   TForm1& f = *form_;
   f.show();
   QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -368,7 +368,7 @@ void WindowTest::growsFromTheOriginalFormAndNeverBelowIt() {
   scroller->ensureWidgetVisible(f.Button1);
   QVERIFY(scroller->viewport()->rect().contains(f.Button1->geometry().translated(client->pos())));
 
-  // Back at the original size, pixel for pixel what it showed at first.
+  // Back at the default size, pixel for pixel what it showed at first.
   f.resize(original);
   QTRY_COMPARE(client->size(), base);
   QTRY_COMPARE(client->grab().toImage(), before);

@@ -159,7 +159,7 @@ class XcbSmokeTest : public QObject {
     QVERIFY(program.readAll().contains("--lang takes ja or en, not 'fr'"));
   }
 
-  // Wherever the original's place and size do not fit the screen (a scale factor
+  // Wherever the default place and size do not fit the screen (a scale factor
   // of 2 on a 1600 x 1000 screen leaves 800 x 500), the window is moved and sized
   // into its available area, and the form scrolls inside it.
   void keptOnScreen() {
