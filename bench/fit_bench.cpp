@@ -32,13 +32,8 @@ carrier::MeasuredData Measurements(const carrier::ModelChoice& choice) {
   return data;
 }
 
-void BM_FitThreeParameters(benchmark::State& st) {
-  carrier::FitRequest request;
-  request.start.Ed1 = 54;
-  request.start.Nd1 = 3e16;
-  request.start.Na1 = 1e14;
-  request.fitted = {0, 4, 6};
-  const carrier::MeasuredData data = Measurements(request.choice);
+// The fit, once per iteration; the count of the fit's own iterations beside the time.
+void TimeFits(benchmark::State& st, const carrier::MeasuredData& data, const carrier::FitRequest& request) {
   int iterations = 0;
   for (auto _ : st) {
     const carrier::FitResult fit = carrier::FitDopants(data, request);
@@ -46,6 +41,16 @@ void BM_FitThreeParameters(benchmark::State& st) {
     benchmark::DoNotOptimize(fit);
   }
   st.counters["iterations"] = iterations;
+}
+
+void BM_FitThreeParameters(benchmark::State& st) {
+  carrier::FitRequest request;
+  request.start.Ed1 = 54;
+  request.start.Nd1 = 3e16;
+  request.start.Na1 = 1e14;
+  request.fitted = {0, 4, 6};
+  const carrier::MeasuredData data = Measurements(request.choice);
+  TimeFits(st, data, request);
 }
 BENCHMARK(BM_FitThreeParameters)->Unit(benchmark::kMillisecond);
 
@@ -71,13 +76,7 @@ void BM_FitHallAndResistivity(benchmark::State& st) {
   request.quantities = {carrier::MeasuredQuantity::kHallCoefficient, carrier::MeasuredQuantity::kResistivity};
   request.fitted = {carrier::FitParameterIndex("Na1"), carrier::FitParameterIndex("muL_p"),
                     carrier::FitParameterIndex("beta_p"), carrier::FitParameterIndex("muL_n")};
-  int iterations = 0;
-  for (auto _ : st) {
-    const carrier::FitResult fit = carrier::FitDopants(data, request);
-    iterations = fit.iterations;
-    benchmark::DoNotOptimize(fit);
-  }
-  st.counters["iterations"] = iterations;
+  TimeFits(st, data, request);
 }
 BENCHMARK(BM_FitHallAndResistivity)->Unit(benchmark::kMillisecond);
 

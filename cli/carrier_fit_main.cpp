@@ -15,6 +15,7 @@
 
 #include "cli/carrier_fit_report.h"
 #include "cli/model_choice_options.h"
+#include "cli/program_output.h"
 #include "resultfile/result_file.h"
 #include "simulation/base/errors.h"
 #include "simulation/base/text_formats.h"
@@ -30,8 +31,6 @@ namespace {
 using namespace carrier;
 
 constexpr int kExitNotDetermined = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitOutput = 3;  // standard output took not everything written to it
 constexpr std::uint64_t kMaxDataBytes = 8u << 20;
 
 const char kHelp[] =
@@ -95,17 +94,9 @@ const char kHelp[] =
     "convergence, a parameter at a bound or one the data cannot determine, 2 bad\n"
     "options or data, 3 standard output cannot be written.\n";
 
-int Usage(const std::string& line) {
-  std::fprintf(stderr, "carrier-fit: %s\n", line.c_str());
-  return kExitUsage;
-}
+constexpr const char* kProgram = "carrier-fit";
 
-// The status, once standard output has taken everything written to it.
-int FinishOutput(int status) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  std::fprintf(stderr, "carrier-fit: cannot write to standard output: %s\n", std::strerror(errno));
-  return kExitOutput;
-}
+int Usage(const std::string& line) { return SayAndEnd(kProgram, line, kExitUsage); }
 
 // The values a fit starts from: those given; a fitted one not given from
 // FitStartValue; the others 0, but Ed1 at the window's 39 meV.
@@ -243,7 +234,7 @@ int Main(int argc, char** argv) {
   }
   if (o.help || o.version) {
     std::fputs(o.help ? kHelp : "carrier-fit " CARRIERSIM_VERSION "\n", stdout);
-    return FinishOutput(0);
+    return FinishOutput(kProgram, 0);
   }
   if (!app.remaining().empty()) return Usage("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
   if (o.data.empty()) return Usage("no data file given (see --help)");
@@ -268,7 +259,7 @@ int Main(int argc, char** argv) {
     PrintFitJson(report);
   else
     PrintFitTable(report);
-  return FinishOutput(result.converged && result.AllDetermined() ? 0 : kExitNotDetermined);
+  return FinishOutput(kProgram, result.converged && result.AllDetermined() ? 0 : kExitNotDetermined);
 }
 
 }  // namespace

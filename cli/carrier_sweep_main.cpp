@@ -18,6 +18,7 @@
 
 #include "cli/carrier_sweep_help.h"
 #include "cli/model_choice_options.h"
+#include "cli/program_output.h"
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
 #include "resultfile/material_file.h"
@@ -45,8 +46,6 @@ using namespace carrier;
 constexpr int kExitFailed = 1;
 // A CSV is built whole before it replaces its file: about 70 bytes a row.
 constexpr long kMaxCsvTemperatures = 2000000;
-constexpr int kExitUsage = 2;
-constexpr int kExitOutput = 3;  // standard output took not everything written to it
 
 // Edit1..Edit8 in the window's order.
 const char* const kValueOptions[8] = {"--Ed1", "--Ed2", "--Ea1", "--Ea2", "--Nd1", "--Nd2", "--Na1", "--Na2"};
@@ -78,24 +77,11 @@ class NoCharts : public ChartSet {
   NoSeries series_;
 };
 
-int UsageError(const std::string& line) {
-  std::fprintf(stderr, "carrier-sweep: %s\n", line.c_str());
-  return kExitUsage;
-}
+constexpr const char* kProgram = "carrier-sweep";
 
-int Failure(const std::string& line) {
-  std::fprintf(stderr, "carrier-sweep: %s\n", line.c_str());
-  return kExitFailed;
-}
-
-// The status to end with once everything is written: kExitOutput, said on
-// standard error, where standard output took not all of it (a full disk, a
-// closed pipe).
-int Finished(int status) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  std::fprintf(stderr, "carrier-sweep: cannot write to standard output: %s\n", std::strerror(errno));
-  return kExitOutput;
-}
+int UsageError(const std::string& line) { return SayAndEnd(kProgram, line, kExitUsage); }
+int Failure(const std::string& line) { return SayAndEnd(kProgram, line, kExitFailed); }
+int Finished(int status) { return FinishOutput(kProgram, status); }
 
 bool WriteToStandardOutput(const std::string& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;

@@ -35,10 +35,6 @@ void ForEachTableful(const EnteredParameters& e, const ModelChoice& choice, cons
   }
 }
 
-void Append(std::vector<double>& into, const std::vector<ChartPoint>& points, bool x) {
-  for (const ChartPoint& p : points) into.push_back(x ? p.x : p.y);
-}
-
 py::dict IonisedFractions(const py::dict& parameters, const ModelChoice& choice, const Doubles& T, const Doubles& EF,
                           const Doubles& n, const Doubles& p) {
   const EnteredParameters e = EnteredFrom(parameters);
@@ -54,8 +50,8 @@ py::dict IonisedFractions(const py::dict& parameters, const ModelChoice& choice,
         for (const LabelledCurve& c : curves) labels.push_back(c.label);
         fractions.resize(curves.size());
       }
-      if (!curves.empty()) Append(temperatures, curves.front().points, true);
-      for (std::size_t i = 0; i < curves.size(); ++i) Append(fractions[i], curves[i].points, false);
+      if (!curves.empty()) AppendCoordinate(temperatures, curves.front().points, true);
+      for (std::size_t i = 0; i < curves.size(); ++i) AppendCoordinate(fractions[i], curves[i].points, false);
     });
   }
   py::dict out;
@@ -75,16 +71,16 @@ py::dict EnergyLevels(const py::dict& parameters, const ModelChoice& choice, con
     py::gil_scoped_release released;
     ForEachTableful(e, choice, records, [&](const SimulationState& s) {
       const EnergyLevelCurves c = ComputeEnergyLevelCurves(s);
-      Append(temperatures, c.Ec, true);
-      Append(Ec, c.Ec, false);
-      Append(Ev, c.Ev, false);
-      Append(EFeV, c.EF, false);
-      Append(Ei, c.Ei, false);
+      AppendCoordinate(temperatures, c.Ec, true);
+      AppendCoordinate(Ec, c.Ec, false);
+      AppendCoordinate(Ev, c.Ev, false);
+      AppendCoordinate(EFeV, c.EF, false);
+      AppendCoordinate(Ei, c.Ei, false);
       if (labels.empty()) {
         for (const LabelledCurve& l : c.dopantLevels) labels.push_back(l.label);
         levels.resize(labels.size());
       }
-      for (std::size_t i = 0; i < c.dopantLevels.size(); ++i) Append(levels[i], c.dopantLevels[i].points, false);
+      for (std::size_t i = 0; i < c.dopantLevels.size(); ++i) AppendCoordinate(levels[i], c.dopantLevels[i].points, false);
     });
   }
   py::dict out;

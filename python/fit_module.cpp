@@ -16,10 +16,6 @@ namespace carrier::python {
 
 namespace {
 
-void Append(std::vector<double>& into, const std::vector<ChartPoint>& points, bool x) {
-  for (const ChartPoint& p : points) into.push_back(x ? p.x : p.y);
-}
-
 std::vector<MeasuredPoint>& SeriesOf(MeasuredData& data, MeasuredQuantity quantity) {
   return quantity == MeasuredQuantity::kDensity           ? data.points
          : quantity == MeasuredQuantity::kHallCoefficient ? data.hall
@@ -146,9 +142,9 @@ py::dict SeriesDict(const FitResult& r, bool electrons, py::list& quantities) {
   py::dict series;
   for (const FittedSeries& f : r.series) {
     std::vector<double> at, measuredValues, modelValues;
-    Append(at, f.measured, true);
-    Append(measuredValues, f.measured, false);
-    Append(modelValues, f.model, false);
+    AppendCoordinate(at, f.measured, true);
+    AppendCoordinate(measuredValues, f.measured, false);
+    AppendCoordinate(modelValues, f.model, false);
     py::dict one;
     one["T"] = ArrayOf(at);
     one["measured"] = ArrayOf(measuredValues);
@@ -166,8 +162,8 @@ py::dict FitDict(const FitResult& r, const FitRequest& request, const ModelChoic
   for (std::size_t i = 0; i < r.correlation.size(); ++i)
     for (std::size_t j = 0; j < r.correlation.size(); ++j) correlation.mutable_at(i, j) = r.correlation[i][j];
   std::vector<double> modelT, modelDensity;
-  Append(modelT, r.curve, true);
-  Append(modelDensity, r.curve, false);
+  AppendCoordinate(modelT, r.curve, true);
+  AppendCoordinate(modelDensity, r.curve, false);
   py::dict out;
   out["converged"] = r.converged;
   out["iterations"] = r.iterations;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "simulation/base/series_points.h"
 #include "simulation/model/model_choice.h"
 #include "simulation/state.h"
 
@@ -44,5 +45,10 @@ py::array_t<double> ArrayOf(const std::vector<double>& values);
 // (T, EF_eV, n_cm3, p_cm3) and back; the four arrays must be as long as each other.
 py::tuple ArraysOf(const std::vector<ResultRecord>& records);
 std::vector<ResultRecord> RecordsFrom(const Doubles& T, const Doubles& EF, const Doubles& n, const Doubles& p);
+
+// The x (T) or the y of each point, appended to `into`.
+inline void AppendCoordinate(std::vector<double>& into, const std::vector<ChartPoint>& points, bool x) {
+  for (const ChartPoint& p : points) into.push_back(x ? p.x : p.y);
+}
 
 }  // namespace carrier::python

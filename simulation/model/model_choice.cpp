@@ -1,7 +1,8 @@
 #include "simulation/model/model_choice.h"
 
 #include <cmath>
-#include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "simulation/base/text_formats.h"
 
@@ -182,15 +183,25 @@ std::string ModelChoice::Summary() const {
 
 const char* StatisticsName(Statistics s) { return s == Statistics::kFermiDirac ? "fermi-dirac" : "boltzmann"; }
 
-bool ParseStatistics(const std::string& text, Statistics& out) {
-  if (text == "boltzmann") {
-    out = Statistics::kBoltzmann;
-  } else if (text == "fermi-dirac") {
-    out = Statistics::kFermiDirac;
-  } else {
-    return false;
+namespace {
+
+// The choice whose name `text` is; false (out unchanged) for any other text.
+template <typename Choice>
+bool ParseByName(const std::string& text, std::initializer_list<Choice> choices, const char* (*name)(Choice),
+                 Choice& out) {
+  for (Choice c : choices) {
+    if (text == name(c)) {
+      out = c;
+      return true;
+    }
   }
-  return true;
+  return false;
+}
+
+}  // namespace
+
+bool ParseStatistics(const std::string& text, Statistics& out) {
+  return ParseByName(text, {Statistics::kBoltzmann, Statistics::kFermiDirac}, StatisticsName, out);
 }
 
 const char* IonisationModelName(IonisationModel m) {
@@ -208,26 +219,16 @@ const char* IonisationModelName(IonisationModel m) {
 }
 
 bool ParseIonisationModel(const std::string& text, IonisationModel& out) {
-  for (IonisationModel m : {IonisationModel::kIsolatedLevel, IonisationModel::kAltermattP,
-                            IonisationModel::kAltermattAs, IonisationModel::kAltermattB}) {
-    if (text == IonisationModelName(m)) {
-      out = m;
-      return true;
-    }
-  }
-  return false;
+  return ParseByName(text,
+                     {IonisationModel::kIsolatedLevel, IonisationModel::kAltermattP, IonisationModel::kAltermattAs,
+                      IonisationModel::kAltermattB},
+                     IonisationModelName, out);
 }
 
 const char* GapNarrowingName(GapNarrowing g) { return g == GapNarrowing::kKlaassen ? "klaassen" : "none"; }
 
 bool ParseGapNarrowing(const std::string& text, GapNarrowing& out) {
-  for (GapNarrowing g : {GapNarrowing::kNone, GapNarrowing::kKlaassen}) {
-    if (text == GapNarrowingName(g)) {
-      out = g;
-      return true;
-    }
-  }
-  return false;
+  return ParseByName(text, {GapNarrowing::kNone, GapNarrowing::kKlaassen}, GapNarrowingName, out);
 }
 
 const char* MobilityModelName(MobilityModel m) {
@@ -243,13 +244,8 @@ const char* MobilityModelName(MobilityModel m) {
 }
 
 bool ParseMobilityModel(const std::string& text, MobilityModel& out) {
-  for (MobilityModel m : {MobilityModel::kNone, MobilityModel::kScattering, MobilityModel::kArora}) {
-    if (text == MobilityModelName(m)) {
-      out = m;
-      return true;
-    }
-  }
-  return false;
+  return ParseByName(text, {MobilityModel::kNone, MobilityModel::kScattering, MobilityModel::kArora}, MobilityModelName,
+                     out);
 }
 
 std::string MobilityModelProblem(const ModelChoice& choice) {
