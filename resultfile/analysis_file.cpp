@@ -222,10 +222,10 @@ namespace {
 class AnalysisRefusal : public JsonRefusal {
  public:
   explicit AnalysisRefusal(const std::string& path) : path_(path) {}
-  [[noreturn]] void AtLine(int line, const std::string& cause) const override {
+  void ThrowAtLine(int line, const std::string& cause) const override {
     ThrowAt<ResultFileError>(UserText("carrier", "解析ファイルを読み込めませんでした。"), path_, line, cause);
   }
-  [[noreturn]] void AtKey(const std::string& key, const std::string& cause) const override {
+  void ThrowAtKey(const std::string& key, const std::string& cause) const override {
     ResultFileError error(UserText("carrier", "解析ファイルを読み込めませんでした。"));
     error.AddDetail(detail_labels::kFile, path_);
     error.AddDetail(detail_labels::kKey, key.empty() ? std::string("/") : key);

@@ -3,6 +3,7 @@
 // text parsed with its faults placed, and every value read through a node that
 // knows where it sits, so that a refusal names the file, the place and the cause.
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -19,9 +20,20 @@ class JsonRefusal {
  public:
   virtual ~JsonRefusal() = default;
   // A fault of the text itself: not JSON, or a key given twice.
-  [[noreturn]] virtual void AtLine(int line, const std::string& cause) const = 0;
+  [[noreturn]] void AtLine(int line, const std::string& cause) const {
+    ThrowAtLine(line, cause);
+    std::terminate();  // a refusal that did not throw
+  }
   // A value the reader does not take, at `key` ("comparisons[1].records[5]"; "" for the whole).
-  [[noreturn]] virtual void AtKey(const std::string& key, const std::string& cause) const = 0;
+  [[noreturn]] void AtKey(const std::string& key, const std::string& cause) const {
+    ThrowAtKey(key, cause);
+    std::terminate();
+  }
+
+ protected:
+  // Each throws the reader's error.
+  virtual void ThrowAtLine(int line, const std::string& cause) const = 0;
+  virtual void ThrowAtKey(const std::string& key, const std::string& cause) const = 0;
 };
 
 // The line (from 1) on which byte `byte` of `text` stands.

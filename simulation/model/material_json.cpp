@@ -97,8 +97,8 @@ double Value(const MaterialDefinition& m, const TransportField& f) {
 class MaterialRefusal : public JsonRefusal {
  public:
   MaterialRefusal(const std::string& text, const std::string& source) : text_(text), source_(source) {}
-  [[noreturn]] void AtLine(int line, const std::string& cause) const override { Refuse(source_, line, cause); }
-  [[noreturn]] void AtKey(const std::string& key, const std::string& cause) const override {
+  void ThrowAtLine(int line, const std::string& cause) const override { Refuse(source_, line, cause); }
+  void ThrowAtKey(const std::string& key, const std::string& cause) const override {
     Refuse(source_, key.empty() ? 1 : LineOfKey(text_, key), cause);
   }
 
