@@ -24,6 +24,7 @@
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/fit/measured_data.h"
 #include "simulation/model/model_choice.h"
+#include "simulation/model/model_parameters.h"
 #include "simulation/solver/neutrality_warning.h"
 
 namespace {
@@ -175,12 +176,9 @@ bool ReadGivenValues(const FitOptions& o, double (&given)[kAllFitParameterCount]
   for (int i = 0; i < kAllFitParameterCount; ++i) {
     given[i] = std::nan("");
     if (o.values[i].empty()) continue;
-    const ValueKind kind = i < 4    ? ValueKind::kEnergyMeV
-                           : i < 8  ? ValueKind::kDensityCm3
-                           : i < 10 ? ValueKind::kMobility
-                                    : ValueKind::kExponent;
-    const std::string option = std::string("--") + FitParameterName(i);
-    if (!RuledValue(option.c_str(), o.values[i], kind, given[i], problem)) return false;
+    const ModelParameter& p = *FittableParameters()[static_cast<std::size_t>(i)];
+    const std::string option = std::string("--") + p.name;
+    if (!RuledValue(option.c_str(), o.values[i], *p.rule, given[i], problem)) return false;
   }
   return true;
 }
@@ -192,11 +190,10 @@ bool ReadChoice(const FitOptions& o, const double (&given)[kAllFitParameterCount
           ModelChoiceTexts{o.material, o.statistics, o.gD, o.gA, "", "", o.gapNarrowing, o.mobility, o.hallFactor},
           request.choice, problem))
     return false;
-  for (int i = kFitParameterCount; i < kAllFitParameterCount - 2; ++i) {
-    if (std::isnan(given[i])) continue;
-    CarrierTransportParameters& t =
-        i % 2 == 0 ? request.choice.material.electronTransport : request.choice.material.holeTransport;
-    (i < 10 ? t.latticeMobility300 : t.latticeExponent) = given[i];
+  EnteredParameters unused;
+  for (int i = 0; i < kAllFitParameterCount; ++i) {
+    const ModelParameter& p = *FittableParameters()[static_cast<std::size_t>(i)];
+    if (p.kind == ParameterKind::kTransport && !std::isnan(given[i])) p.Set(unused, request.choice, given[i]);
   }
   options.headerlessIsHoles = o.holes;
   // A density read from RH takes the electrons' factor where RH < 0; one factor is the usual case.

@@ -8,6 +8,7 @@
 #include "simulation/base/text_formats.h"
 #include "simulation/fit/measured_data.h"
 #include "simulation/model/model_choice.h"
+#include "simulation/model/model_parameters.h"
 
 namespace carrier {
 
@@ -17,10 +18,7 @@ std::string Number(double v) { return FormatPrintfG(v); }
 
 // muL_n .. r_p as the fitted choice holds them.
 double TransportValue(const ModelChoice& c, int i) {
-  const CarrierTransportParameters& t = i % 2 == 0 ? c.material.electronTransport : c.material.holeTransport;
-  if (i < 10) return t.latticeMobility300;
-  if (i < 12) return t.latticeExponent;
-  return i == 12 ? c.hallFactorN : c.hallFactorP;
+  return FittableParameters()[static_cast<std::size_t>(i)]->Get(EnteredParameters(), c);
 }
 
 // The eight dopant values the fit ended with, in the order of the parameters.
@@ -83,7 +81,7 @@ void PrintFixedValues(const FitReport& report) {
   for (int i = 0; i < kFitParameterCount; ++i)
     if (Fixed(report.request, i))
       std::printf(" %s %s %s;", FitParameterName(i), Number(values[static_cast<std::size_t>(i)]).c_str(),
-                  i < 4 ? "meV" : "cm^-3");
+                  FitParameterUnit(i));
   if (result.choice.TransportOn())
     for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
       if (Fixed(report.request, i))

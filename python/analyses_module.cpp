@@ -80,7 +80,8 @@ py::dict EnergyLevels(const py::dict& parameters, const ModelChoice& choice, con
         for (const LabelledCurve& l : c.dopantLevels) labels.push_back(l.label);
         levels.resize(labels.size());
       }
-      for (std::size_t i = 0; i < c.dopantLevels.size(); ++i) AppendCoordinate(levels[i], c.dopantLevels[i].points, false);
+      for (std::size_t i = 0; i < c.dopantLevels.size(); ++i)
+        AppendCoordinate(levels[i], c.dopantLevels[i].points, false);
     });
   }
   py::dict out;

@@ -11,6 +11,7 @@
 #include "simulation/base/errors.h"
 #include "simulation/base/value_rules.h"
 #include "simulation/fit/dopant_fit.h"
+#include "simulation/model/model_parameters.h"
 
 namespace carrier::python {
 
@@ -67,13 +68,13 @@ MeasuredData MeasuredFromArrays(const Doubles& T, const py::dict& measured, bool
 // The lattice mobilities and exponents given, into the choice's material.
 void ApplyTransportStart(const py::dict& transportStart, ModelChoice& choice) {
   for (auto item : transportStart) {
-    const int index = FitParameterIndex(item.first.cast<std::string>());
+    const ModelParameter* p = FindModelParameter(item.first.cast<std::string>());
     const double v = item.second.cast<double>();
-    if (index < kFitParameterCount || index >= 12 || !(v >= 0) || !std::isfinite(v))
+    if (p == nullptr || p->kind != ParameterKind::kTransport || !(v >= 0) || !std::isfinite(v))
       Refuse(item.first.cast<std::string>() + "=" + py::repr(item.second).cast<std::string>() +
              ": a lattice mobility or exponent of at least 0");
-    CarrierTransportParameters& t = index % 2 == 0 ? choice.material.electronTransport : choice.material.holeTransport;
-    (index < 10 ? t.latticeMobility300 : t.latticeExponent) = v;
+    EnteredParameters unused;
+    p->Set(unused, choice, v);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "resultfile/material_file.h"
 #include "simulation/base/errors.h"
 #include "simulation/base/value_rules.h"
+#include "simulation/model/model_parameters.h"
 
 namespace carrier::python {
 
@@ -42,8 +43,7 @@ EnteredParameters EnteredFrom(const py::dict& parameters) {
     } catch (const py::cast_error&) {
       Refuse(std::string(name) + "=" + py::repr(parameters[name]).cast<std::string>() + ": not a number");
     }
-    const ValueKind kind = i < 4 ? ValueKind::kEnergyMeV : i < 8 ? ValueKind::kDensityCm3 : ValueKind::kTemperatureK;
-    const std::string wrong = ValueProblem(kind, v[i]);
+    const std::string wrong = ValueProblem(*FindModelParameter(name)->rule, v[i]);
     if (!wrong.empty()) Refuse(std::string(name) + "=" + Number(v[i]) + ": " + wrong);
   }
   if (v[9] < v[8]) Refuse("Te=" + Number(v[9]) + ": is below To=" + Number(v[8]));

@@ -7,11 +7,11 @@
 #include "resultfile/result_file.h"
 #include "simulation/base/errors.h"
 #include "simulation/base/messages.h"
+#include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/result_points.h"
 #include "simulation/commands/run_command.h"
-#include "simulation/base/text_formats.h"
-#include "simulation/base/user_text.h"
 #include "simulation/commands/value_readout.h"
 
 namespace carrier {

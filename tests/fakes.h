@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "simulation/commands/interfaces.h"
+#include "simulation/commands/point_charts.h"
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
-#include "simulation/commands/point_charts.h"
 #include "simulation/commands/value_readout.h"
 #include "simulation/model/gap_narrowing.h"
 #include "simulation/model/material.h"

@@ -1010,6 +1010,82 @@ Written by Pekuno</translation>
         <source>解析ファイルを保存できませんでした。</source>
         <translation>The analysis file could not be saved.</translation>
     </message>
+    <message>
+        <source>ドナー・アクセプタのイオン化エネルギー</source>
+        <translation>ionisation energy of a donor or acceptor species</translation>
+    </message>
+    <message>
+        <source>ドナー・アクセプタの密度</source>
+        <translation>density of a donor or acceptor species</translation>
+    </message>
+    <message>
+        <source>掃引の最初の温度</source>
+        <translation>first temperature of the sweep</translation>
+    </message>
+    <message>
+        <source>掃引の最後の温度</source>
+        <translation>last temperature of the sweep</translation>
+    </message>
+    <message>
+        <source>電子の 300 K の格子散乱移動度</source>
+        <translation>electrons' lattice-scattering mobility at 300 K</translation>
+    </message>
+    <message>
+        <source>正孔の 300 K の格子散乱移動度</source>
+        <translation>holes' lattice-scattering mobility at 300 K</translation>
+    </message>
+    <message>
+        <source>電子の格子散乱移動度の温度指数 (muL = muL_300 (T/300)^-beta)</source>
+        <translation>temperature exponent of the electrons' lattice mobility (muL = muL_300 (T/300)^-beta)</translation>
+    </message>
+    <message>
+        <source>正孔の格子散乱移動度の温度指数</source>
+        <translation>temperature exponent of the holes' lattice mobility</translation>
+    </message>
+    <message>
+        <source>電子のホール因子</source>
+        <translation>electrons' Hall factor</translation>
+    </message>
+    <message>
+        <source>正孔のホール因子</source>
+        <translation>holes' Hall factor</translation>
+    </message>
+    <message>
+        <source>結晶 (材料)</source>
+        <translation>the crystal (material)</translation>
+    </message>
+    <message>
+        <source>自由キャリアの統計 (Boltzmann, Fermi-Dirac)</source>
+        <translation>statistics of the free carriers (Boltzmann, Fermi-Dirac)</translation>
+    </message>
+    <message>
+        <source>ドナーの縮退度</source>
+        <translation>degeneracy factor of the donors</translation>
+    </message>
+    <message>
+        <source>アクセプタの縮退度</source>
+        <translation>degeneracy factor of the acceptors</translation>
+    </message>
+    <message>
+        <source>各不純物の電離モデル</source>
+        <translation>ionisation model of each species</translation>
+    </message>
+    <message>
+        <source>バンドギャップ縮小のモデル</source>
+        <translation>band-gap narrowing model</translation>
+    </message>
+    <message>
+        <source>移動度のモデル</source>
+        <translation>mobility model</translation>
+    </message>
+    <message>
+        <source>ホール因子 (r, rn,rp または機構から)</source>
+        <translation>Hall factor (r, rn,rp or from the mechanism)</translation>
+    </message>
+    <message>
+        <source>温度の刻み</source>
+        <translation>temperature step</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "simulation/model/material.h"
 #include "simulation/base/units.h"
+#include "simulation/model/material.h"
 
 namespace carrier {
 

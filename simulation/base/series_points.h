@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-
 namespace carrier {
 
 struct ChartPoint {

@@ -4,12 +4,12 @@
 
 #include "simulation/base/errors.h"
 #include "simulation/base/messages.h"
-#include "simulation/commands/result_points.h"
 #include "simulation/base/text_formats.h"
+#include "simulation/base/units.h"
 #include "simulation/base/user_text.h"
+#include "simulation/commands/result_points.h"
 #include "simulation/model/gap_narrowing.h"
 #include "simulation/model/material.h"
-#include "simulation/base/units.h"
 #include "simulation/solver/temperature_sweep.h"
 
 namespace carrier {

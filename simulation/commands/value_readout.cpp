@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "simulation/commands/run_command.h"
 #include "simulation/base/text_formats.h"
 #include "simulation/base/units.h"
+#include "simulation/commands/run_command.h"
 
 namespace carrier {
 

@@ -20,6 +20,7 @@
 #include "simulation/fit/fit_problem.h"
 #include "simulation/model/gap_narrowing.h"
 #include "simulation/model/material.h"
+#include "simulation/model/model_parameters.h"
 #include "simulation/model/si_parameters.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/neutrality_warning.h"
@@ -36,8 +37,8 @@ constexpr double kLargestCorrelation = 0.999;
 // within 1e-3 meV of 0 or 1000 meV).
 constexpr double kAtBound = 1e-6;
 
-const char* const kNames[kAllFitParameterCount] = {"Ed1", "Ed2",   "Ea1",   "Ea2",    "Nd1",    "Nd2", "Na1",
-                                                   "Na2", "muL_n", "muL_p", "beta_n", "beta_p", "r_n", "r_p"};
+// The fit's parameters are the table's fittable ones, in its order.
+const ModelParameter& Parameter(int index) { return *FittableParameters().at(static_cast<std::size_t>(index)); }
 
 [[noreturn]] void Refuse(const std::string& sentence, const std::string& cause) {
   CommandError e(sentence);
@@ -47,17 +48,20 @@ const char* const kNames[kAllFitParameterCount] = {"Ed1", "Ed2",   "Ea1",   "Ea2
 
 }  // namespace
 
-const char* FitParameterName(int index) { return index >= 0 && index < kAllFitParameterCount ? kNames[index] : ""; }
-
-int FitParameterIndex(const std::string& name) {
-  for (int i = 0; i < kAllFitParameterCount; ++i)
-    if (name == kNames[i]) return i;
-  return -1;
+const char* FitParameterName(int index) {
+  return index >= 0 && index < kAllFitParameterCount ? Parameter(index).name : "";
 }
 
-const char* FitParameterUnit(int index) { return RangeOf(index).unit; }
+int FitParameterIndex(const std::string& name) {
+  const ModelParameter* p = FindModelParameter(name);
+  return p != nullptr ? p->fitIndex : -1;
+}
 
-bool IsTransportParameter(int index) { return index >= kFitParameterCount && index < kAllFitParameterCount; }
+const char* FitParameterUnit(int index) { return Parameter(index).unit; }
+
+bool IsTransportParameter(int index) {
+  return index >= 0 && index < kAllFitParameterCount && Parameter(index).kind != ParameterKind::kDopant;
+}
 
 std::vector<int> DefaultFitParameters(bool electrons) {
   return electrons ? std::vector<int>{FitParameterIndex("Ed1"), FitParameterIndex("Nd1")}
@@ -99,20 +103,23 @@ void CheckFittedParameters(const Problem& problem, const FitRequest& request) {
     const int i = request.fitted[k];
     if (i < 0 || i >= kAllFitParameterCount) Refuse(kCannot, UserText("carrier", "知らないパラメータです"));
     for (std::size_t j = 0; j < k; ++j)
-      if (request.fitted[j] == i) Refuse(kCannot, Filled(UserText("carrier", "%1 が二度選ばれています"), {kNames[i]}));
+      if (request.fitted[j] == i)
+        Refuse(kCannot, Filled(UserText("carrier", "%1 が二度選ばれています"), {FitParameterName(i)}));
     if (IsTransportParameter(i)) {
       if (!problem.transport)
-        Refuse(kCannot, Filled(UserText("carrier", "%1 のフィットには RH, rho か mu の測定値が要ります"), {kNames[i]}));
-      if (i < 12 && problem.choice.mobility != MobilityModel::kScattering)
-        Refuse(kCannot, Filled(UserText("carrier", "%1 は散乱の移動度モデルでだけフィットできます"), {kNames[i]}));
-      if (i >= 12 && problem.choice.hallFactorByMechanism)
+        Refuse(kCannot, Filled(UserText("carrier", "%1 のフィットには RH, rho か mu の測定値が要ります"),
+                               {FitParameterName(i)}));
+      if (Parameter(i).kind == ParameterKind::kTransport && problem.choice.mobility != MobilityModel::kScattering)
+        Refuse(kCannot,
+               Filled(UserText("carrier", "%1 は散乱の移動度モデルでだけフィットできます"), {FitParameterName(i)}));
+      if (Parameter(i).kind == ParameterKind::kHallFactor && problem.choice.hallFactorByMechanism)
         Refuse(kCannot, Filled(UserText("carrier", "%1: ホール因子を散乱機構から決める設定ではフィットできません"),
-                               {kNames[i]}));
+                               {FitParameterName(i)}));
     }
     const Range r = RangeOf(i);
     if (!Inside(i, Get(start, i)))
       Refuse(kCannot, Filled(UserText("carrier", "%1 の初期値は %2 から %3 の間 (両端を除く) にしてください"),
-                             {kNames[i], r.low, r.high}));
+                             {FitParameterName(i), r.low, r.high}));
   }
 }
 
@@ -282,7 +289,7 @@ void MarkIndistinguishable(FitResult& result, const FitRequest& request) {
         v.determined = false;
         v.standardError = 0;
         v.note = Filled(UserText("carrier", "測定データから決まりません (%1 との相関が 0.999 を超えます)"),
-                        {kNames[request.fitted[a == k ? b : a]]});
+                        {FitParameterName(request.fitted[a == k ? b : a])});
       }
     }
   }

@@ -8,6 +8,7 @@
 
 #include "simulation/base/errors.h"
 #include "simulation/model/material.h"
+#include "simulation/model/model_parameters.h"
 #include "simulation/model/si_parameters.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/transport/record_transport.h"
@@ -27,11 +28,9 @@ constexpr double kHallScaleShare = 0.05;
 }  // namespace
 
 Range RangeOf(int i) {
-  if (i < 4) return {500, 500, false, "meV", "0 meV", "1000 meV"};
-  if (i < 8) return {15, 7, true, "cm^-3", "1E8 cm^-3", "1E22 cm^-3"};
-  if (i < 10) return {3, 3, true, "cm^2/Vs", "1 cm^2/Vs", "1E6 cm^2/Vs"};
-  if (i < 12) return {2.5, 2.5, false, "", "0", "5"};
-  return {1.5, 1, false, "", "0.5", "2.5"};
+  const ModelParameter& p = *FittableParameters().at(static_cast<std::size_t>(i));
+  const FitBounds& b = p.fitBounds;
+  return {(b.lowest + b.highest) / 2, (b.highest - b.lowest) / 2, b.logarithmic, p.unit, b.lowestText, b.highestText};
 }
 
 double FromFree(int i, double u) {
@@ -55,23 +54,7 @@ double Slope(int i, double u) {
 }
 
 double* Slot(Values& v, int i) {
-  EnteredParameters& e = v.entered;
-  MaterialDefinition& m = v.choice.material;
-  double* const slots[kAllFitParameterCount] = {&e.Ed1,
-                                                &e.Ed2,
-                                                &e.Ea1,
-                                                &e.Ea2,
-                                                &e.Nd1,
-                                                &e.Nd2,
-                                                &e.Na1,
-                                                &e.Na2,
-                                                &m.electronTransport.latticeMobility300,
-                                                &m.holeTransport.latticeMobility300,
-                                                &m.electronTransport.latticeExponent,
-                                                &m.holeTransport.latticeExponent,
-                                                &v.choice.hallFactorN,
-                                                &v.choice.hallFactorP};
-  return slots[i];
+  return FittableParameters().at(static_cast<std::size_t>(i))->slot(v.entered, v.choice);
 }
 double Get(const Values& v, int i) { return *Slot(const_cast<Values&>(v), i); }
 

@@ -4,8 +4,8 @@
 // E = E0 / (1 + (N/Nref)^c), and a part 1 - b of the species, b = 1 / (1 + (N/Nb)^d),
 // is always ionised (the impurity band merged with the band); the rest follows
 // 1 - b n / (n + g Nc exp(-E/kT)) (acceptors with p and Nv).
-#include "simulation/model/model_choice.h"
 #include "simulation/base/units.h"
+#include "simulation/model/model_choice.h"
 
 namespace carrier {
 

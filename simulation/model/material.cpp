@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "simulation/model/gap_narrowing.h"
 #include "simulation/base/units.h"
+#include "simulation/model/gap_narrowing.h"
 
 namespace carrier {
 

@@ -2,8 +2,8 @@
 // The crystal of the model. By default a silicon-like material with its own,
 // older constants; a ModelChoice may name another. Every Run sets them; an opened
 // file is evaluated with those its choice gives.
-#include "simulation/model/model_choice.h"
 #include "simulation/base/units.h"
+#include "simulation/model/model_choice.h"
 #include "simulation/state.h"
 
 namespace carrier {

@@ -12,8 +12,8 @@
 #include <QPointF>
 #include <QRectF>
 
-#include "simulation/commands/interfaces.h"
 #include "simulation/base/series_points.h"
+#include "simulation/commands/interfaces.h"
 #include "window/charts/chart_data.h"
 #include "window/charts/chart_look.h"
 

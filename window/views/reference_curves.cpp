@@ -6,8 +6,8 @@
 #include <qwt_scale_engine.h>
 #include <QPen>
 
-#include "simulation/commands/result_points.h"
 #include "simulation/commands/point_charts.h"
+#include "simulation/commands/result_points.h"
 #include "simulation/views/comparison_label.h"
 #include "window/charts/chart_look.h"
 #include "window/charts/deferred_replot.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <limits>
 
 #include "simulation/base/errors.h"
@@ -68,8 +68,8 @@ TEST(FormatHeaderNumber, SixSignificantDigitsLikePercentG) {
 // The C library's printf is the independent yardstick: the messages and the
 // trailer wrote their numbers through it before.
 TEST(FormatPrintfG, WritesWhatPrintfWritesInTheCLocale) {
-  const double values[] = {39,     45.5,         1e16,    2e15,  0.00001, 1234567, 39.1234567, 0.1,  1.0 / 3,
-                           -0.0,   1.23456e-100, 7000.25, 1e300, 5e-324,  299.9999999999997,   -2.5, 1e-5, 123456};
+  const double values[] = {39,   45.5,         1e16,    2e15,  0.00001, 1234567,           39.1234567, 0.1,  1.0 / 3,
+                           -0.0, 1.23456e-100, 7000.25, 1e300, 5e-324,  299.9999999999997, -2.5,       1e-5, 123456};
   for (const double v : values) {
     for (const int digits : {3, 6, 15, 16, 17}) {
       char lower[64], upper[64];
@@ -85,8 +85,8 @@ TEST(FormatRoundTrip, ShortestOfFifteenToSeventeenDigitsThatReadsBack) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0.1, "0.1"}, {299.9999999999997, "299.9999999999997"}, {1.0 / 3, "0.3333333333333333"},
-               {1e16, "1e+16"}, {5e-324, "4.94065645841247e-324"}, {0.30000000000000004, "0.30000000000000004"}};
+  } cases[] = {{0.1, "0.1"},    {299.9999999999997, "299.9999999999997"}, {1.0 / 3, "0.3333333333333333"},
+               {1e16, "1e+16"}, {5e-324, "4.94065645841247e-324"},        {0.30000000000000004, "0.30000000000000004"}};
   for (const auto& c : cases) {
     EXPECT_EQ(FormatRoundTrip(c.value), c.text);
     EXPECT_EQ(std::strtod(FormatRoundTrip(c.value).c_str(), nullptr), c.value);

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "simulation/base/errors.h"
-#include "simulation/model/si_parameters.h"
+#include "simulation/base/units.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/fit/measured_data.h"
 #include "simulation/model/material.h"
-#include "simulation/base/units.h"
+#include "simulation/model/si_parameters.h"
 #include "simulation/solver/fermi_solver.h"
 #include "simulation/solver/neutrality_warning.h"
 
