@@ -1028,27 +1028,27 @@ Written by Pekuno</translation>
     </message>
     <message>
         <source>電子の 300 K の格子散乱移動度</source>
-        <translation>electrons' lattice-scattering mobility at 300 K</translation>
+        <translation>electrons&apos; lattice-scattering mobility at 300 K</translation>
     </message>
     <message>
         <source>正孔の 300 K の格子散乱移動度</source>
-        <translation>holes' lattice-scattering mobility at 300 K</translation>
+        <translation>holes&apos; lattice-scattering mobility at 300 K</translation>
     </message>
     <message>
         <source>電子の格子散乱移動度の温度指数 (muL = muL_300 (T/300)^-beta)</source>
-        <translation>temperature exponent of the electrons' lattice mobility (muL = muL_300 (T/300)^-beta)</translation>
+        <translation>temperature exponent of the electrons&apos; lattice mobility (muL = muL_300 (T/300)^-beta)</translation>
     </message>
     <message>
         <source>正孔の格子散乱移動度の温度指数</source>
-        <translation>temperature exponent of the holes' lattice mobility</translation>
+        <translation>temperature exponent of the holes&apos; lattice mobility</translation>
     </message>
     <message>
         <source>電子のホール因子</source>
-        <translation>electrons' Hall factor</translation>
+        <translation>electrons&apos; Hall factor</translation>
     </message>
     <message>
         <source>正孔のホール因子</source>
-        <translation>holes' Hall factor</translation>
+        <translation>holes&apos; Hall factor</translation>
     </message>
     <message>
         <source>結晶 (材料)</source>
@@ -1375,14 +1375,6 @@ slope of %3 against 1/T × k/q
         <translation>Scattering</translation>
     </message>
     <message>
-        <source>抵抗率とホール係数のための移動度: 散乱 = 格子、イオン化不純物 (Brooks-Herring)、中性不純物 (Erginsoy) を Matthiessen の規則で合成 (材料の値)。Arora = Arora ら (1982) の経験式 (シリコンのみ)。キャリア密度は変わりません</source>
-        <translation>The mobility for resistivity and Hall coefficient: Scattering = lattice, ionised impurities (Brooks-Herring) and neutral impurities (Erginsoy) combined by Matthiessen&apos;s rule (the material&apos;s values). Arora = the empirical model of Arora et al. (1982), silicon only. The carrier densities do not change</translation>
-    </message>
-    <message>
-        <source>ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から (格子 3π/8、イオン化不純物 315π/512、中性不純物 1)</source>
-        <translation>Hall factor: 1, or from the mechanism that limits each carrier&apos;s mobility (lattice 3π/8, ionised impurities 315π/512, neutral impurities 1)</translation>
-    </message>
-    <message>
         <source>この材料では移動度を計算できません。</source>
         <translation>The mobility cannot be computed for this material.</translation>
     </message>
@@ -1393,6 +1385,14 @@ slope of %3 against 1/T × k/q
     <message>
         <source>r: 機構から</source>
         <translation>r: mechanism</translation>
+    </message>
+    <message>
+        <source>抵抗率とホール係数のための移動度: 散乱 = 格子、イオン化不純物 (Brooks-Herring)、中性不純物 (Erginsoy) の緩和時間をエネルギーごとに Matthiessen の規則で合成し、キャリアの分布で平均 (材料の値)。Arora = Arora ら (1982) の経験式 (シリコンのみ)。キャリア密度は変わりません</source>
+        <translation>The mobility for the resistivity and the Hall coefficient: scattering = the relaxation times of lattice, ionised impurities (Brooks-Herring) and neutral impurities (Erginsoy) combined at each energy by Matthiessen's rule and averaged over the carriers' distribution (the material's values). Arora = the empirical model of Arora et al. (1982), silicon only. No carrier density changes</translation>
+    </message>
+    <message>
+        <source>ホール因子: 1、または散乱機構の緩和時間の平均 &lt;τ²&gt;/&lt;τ&gt;² から (格子だけなら 3π/8、イオン化不純物だけなら約 315π/512、中性不純物だけなら 1。機構の移り変わりでなめらかに変化)</source>
+        <translation>Hall factor: 1, or from the scattering mechanisms, the average &lt;τ²&gt;/&lt;τ&gt;² of their relaxation times (3π/8 for the lattice alone, about 315π/512 for ionised impurities alone, 1 for neutral impurities alone; it changes smoothly as one mechanism takes over)</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "simulation/base/units.h"
+#include "simulation/transport/relaxation_averages.h"
 
 namespace carrier {
 
@@ -17,16 +18,21 @@ constexpr double kCm2ToM2 = 1e-4;
 
 double ReducedPlanck() { return kPlanckJs / (2 * units::kPi); }
 
-// Brooks-Herring in SI (m^2/Vs): 64 sqrt(pi) eps^2 (2kT)^(3/2) / (NI q^3 sqrt(m))
-// over ln(1 + b) - b / (1 + b), b = 24 m eps (kT)^2 / (q^2 hbar^2 n').
-double BrooksHerring(double T, double massKg, double eps, double ionisedPerM3, double screeningPerM3) {
-  if (!(ionisedPerM3 > 0)) return kInfinity;
+// Brooks-Herring's b = 24 m eps (kT)^2 / (q^2 hbar^2 n'), its screening term at E = 3 kT.
+double ScreeningParameter(double T, double massKg, double eps, double screeningPerM3) {
   const double kT = kBoltzmannJPerK * T, q = kElementaryChargeC, hbar = ReducedPlanck();
-  const double prefactor =
-      64 * std::sqrt(units::kPi) * eps * eps * std::pow(2 * kT, 1.5) / (ionisedPerM3 * q * q * q * std::sqrt(massKg));
   // No free carriers: no screening, b unbounded; the bracket then grows as ln b.
   const double screening = std::max(screeningPerM3, 1.0);
-  const double b = 24 * massKg * eps * kT * kT / (q * q * hbar * hbar * screening);
+  return 24 * massKg * eps * kT * kT / (q * q * hbar * hbar * screening);
+}
+
+// Brooks-Herring in SI (m^2/Vs): 64 sqrt(pi) eps^2 (2kT)^(3/2) / (NI q^3 sqrt(m))
+// over ln(1 + b) - b / (1 + b).
+double BrooksHerring(double T, double massKg, double eps, double ionisedPerM3, double b) {
+  if (!(ionisedPerM3 > 0)) return kInfinity;
+  const double kT = kBoltzmannJPerK * T, q = kElementaryChargeC;
+  const double prefactor =
+      64 * std::sqrt(units::kPi) * eps * eps * std::pow(2 * kT, 1.5) / (ionisedPerM3 * q * q * q * std::sqrt(massKg));
   // For small b the difference cancels: its series b^2 / 2 - 2 b^3 / 3.
   const double bracket = b < 1e-3 ? b * b * (0.5 - 2 * b / 3) : std::log1p(b) - b / (1 + b);
   return prefactor / bracket;
@@ -39,17 +45,20 @@ double Erginsoy(double massKg, double eps, double neutralPerM3) {
   return q * q * q * massKg / (80 * units::kPi * eps * hbar * hbar * hbar * neutralPerM3);
 }
 
-CarrierMobility Scattering(const ModelChoice& choice, const CarrierTransportParameters& t, const TransportInputs& in) {
+CarrierMobility Scattering(const ModelChoice& choice, const CarrierTransportParameters& t, const TransportInputs& in,
+                           double eta) {
   const double eps = choice.material.relativePermittivity * kVacuumPermittivityFPerM;
   const double mass = t.conductivityMass * kElectronMassKg;
   const double perM3 = units::kPerCm3ToPerM3;
   CarrierMobility m;
   m.lattice = t.latticeMobility300 * std::pow(in.T / 300, -t.latticeExponent);
-  m.ionised = BrooksHerring(in.T, mass, eps, (in.ionisedDonors + in.ionisedAcceptors) * perM3, (in.n + in.p) * perM3) /
-              kCm2ToM2;
+  const double b = ScreeningParameter(in.T, mass, eps, (in.n + in.p) * perM3);
+  m.ionised = BrooksHerring(in.T, mass, eps, (in.ionisedDonors + in.ionisedAcceptors) * perM3, b) / kCm2ToM2;
   m.neutral = Erginsoy(mass, eps, (in.neutralDonors + in.neutralAcceptors) * perM3) / kCm2ToM2;
   const double rates[3] = {1 / m.lattice, 1 / m.ionised, 1 / m.neutral};
-  m.mobility = 1 / (rates[0] + rates[1] + rates[2]);
+  const RelaxationAverages averages = AverageOverEnergy({m.lattice, m.ionised, m.neutral, b}, in.fermiDirac, eta);
+  m.mobility = averages.mobility;
+  m.averagedHallFactor = averages.hallFactor;
   m.limiting = rates[1] > rates[0] && rates[1] >= rates[2]  ? ScatteringMechanism::kIonisedImpurities
                : rates[2] > rates[0] && rates[2] > rates[1] ? ScatteringMechanism::kNeutralImpurities
                                                             : ScatteringMechanism::kLattice;
@@ -70,6 +79,12 @@ CarrierMobility Arora(bool electrons, const TransportInputs& in) {
   m.ionised = m.neutral = kInfinity;
   // The doping term halves the mobility above N = Nref: there the impurities limit it.
   m.limiting = ratio > 1 ? ScatteringMechanism::kIonisedImpurities : ScatteringMechanism::kLattice;
+  // The Hall factor of the undoped mobility's lattice law and an unscreened
+  // impurity part that makes up the rest.
+  const double impurity = m.mobility < m.lattice ? 1 / (1 / m.mobility - 1 / m.lattice) : kInfinity;
+  m.averagedHallFactor =
+      AverageOverEnergy({m.lattice, impurity, kInfinity, kInfinity}, in.fermiDirac, electrons ? in.etaN : in.etaP)
+          .hallFactor;
   return m;
 }
 
@@ -93,12 +108,11 @@ TransportValues ComputeTransport(const ModelChoice& choice, const TransportInput
     v.electrons = Arora(true, in);
     v.holes = Arora(false, in);
   } else {
-    v.electrons = Scattering(choice, choice.material.electronTransport, in);
-    v.holes = Scattering(choice, choice.material.holeTransport, in);
+    v.electrons = Scattering(choice, choice.material.electronTransport, in, in.etaN);
+    v.holes = Scattering(choice, choice.material.holeTransport, in, in.etaP);
   }
-  v.electrons.hallFactor =
-      choice.hallFactorByMechanism ? MechanismHallFactor(v.electrons.limiting) : choice.hallFactorN;
-  v.holes.hallFactor = choice.hallFactorByMechanism ? MechanismHallFactor(v.holes.limiting) : choice.hallFactorP;
+  v.electrons.hallFactor = choice.hallFactorByMechanism ? v.electrons.averagedHallFactor : choice.hallFactorN;
+  v.holes.hallFactor = choice.hallFactorByMechanism ? v.holes.averagedHallFactor : choice.hallFactorP;
 
   // In cm: q n mu is S/cm with n in cm^-3 and mu in cm^2/Vs.
   const double q = kElementaryChargeC;

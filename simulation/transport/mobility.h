@@ -2,12 +2,16 @@
 // The free carriers' mobilities, the conductivity and the Hall coefficient of
 // both carriers at one temperature, from the densities a solve gives.
 //
-// Scattering model: 1/mu = 1/muL + 1/muI + 1/muN (Matthiessen's rule) with
+// Scattering model: each mechanism's mobility alone,
 //   lattice            muL = muL300 (T / 300)^-beta
 //   ionised impurities Brooks-Herring (Chattopadhyay and Queisser 1981), screened by
 //                      the free carriers n + p, NI = Nd+ + Na-
 //   neutral impurities Erginsoy 1950, NN = the neutral donors and acceptors
-// Arora, Hauser and Roulston 1982 for silicon: empirical in T and Nd + Na.
+// gives its relaxation time's energy law; the times combine at each energy
+// (Matthiessen's rule) and the mobility and the Hall factor are their averages
+// over the carriers' distribution (relaxation_averages.h).
+// Arora, Hauser and Roulston 1982 for silicon: empirical in T and Nd + Na; its
+// Hall factor averages a lattice part (the undoped mobility) and an impurity part.
 //
 // sigma = q (n muN + p muP); RH = (p rp muP^2 - n rn muN^2) / (q (n muN + p muP)^2);
 // the Hall mobility muH = |RH| sigma.
@@ -18,19 +22,23 @@ namespace carrier {
 // What limits a carrier's mobility most, for the Hall factor by mechanism.
 enum class ScatteringMechanism { kLattice, kIonisedImpurities, kNeutralImpurities };
 
-// Densities in cm^-3 at T in K.
+// Densities in cm^-3 at T in K; the carriers' reduced Fermi levels where their
+// statistics is Fermi-Dirac's.
 struct TransportInputs {
   double T = 0;
   double n = 0, p = 0;
   double ionisedDonors = 0, ionisedAcceptors = 0;
   double neutralDonors = 0, neutralAcceptors = 0;
+  bool fermiDirac = false;
+  double etaN = 0, etaP = 0;  // (EF - Ec) / kT and (Ev - EF) / kT
 };
 
 struct CarrierMobility {
   double mobility = 0;                           // cm^2/Vs, combined
   double lattice = 0, ionised = 0, neutral = 0;  // each mechanism alone; infinite where absent
   ScatteringMechanism limiting = ScatteringMechanism::kLattice;
-  double hallFactor = 1;
+  double averagedHallFactor = 1;  // <<tau^2>> / <<tau>>^2 of the mechanisms together
+  double hallFactor = 1;          // the one RH takes: the averaged one, or the choice's
 };
 
 struct TransportValues {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "simulation/analysis/ionisation.h"
+#include "simulation/model/carrier_model.h"
 #include "simulation/model/material.h"
 
 namespace carrier {
@@ -15,6 +16,12 @@ TransportValues RecordTransport::At(double T, double EFJoule, double n, double p
   in.T = T;
   in.n = n;
   in.p = p;
+  in.fermiDirac = constants_.statistics == Statistics::kFermiDirac;
+  if (in.fermiDirac) {
+    const double kT = constants_.k * T;
+    in.etaN = (EFJoule - BandEdge(constants_, T)) / kT;
+    in.etaP = (constants_.Ev - EFJoule) / kT;
+  }
   for (const analysis::Species& s : species_) {
     double ionised = 0, neutral = 0;
     IonisedAndNeutralFractions(constants_, T, EFJoule, s, ionised, neutral);

@@ -161,6 +161,8 @@ def test_transport_choices_refused_with_their_reason():
         carriersim.sweep(mobility="drude")
     with pytest.raises(ValueError, match="hall_factor"):
         carriersim.solve(300, mobility="scattering", hall_factor=-1)
-    r = carriersim.solve(300, Ed1=45, Nd1=1e15, mobility="scattering", hall_factor="mechanism")
-    # n-type, lattice-limited: RH = -(3 pi / 8) / (q n).
-    assert r.RH[0] * 1.602176634e-19 * r.n_cm3[0] == pytest.approx(-3 * np.pi / 8, rel=1e-3)
+    r = carriersim.solve(300, Ed1=45, Nd1=1e12, mobility="scattering", hall_factor="mechanism")
+    # n-type, lattice-limited: RH near -(3 pi / 8) / (q n); the few ionised donors
+    # cut the longest relaxation times, and so the Hall factor, a little.
+    r_H = -r.RH[0] * 1.602176634e-19 * r.n_cm3[0]
+    assert r_H == pytest.approx(3 * np.pi / 8, rel=1e-2) and r_H < 3 * np.pi / 8

@@ -186,16 +186,17 @@ void ModelOptionsPanel::BuildTransportRows(QGridLayout& grid) {
   MobilityBox->addItem(QStringLiteral("Arora 1982"));
   MobilityBox->setToolTip(
       tr("抵抗率とホール係数のための移動度: 散乱 = 格子、イオン化不純物 (Brooks-Herring)、中性不純物 (Erginsoy) "
-         "を Matthiessen の規則で合成 (材料の値)。Arora = Arora ら (1982) の経験式 (シリコンのみ)。"
-         "キャリア密度は変わりません"));
+         "の緩和時間をエネルギーごとに Matthiessen の規則で合成し、キャリアの分布で平均 (材料の値)。"
+         "Arora = Arora ら (1982) の経験式 (シリコンのみ)。キャリア密度は変わりません"));
   grid.addWidget(MobilityBox, 7, 1, 1, 2);
   HallFactorBox = new QComboBox(this);
   HallFactorBox->setObjectName(QStringLiteral("HallFactorBox"));
   HallFactorBox->addItem(QStringLiteral("r = 1"), QVariantList{1.0, 1.0});
   HallFactorBox->addItem(tr("r: 機構から"), QVariant());
   HallFactorBox->setToolTip(
-      tr("ホール因子: 1、または各キャリアの移動度を主に決める散乱機構から "
-         "(格子 3π/8、イオン化不純物 315π/512、中性不純物 1)"));
+      tr("ホール因子: 1、または散乱機構の緩和時間の平均 <τ²>/<τ>² から "
+         "(格子だけなら 3π/8、イオン化不純物だけなら約 315π/512、中性不純物だけなら "
+         "1。機構の移り変わりでなめらかに変化)"));
   grid.addWidget(HallFactorBox, 7, 3, 1, 2);
   connect(MobilityBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
           [this](int index) { HallFactorBox->setEnabled(index != 0); });

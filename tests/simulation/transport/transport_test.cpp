@@ -165,9 +165,11 @@ TEST(Transport, HallFactorsByMechanism) {
   EXPECT_NEAR(MechanismHallFactor(ScatteringMechanism::kIonisedImpurities), 1.9328, 1e-4);
   ModelChoice si = Choice("Si", MobilityModel::kScattering);
   si.hallFactorByMechanism = true;
-  const TransportValues v = At(Doping(45, 1e15, 0, 0), si, 300);
-  // n-type, lattice-limited: RH = -r/(q n) with r = 3 pi / 8.
-  EXPECT_NEAR(v.hallCoefficient * kCharge * 1e15, -3 * M_PI / 8, 0.01);
+  // Lightly doped n-type, lattice-limited: RH = -r/(q n) with r near 3 pi / 8; the
+  // few ionised donors cut the longest relaxation times, and so r, a little.
+  const TransportValues v = At(Doping(45, 1e12, 0, 0), si, 300);
+  EXPECT_NEAR(v.hallCoefficient * kCharge * 1e12, -3 * M_PI / 8, 0.01);
+  EXPECT_LT(-v.hallCoefficient * kCharge * 1e12, 3 * M_PI / 8);
 }
 
 TEST(Transport, ProblemsNamed) {

@@ -1,0 +1,105 @@
+#include "simulation/transport/relaxation_averages.h"
+
+#include <gsl/gsl_integration.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace carrier {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Gauss-Legendre nodes and weights on [0, 1].
+struct Rule {
+  std::vector<double> nodes, weights;
+};
+
+// Nodes per panel; the integrands are smooth in u = sqrt(x).
+constexpr std::size_t kNodes = 32;
+
+const Rule& LegendreRule() {
+  static const Rule rule = [] {
+    const std::size_t n = kNodes;
+    std::unique_ptr<gsl_integration_glfixed_table, decltype(&gsl_integration_glfixed_table_free)> table(
+        gsl_integration_glfixed_table_alloc(n), gsl_integration_glfixed_table_free);
+    Rule r;
+    for (std::size_t i = 0; i < n; ++i) {
+      double x = 0, w = 0;
+      gsl_integration_glfixed_point(0, 1, i, &x, &w, table.get());
+      r.nodes.push_back(x);
+      r.weights.push_back(w);
+    }
+    return r;
+  }();
+  return rule;
+}
+
+// Brooks-Herring's screening term, with its small-argument series.
+double ScreeningTerm(double y) { return y < 1e-3 ? y * y * (0.5 - 2 * y / 3) : std::log1p(y) - y / (1 + y); }
+
+// The rate 1/t at x = u^2, in (cm^2/Vs)^-1.
+struct Rates {
+  double latticeScale, ionisedScale, neutralRate, screening, screeningAtThree;
+  double At(double u) const {
+    const double x = u * u;
+    double rate = neutralRate;
+    if (latticeScale > 0) rate += u / latticeScale;  // 1 / (A x^(-1/2))
+    if (ionisedScale > 0) {
+      const double shape = std::isinf(screening) ? 1 : ScreeningTerm(screening * x / 3) / screeningAtThree;
+      rate += shape / (ionisedScale * x * u);  // 1 / (A x^(3/2) / shape)
+    }
+    return rate;
+  }
+};
+
+// -df/dx x^(3/2) dx in u: 2 u^4 times the distribution's slope at x = u^2.
+double Weight(double u, bool fermiDirac, double eta) {
+  const double x = u * u;
+  double slope = std::exp(-x);
+  if (fermiDirac) {
+    const double e = std::exp(-std::fabs(x - eta));  // f (1 - f) without overflow
+    slope = e / ((1 + e) * (1 + e));
+  }
+  return 2 * u * u * u * u * slope;
+}
+
+}  // namespace
+
+RelaxationAverages AverageOverEnergy(const MechanismMobilities& m, bool fermiDirac, double eta) {
+  Rates rates{};
+  rates.latticeScale = std::isfinite(m.lattice) ? m.lattice * 3 * std::sqrt(kPi) / 4 : 0;
+  rates.ionisedScale = std::isfinite(m.ionised) ? m.ionised * std::sqrt(kPi) / 8 : 0;
+  rates.neutralRate = std::isfinite(m.neutral) ? 1 / m.neutral : 0;
+  rates.screening = m.screening;
+  rates.screeningAtThree = std::isinf(m.screening) ? 1 : ScreeningTerm(m.screening);
+  // Where the distribution lives: up to x = 45 kT beyond the Fermi level.
+  const double top = std::sqrt(std::max(fermiDirac ? eta : 0.0, 0.0) + 45);
+  // Panels narrow enough for the Fermi-Dirac slope's width near its peak.
+  const double width = fermiDirac && eta > 1 ? std::min(1.0, 1 / std::sqrt(eta)) : top;
+  const std::size_t panels = static_cast<std::size_t>(std::ceil(top / width));
+  const Rule& rule = LegendreRule();
+  double norm = 0, first = 0, second = 0;
+  for (std::size_t p = 0; p < panels; ++p) {
+    const double a = top * static_cast<double>(p) / static_cast<double>(panels);
+    const double h = top / static_cast<double>(panels);
+    for (std::size_t i = 0; i < kNodes; ++i) {
+      const double u = a + h * rule.nodes[i];
+      const double w = h * rule.weights[i] * Weight(u, fermiDirac, eta);
+      const double t = 1 / rates.At(u);
+      norm += w;
+      first += w * t;
+      second += w * t * t;
+    }
+  }
+  RelaxationAverages out;
+  if (!(norm > 0) || !(first > 0)) return out;
+  out.mobility = first / norm;
+  out.hallFactor = second * norm / (first * first);
+  return out;
+}
+
+}  // namespace carrier
