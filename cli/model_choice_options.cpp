@@ -85,7 +85,7 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
     }
   }
   if (!o.mobility.empty() && !ParseMobilityModel(o.mobility, choice.mobility)) {
-    problem = "--mobility '" + Excerpt(o.mobility) + "': not one of none, scattering, arora";
+    problem = "--mobility '" + Excerpt(o.mobility) + "': not one of none, scattering, arora, klaassen";
     return false;
   }
   if (!o.hallFactor.empty()) {

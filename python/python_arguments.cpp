@@ -104,7 +104,7 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
   const std::string wrong = GapNarrowingProblem(c);
   if (!wrong.empty()) Refuse("gap_narrowing: " + wrong);
   if (!ParseMobilityModel(mobility, c.mobility))
-    Refuse("mobility='" + Excerpt(mobility) + "': not one of none, scattering, arora");
+    Refuse("mobility='" + Excerpt(mobility) + "': not one of none, scattering, arora, klaassen");
   if (py::isinstance<py::str>(hallFactor)) {
     if (hallFactor.cast<std::string>() != "mechanism")
       Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": a number, a pair or \"mechanism\"");

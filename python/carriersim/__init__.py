@@ -58,7 +58,7 @@ MATERIALS = ("Si", "Si-lit", "Ge", "GaAs", "4H-SiC")
 _STATISTICS = ("boltzmann", "fermi-dirac")
 _IONISATION = ("level", "altermatt-P", "altermatt-As", "altermatt-B")
 _GAP_NARROWING = ("none", "klaassen")
-_MOBILITY = ("none", "scattering", "arora")
+_MOBILITY = ("none", "scattering", "arora", "klaassen")
 
 Number = Union[int, float]
 PathLike = Union[str, "os.PathLike[str]"]
@@ -147,7 +147,7 @@ def sweep(*, Ed1: Number = 39, Ed2: Number = 0, Ea1: Number = 0, Ea2: Number = 0
     "altermatt-As", "altermatt-B"; gap_narrowing: None or "klaassen" (silicon:
     Klaassen, Slotboom and de Graaff 1992); threads: the cores the sweep uses,
     an integer of at least 1 (None: all of them); mobility: None,
-    "scattering" or "arora" (silicon) for the transport arrays (scattering
+    "scattering", "arora" or "klaassen" (silicon) for the transport arrays (scattering
     when None); hall_factor: None (1), a number, a pair (rn, rp) or
     "mechanism".
 
@@ -292,7 +292,7 @@ def fit(T, *, n=None, p=None, sigma=None, fit: Union[None, str, Sequence[str]] =
     material's by default). A density not given is 0 (no dopant nobody asked
     for); an energy not given is 0 but Ed1, 39 meV; a fitted one not given starts
     at 39 meV or 1e16 cm^-3. mobility: "scattering" (the default with a
-    transport quantity) or "arora"; hall_factor as for sweep.
+    transport quantity), "arora" or "klaassen"; hall_factor as for sweep.
 
     Every argument after T is a keyword. Returns a FitResult, a dict whose keys
     are also attributes: converged (stopped by its convergence test, no

@@ -237,6 +237,8 @@ const char* MobilityModelName(MobilityModel m) {
       return "scattering";
     case MobilityModel::kArora:
       return "arora";
+    case MobilityModel::kKlaassen:
+      return "klaassen";
     case MobilityModel::kNone:
       break;
   }
@@ -244,14 +246,17 @@ const char* MobilityModelName(MobilityModel m) {
 }
 
 bool ParseMobilityModel(const std::string& text, MobilityModel& out) {
-  return ParseByName(text, {MobilityModel::kNone, MobilityModel::kScattering, MobilityModel::kArora}, MobilityModelName,
-                     out);
+  return ParseByName(
+      text, {MobilityModel::kNone, MobilityModel::kScattering, MobilityModel::kArora, MobilityModel::kKlaassen},
+      MobilityModelName, out);
 }
 
 std::string MobilityModelProblem(const ModelChoice& choice) {
   const MaterialDefinition& m = choice.material;
   if (choice.mobility == MobilityModel::kArora && !(m.modelSilicon || m.greenSiliconMasses))
     return "the mobility of Arora et al. is for silicon (Si or Si-lit) only";
+  if (choice.mobility == MobilityModel::kKlaassen && !(m.modelSilicon || m.greenSiliconMasses))
+    return "Klaassen's mobility is for silicon (Si or Si-lit) only";
   if (choice.mobility == MobilityModel::kScattering) {
     for (const CarrierTransportParameters* t : {&m.electronTransport, &m.holeTransport})
       if (!(t->latticeMobility300 > 0 && t->conductivityMass > 0 && t->latticeExponent >= 0))

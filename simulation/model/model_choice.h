@@ -26,7 +26,7 @@ enum class GapNarrowing { kNone, kKlaassen };
 // ionised impurities, Erginsoy neutral impurities), or the empirical silicon
 // mobility of Arora, Hauser and Roulston 1982 (silicon only). The carrier
 // statistics are the same whichever is chosen.
-enum class MobilityModel { kNone, kScattering, kArora };
+enum class MobilityModel { kNone, kScattering, kArora, kKlaassen };
 
 // One carrier's scattering parameters; 0 where the material gives none.
 struct CarrierTransportParameters {

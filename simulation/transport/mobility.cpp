@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "simulation/base/units.h"
+#include "simulation/transport/klaassen_mobility.h"
 #include "simulation/transport/relaxation_averages.h"
 
 namespace carrier {
@@ -67,6 +68,7 @@ CarrierMobility Scattering(const ModelChoice& choice, const CarrierTransportPara
 
 // Arora et al. 1982: mu = muMin Tn^-0.57 + A T^beta2 / (1 + (N / (Nref Tn^2.4))^(0.88 Tn^-0.146)).
 CarrierMobility Arora(bool electrons, const TransportInputs& in) {
+  const double scale = electrons ? in.ionisationScaleN : in.ionisationScaleP;
   const double Tn = in.T / 300;
   const double muMin = electrons ? 88 : 54.3;
   const double lattice = electrons ? 7.4e8 * std::pow(in.T, -2.33) : 1.36e8 * std::pow(in.T, -2.23);
@@ -74,8 +76,8 @@ CarrierMobility Arora(bool electrons, const TransportInputs& in) {
   const double N = in.ionisedDonors + in.neutralDonors + in.ionisedAcceptors + in.neutralAcceptors;
   const double ratio = std::pow(N / nRef, 0.88 * std::pow(Tn, -0.146));
   CarrierMobility m;
-  m.mobility = muMin * std::pow(Tn, -0.57) + lattice / (1 + ratio);
-  m.lattice = muMin * std::pow(Tn, -0.57) + lattice;
+  m.mobility = (muMin * std::pow(Tn, -0.57) + lattice / (1 + ratio)) * scale;
+  m.lattice = (muMin * std::pow(Tn, -0.57) + lattice) * scale;
   m.ionised = m.neutral = kInfinity;
   // The doping term halves the mobility above N = Nref: there the impurities limit it.
   m.limiting = ratio > 1 ? ScatteringMechanism::kIonisedImpurities : ScatteringMechanism::kLattice;
@@ -84,6 +86,29 @@ CarrierMobility Arora(bool electrons, const TransportInputs& in) {
   const double impurity = m.mobility < m.lattice ? 1 / (1 / m.mobility - 1 / m.lattice) : kInfinity;
   m.averagedHallFactor =
       AverageOverEnergy({m.lattice, impurity, kInfinity, kInfinity}, in.fermiDirac, electrons ? in.etaN : in.etaP)
+          .hallFactor;
+  return m;
+}
+
+// Klaassen 1992: the phonons and everything else; the Hall factor from a lattice
+// part and an unscreened impurity part, as for Arora's.
+CarrierMobility Klaassen(bool electrons, const TransportInputs& in) {
+  KlaassenInputs k;
+  k.T = in.T;
+  k.donors = in.ionisedDonors + in.neutralDonors;
+  k.acceptors = in.ionisedAcceptors + in.neutralAcceptors;
+  k.n = in.n;
+  k.p = in.p;
+  const KlaassenMobility km = electrons ? KlaassenElectronMobility(k) : KlaassenHoleMobility(k);
+  const double scale = electrons ? in.ionisationScaleN : in.ionisationScaleP;
+  CarrierMobility m;
+  m.mobility = km.mobility * scale;
+  m.lattice = km.lattice * scale;
+  m.ionised = km.impurity * scale;
+  m.neutral = kInfinity;
+  m.limiting = km.impurity < km.lattice ? ScatteringMechanism::kIonisedImpurities : ScatteringMechanism::kLattice;
+  m.averagedHallFactor =
+      AverageOverEnergy({km.lattice, km.impurity, kInfinity, kInfinity}, in.fermiDirac, electrons ? in.etaN : in.etaP)
           .hallFactor;
   return m;
 }
@@ -107,6 +132,9 @@ TransportValues ComputeTransport(const ModelChoice& choice, const TransportInput
   if (choice.mobility == MobilityModel::kArora) {
     v.electrons = Arora(true, in);
     v.holes = Arora(false, in);
+  } else if (choice.mobility == MobilityModel::kKlaassen) {
+    v.electrons = Klaassen(true, in);
+    v.holes = Klaassen(false, in);
   } else {
     v.electrons = Scattering(choice, choice.material.electronTransport, in, in.etaN);
     v.holes = Scattering(choice, choice.material.holeTransport, in, in.etaP);

@@ -31,6 +31,12 @@ struct TransportInputs {
   double neutralDonors = 0, neutralAcceptors = 0;
   bool fermiDirac = false;
   double etaN = 0, etaP = 0;  // (EF - Ec) / kT and (Ev - EF) / kT
+  // Arora's and Klaassen's mobilities were fitted as sigma / (q N) with every
+  // dopant counted, so the majority dopants' incomplete ionisation at room
+  // temperature is inside them already; the free carriers of a solve would count
+  // it twice. Their mobilities are divided by the majority carrier's share of the
+  // net doping at 300 K (1 for a minority carrier, and where that share is whole).
+  double ionisationScaleN = 1, ionisationScaleP = 1;
 };
 
 struct CarrierMobility {

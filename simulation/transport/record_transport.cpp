@@ -5,17 +5,30 @@
 #include "simulation/analysis/ionisation.h"
 #include "simulation/model/carrier_model.h"
 #include "simulation/model/material.h"
+#include "simulation/solver/sweep_records.h"
 
 namespace carrier {
 
 RecordTransport::RecordTransport(const EnteredParameters& e, const ModelChoice& choice)
-    : constants_(ChosenConstants(choice, e)), choice_(choice), species_(analysis::PresentSpecies(e, choice)) {}
+    : constants_(ChosenConstants(choice, e)), choice_(choice), species_(analysis::PresentSpecies(e, choice)) {
+  if (choice.mobility != MobilityModel::kArora && choice.mobility != MobilityModel::kKlaassen) return;
+  const double net = (e.Nd1 + e.Nd2) - (e.Na1 + e.Na2);
+  if (net == 0) return;
+  EnteredParameters at300 = e;
+  at300.To = at300.Te = 300;
+  const ResultRecord r = SolveAtTemperatures(at300, choice, {300}).at(0);
+  const double majority = net > 0 ? r.nT : r.pT;
+  if (majority > 0 && majority < std::fabs(net))
+    (net > 0 ? ionisationScaleN_ : ionisationScaleP_) = std::fabs(net) / majority;
+}
 
 TransportValues RecordTransport::At(double T, double EFJoule, double n, double p) const {
   TransportInputs in;
   in.T = T;
   in.n = n;
   in.p = p;
+  in.ionisationScaleN = ionisationScaleN_;
+  in.ionisationScaleP = ionisationScaleP_;
   in.fermiDirac = constants_.statistics == Statistics::kFermiDirac;
   if (in.fermiDirac) {
     const double kT = constants_.k * T;

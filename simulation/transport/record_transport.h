@@ -29,6 +29,8 @@ class RecordTransport {
   MaterialConstants constants_;
   ModelChoice choice_;
   std::vector<analysis::Species> species_;
+  // The empirical silicon mobilities' room-temperature ionisation, taken out (mobility.h).
+  double ionisationScaleN_ = 1, ionisationScaleP_ = 1;
 };
 
 struct TransportCurves {

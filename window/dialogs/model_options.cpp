@@ -184,6 +184,7 @@ void ModelOptionsPanel::BuildTransportRows(QGridLayout& grid) {
   MobilityBox->addItem(tr("なし"));
   MobilityBox->addItem(tr("散乱"));
   MobilityBox->addItem(QStringLiteral("Arora 1982"));
+  MobilityBox->addItem(QStringLiteral("Klaassen 1992"));
   MobilityBox->setToolTip(
       tr("抵抗率とホール係数のための移動度: 散乱 = 格子、イオン化不純物 (Brooks-Herring)、中性不純物 (Erginsoy) "
          "の緩和時間をエネルギーごとに Matthiessen の規則で合成し、キャリアの分布で平均 (材料の値)。"
@@ -219,9 +220,10 @@ void ModelOptionsPanel::MaterialChanged() {
   }
   if (!silicon) GapNarrowingBox->setCurrentIndex(0);
   GapNarrowingBox->setEnabled(silicon);
-  // Arora's mobility is silicon's.
-  if (!silicon && MobilityBox->currentIndex() == 2) MobilityBox->setCurrentIndex(1);
-  if (auto* model = qobject_cast<QStandardItemModel*>(MobilityBox->model())) model->item(2)->setEnabled(silicon);
+  // Arora's and Klaassen's mobilities are silicon's.
+  if (!silicon && MobilityBox->currentIndex() >= 2) MobilityBox->setCurrentIndex(1);
+  if (auto* model = qobject_cast<QStandardItemModel*>(MobilityBox->model()))
+    for (int silicons : {2, 3}) model->item(silicons)->setEnabled(silicon);
 }
 
 ModelChoice ModelOptionsPanel::Choice() const {
@@ -256,7 +258,8 @@ ModelChoice ModelOptionsPanel::ShownChoice() const {
     (i < 2 ? choice.donorModel[i] : choice.acceptorModel[i - 2]) = m;
   }
   choice.gapNarrowing = GapNarrowingBox->currentIndex() == 1 ? GapNarrowing::kKlaassen : GapNarrowing::kNone;
-  const MobilityModel mobility[3] = {MobilityModel::kNone, MobilityModel::kScattering, MobilityModel::kArora};
+  const MobilityModel mobility[4] = {MobilityModel::kNone, MobilityModel::kScattering, MobilityModel::kArora,
+                                     MobilityModel::kKlaassen};
   choice.mobility = mobility[std::max(0, MobilityBox->currentIndex())];
   const QVariant factors = HallFactorBox->currentData();
   choice.hallFactorByMechanism = !factors.isValid();
@@ -272,7 +275,8 @@ ModelChoice ModelOptionsPanel::ShownChoice() const {
 }
 
 void ModelOptionsPanel::ShowTransport(const ModelChoice& choice) {
-  MobilityBox->setCurrentIndex(choice.mobility == MobilityModel::kArora        ? 2
+  MobilityBox->setCurrentIndex(choice.mobility == MobilityModel::kKlaassen     ? 3
+                               : choice.mobility == MobilityModel::kArora      ? 2
                                : choice.mobility == MobilityModel::kScattering ? 1
                                                                                : 0);
   if (choice.hallFactorByMechanism) {

@@ -69,6 +69,49 @@ TEST(Transport, SiliconResistivityAt300KWithinTenPercentOfAstmF723) {
   }
 }
 
+// ASTM F723 (Thurber et al., NBS Special Publication 400-64, 1981): resistivity of
+// boron- and phosphorus-doped silicon at 23 degrees C against the dopant density.
+double AstmBoronOhmCm(double N) { return 1.305e16 / N + 1.133e17 / (N * (1 + std::pow(2.58e-19 * N, -0.737))); }
+double AstmPhosphorusOhmCm(double N) {
+  const double x = std::log10(N) - 16;
+  const double z = (-3.0769 + x * (2.2108 + x * (-0.62272 + x * 0.057501))) /
+                   (1 + x * (-0.68157 + x * (0.19833 + x * -0.018376)));
+  return 6.242e18 / N * std::pow(10, z);
+}
+
+// Every decade from 1e13 to 1e20 cm^-3 at 296 K. Klaassen's model within 10 % with
+// Altermatt's ionisation, and with the isolated level up to 1e18 (above the Mott
+// density the isolated level leaves too few carriers free); Arora's within 15 %.
+TEST(Transport, SiliconResistivityAcrossDopingAgainstAstmF723) {
+  const struct {
+    MobilityModel mobility;
+    bool altermatt;
+    double highestDensity, tolerance;
+  } models[] = {
+      {MobilityModel::kKlaassen, true, 1e20, 0.10},
+      {MobilityModel::kKlaassen, false, 1e18, 0.10},
+      {MobilityModel::kArora, true, 1e20, 0.15},
+      {MobilityModel::kArora, false, 1e20, 0.15},
+  };
+  for (const auto& m : models) {
+    for (const bool boron : {false, true}) {
+      for (int decade = 13; decade <= 20; ++decade) {
+        const double N = std::pow(10.0, decade);
+        if (N > m.highestDensity) continue;
+        SCOPED_TRACE(std::string(MobilityModelName(m.mobility)) + (m.altermatt ? " Altermatt " : " level ") +
+                     (boron ? "B " : "P ") + std::to_string(decade));
+        const EnteredParameters e = boron ? Doping(0, 0, 45, N) : Doping(45, N, 0, 0);
+        ModelChoice choice = Choice("Si-lit", m.mobility);
+        if (m.altermatt)
+          (boron ? choice.acceptorModel[0] : choice.donorModel[0]) =
+              boron ? IonisationModel::kAltermattB : IonisationModel::kAltermattP;
+        const double astm = boron ? AstmBoronOhmCm(N) : AstmPhosphorusOhmCm(N);
+        EXPECT_NEAR(At(e, choice, 296).rho, astm, m.tolerance * astm);
+      }
+    }
+  }
+}
+
 struct MobilityCase {
   const char* material;
   MobilityModel mobility;
