@@ -252,6 +252,7 @@ int Main(int argc, char** argv) {
   }
   const FitResult& result = report.result;
   if (result.PoorFit()) std::fprintf(stderr, "carrier-fit: warning: %s\n", result.goodnessNote.c_str());
+  for (const std::string& w : result.warnings) std::fprintf(stderr, "carrier-fit: warning: %s\n", w.c_str());
   std::fputs(UnmetBalanceTextEnglish(result.unmetBalance, report.request.choice.IsDefault()).c_str(), stderr);
   if (o.json)
     PrintFitJson(report);

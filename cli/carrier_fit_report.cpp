@@ -41,6 +41,10 @@ nlohmann::json FittedJson(const FitResult& result) {
     p["determined"] = v.determined;
     p["at_bound"] = v.atBound;
     if (!v.determined) p["note"] = v.note;
+    if (v.physicalHighest > v.physicalLowest) {
+      p["physical_range"] = {v.physicalLowest, v.physicalHighest};
+      p["outside_physical_range"] = v.outsidePhysicalRange;
+    }
     parameters[FitParameterName(v.index)] = p;
   }
   return parameters;
@@ -120,6 +124,7 @@ void PrintFitJson(const FitReport& report) {
     for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
       if (Fixed(request, i)) out["fixed"][FitParameterName(i)] = TransportValue(result.choice, i);
   out["parameters"] = FittedJson(result);
+  out["warnings"] = result.warnings;
   out["correlation"] = CorrelationJson(result);
   std::printf("%s\n", out.dump(2).c_str());
 }
@@ -143,6 +148,7 @@ void PrintFitTable(const FitReport& report) {
               result.converged ? "converged" : "NOT converged");
   if (result.uncertaintiesGiven) std::printf("goodness of fit %s\n", Number(result.goodness).c_str());
   if (!result.goodnessNote.empty()) std::printf("%s\n", result.goodnessNote.c_str());
+  for (const std::string& w : result.warnings) std::printf("warning: %s\n", w.c_str());
 }
 
 }  // namespace carrier

@@ -111,6 +111,10 @@ py::dict ParametersDict(const FitResult& r) {
     one["determined"] = v.determined;
     one["at_bound"] = v.atBound;
     one["note"] = v.note;
+    if (v.physicalHighest > v.physicalLowest) {
+      one["physical_range"] = py::make_tuple(v.physicalLowest, v.physicalHighest);
+      one["outside_physical_range"] = v.outsidePhysicalRange;
+    }
     parameters[FitParameterName(v.index)] = one;
   }
   return parameters;
@@ -172,6 +176,7 @@ py::dict FitDict(const FitResult& r, const FitRequest& request, const ModelChoic
   out["goodness_of_fit"] = r.goodness;  // NaN without sigma for every point
   out["goodness_note"] = r.goodnessNote;
   out["model_note"] = r.modelNote;
+  out["warnings"] = r.warnings;
   out["parameters"] = ParametersDict(r);
   py::dict values, fixed;
   ValuesAndFixed(r, request, values, fixed);

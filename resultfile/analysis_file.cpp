@@ -109,7 +109,9 @@ Json Fit(const FitResult& f) {
                           {"standard_error", Num(v.standardError)},
                           {"determined", v.determined},
                           {"at_bound", v.atBound},
-                          {"note", v.note}});
+                          {"note", v.note},
+                          {"physical_range", Json{Num(v.physicalLowest), Num(v.physicalHighest)}},
+                          {"outside_physical_range", v.outsidePhysicalRange}});
   Json correlation = Json::array();
   for (const auto& row : f.correlation) correlation.push_back(Numbers(row));
   Json series = Json::array();
@@ -125,6 +127,7 @@ Json Fit(const FitResult& f) {
               {"uncertainties_given", f.uncertaintiesGiven},
               {"goodness", Num(f.goodness)},
               {"goodness_note", f.goodnessNote},
+              {"warnings", f.warnings},
               {"parameters", parameters},
               {"correlation", correlation},
               {"values", Entered(f.values)},

@@ -162,6 +162,10 @@ FitResult ReadFitResult(const JsonNode& n) {
   f.uncertaintiesGiven = n["uncertainties_given"].Bool();
   f.goodness = n["goodness"].Number();
   f.goodnessNote = n["goodness_note"].Text();
+  if (n.Has("warnings")) {
+    const JsonNode warnings = n["warnings"];
+    for (std::size_t i = 0, count = warnings.ArraySize(64); i < count; ++i) f.warnings.push_back(warnings[i].Text());
+  }
   const JsonNode parameters = n["parameters"];
   const std::size_t count = parameters.ArraySize(kAllFitParameterCount);
   for (std::size_t i = 0; i < count; ++i) {
@@ -173,6 +177,14 @@ FitResult ReadFitResult(const JsonNode& n) {
     v.determined = p["determined"].Bool();
     v.atBound = p["at_bound"].Bool();
     v.note = p["note"].Text();
+    // Kept since the fit judges its values; a file written before reads without them.
+    if (p.Has("physical_range")) {
+      const JsonNode range = p["physical_range"];
+      range.ArraySize(2, 2);
+      v.physicalLowest = range[0].Number(0, kHuge);
+      v.physicalHighest = range[1].Number(0, kHuge);
+      v.outsidePhysicalRange = p["outside_physical_range"].Bool();
+    }
     f.parameters.push_back(v);
   }
   const JsonNode correlation = n["correlation"];

@@ -1086,6 +1086,14 @@ Written by Pekuno</translation>
         <source>温度の刻み</source>
         <translation>temperature step</translation>
     </message>
+    <message>
+        <source>%1 = %2%3 は %4 で物理的にありうる範囲 %5 から %6%3 の外です: データではなくモデルが語っています (散乱機構、ホール因子、不純物の種類を見直してください)</source>
+        <translation>%1 = %2%3 lies outside the range %5 to %6%3 that %4 can physically have: the model, not the sample, is speaking (check the scattering mechanisms, the Hall factor and the kinds of impurity)</translation>
+    </message>
+    <message>
+        <source>モデルは %1 の %2 K から %3 K の傾向をとらえていません (残差の符号がそろって続きます)</source>
+        <translation>the model misses a trend in %1 between %2 and %3 K (its residuals keep one sign there)</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>
@@ -1296,6 +1304,14 @@ slope of %3 against 1/T × k/q
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>物理的な範囲 %1–%2 の外</source>
+        <translation>outside the physical range %1–%2</translation>
+    </message>
+    <message>
+        <source>注意: </source>
+        <translation>Note: </translation>
+    </message>
 </context>
 <context>
     <name>carrier::MeasuredOverlay</name>
@@ -1388,7 +1404,7 @@ slope of %3 against 1/T × k/q
     </message>
     <message>
         <source>抵抗率とホール係数のための移動度: 散乱 = 格子、イオン化不純物 (Brooks-Herring)、中性不純物 (Erginsoy) の緩和時間をエネルギーごとに Matthiessen の規則で合成し、キャリアの分布で平均 (材料の値)。Arora = Arora ら (1982) の経験式 (シリコンのみ)。キャリア密度は変わりません</source>
-        <translation>The mobility for the resistivity and the Hall coefficient: scattering = the relaxation times of lattice, ionised impurities (Brooks-Herring) and neutral impurities (Erginsoy) combined at each energy by Matthiessen's rule and averaged over the carriers' distribution (the material's values). Arora = the empirical model of Arora et al. (1982), silicon only. No carrier density changes</translation>
+        <translation>The mobility for the resistivity and the Hall coefficient: scattering = the relaxation times of lattice, ionised impurities (Brooks-Herring) and neutral impurities (Erginsoy) combined at each energy by Matthiessen&apos;s rule and averaged over the carriers&apos; distribution (the material&apos;s values). Arora = the empirical model of Arora et al. (1982), silicon only. No carrier density changes</translation>
     </message>
     <message>
         <source>ホール因子: 1、または散乱機構の緩和時間の平均 &lt;τ²&gt;/&lt;τ&gt;² から (格子だけなら 3π/8、イオン化不純物だけなら約 315π/512、中性不純物だけなら 1。機構の移り変わりでなめらかに変化)</source>

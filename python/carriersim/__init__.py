@@ -300,7 +300,10 @@ def fit(T, *, n=None, p=None, sigma=None, fit: Union[None, str, Sequence[str]] =
     goodness_of_fit (the probability of a chi-square this large; NaN unless
     every point has its sigma), goodness_note, parameters (per fitted name:
     value, standard_error (NaN where not determined), determined, at_bound,
-    note), names (their order), correlation and covariance (NumPy, that order),
+    note, and for a transport parameter physical_range (lowest, highest) and
+    outside_physical_range), warnings (a value outside its physical range, a
+    trend in a quantity's residuals the model misses; each also a
+    CarrierWarning), names (their order), correlation and covariance (NumPy, that order),
     fixed (the others' values), model (material, statistics, gD, gA,
     mobility), values (all of them), quantities, series (per quantity: T,
     measured, model, residuals), and for the density T, model_cm3; residuals
@@ -344,5 +347,7 @@ def fit(T, *, n=None, p=None, sigma=None, fit: Union[None, str, Sequence[str]] =
     if mobility is None and transported:
         mobility = "scattering"
     model = _model(material, statistics, gD, gA, ionisation, 0.1, gap_narrowing, mobility, hall_factor)
-    return _fit_result(_core.fit(temperatures, measured, electrons, quantities, names, parameters, transport,
-                                 model, operator.index(max_iterations)))
+    result = _fit_result(_core.fit(temperatures, measured, electrons, quantities, names, parameters, transport,
+                                   model, operator.index(max_iterations)))
+    _warn(result["warnings"])
+    return result

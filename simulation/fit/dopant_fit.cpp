@@ -17,6 +17,7 @@
 #include "simulation/base/text_formats.h"
 #include "simulation/base/units.h"
 #include "simulation/base/user_text.h"
+#include "simulation/fit/fit_judgement.h"
 #include "simulation/fit/fit_problem.h"
 #include "simulation/model/gap_narrowing.h"
 #include "simulation/model/material.h"
@@ -318,6 +319,7 @@ FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
   result.converged = result.stoppedByTest;
   for (const FittedValue& v : result.parameters) result.converged &= !v.atBound;
   MarkIndistinguishable(result, request);
+  JudgeFit(result, data.electrons);
   return result;
 }
 

@@ -77,6 +77,10 @@ struct FittedValue {
   bool determined = true;
   bool atBound = false;  // ended on an end of its range: not determined
   std::string note;      // why not determined, in words
+  // Where a crystal of the material can physically have the value (transport
+  // parameters only; both 0 where there is none), and whether the fit left it.
+  double physicalLowest = 0, physicalHighest = 0;
+  bool outsidePhysicalRange = false;
 };
 
 struct FitResult {
@@ -101,8 +105,24 @@ struct FitResult {
   std::string modelNote;                         // in words, empty where every one is
   std::vector<double> residuals;                 // every series' residuals, in order
   std::vector<double> residualT;                 // their temperatures
+  // What the fit says of its own model, in words: a transport value outside its
+  // physical range, a trend in the residuals the model misses. Each is a warning;
+  // the fit may have converged all the same.
+  std::vector<std::string> warnings;
   bool AllDetermined() const;
 };
+
+// The values a crystal of `choice`'s material can have for a transport parameter
+// (muL_n ... r_p): the material's own range, or its source value +-15 % (mobility)
+// and +-0.5 (exponent); the Hall factors 1 to 2. false for any other parameter.
+bool PhysicalRange(const ModelChoice& choice, int index, double& lowest, double& highest);
+
+// Wald and Wolfowitz's runs test on the signs of `residuals` (in the order of
+// `temperatures`, ascending): true where they change sign so seldom that the
+// chance of as few runs is below 0.5 % (at least 8 points); then `from` and `to`
+// bound the longest run of one sign, where the model misses the data's trend.
+bool MissesATrend(const std::vector<double>& temperatures, const std::vector<double>& residuals, double& from,
+                  double& to);
 
 // Throws CommandError for a request that cannot be fitted (nothing to fit, fewer
 // points than parameters, a start value outside the bounds).

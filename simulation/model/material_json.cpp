@@ -80,6 +80,23 @@ const TransportField kTransportFields[] = {
      UserTextSource("carrier", "0.001 から 100 の値")},
     {"conductivity_mass_p", &MaterialDefinition::holeTransport, &CarrierTransportParameters::conductivityMass, Mass,
      UserTextSource("carrier", "0.001 から 100 の値")},
+    // The physical ranges a fit is judged against.
+    {"mu_lattice_300_n_lowest", &MaterialDefinition::electronTransport, &CarrierTransportParameters::mobilityLowest,
+     Mobility, UserTextSource("carrier", "0 より大きく 1E8 以下の値")},
+    {"mu_lattice_300_n_highest", &MaterialDefinition::electronTransport, &CarrierTransportParameters::mobilityHighest,
+     Mobility, UserTextSource("carrier", "0 より大きく 1E8 以下の値")},
+    {"mu_lattice_300_p_lowest", &MaterialDefinition::holeTransport, &CarrierTransportParameters::mobilityLowest,
+     Mobility, UserTextSource("carrier", "0 より大きく 1E8 以下の値")},
+    {"mu_lattice_300_p_highest", &MaterialDefinition::holeTransport, &CarrierTransportParameters::mobilityHighest,
+     Mobility, UserTextSource("carrier", "0 より大きく 1E8 以下の値")},
+    {"mu_lattice_exponent_n_lowest", &MaterialDefinition::electronTransport,
+     &CarrierTransportParameters::exponentLowest, Exponent, UserTextSource("carrier", "0 から 10 の値")},
+    {"mu_lattice_exponent_n_highest", &MaterialDefinition::electronTransport,
+     &CarrierTransportParameters::exponentHighest, Exponent, UserTextSource("carrier", "0 から 10 の値")},
+    {"mu_lattice_exponent_p_lowest", &MaterialDefinition::holeTransport, &CarrierTransportParameters::exponentLowest,
+     Exponent, UserTextSource("carrier", "0 から 10 の値")},
+    {"mu_lattice_exponent_p_highest", &MaterialDefinition::holeTransport,
+     &CarrierTransportParameters::exponentHighest, Exponent, UserTextSource("carrier", "0 から 10 の値")},
 };
 
 double& Slot(MaterialDefinition& m, const TransportField& f) {

@@ -33,6 +33,11 @@ struct CarrierTransportParameters {
   double latticeMobility300 = 0;  // cm^2/Vs at 300 K, lattice scattering alone
   double latticeExponent = 0;     // muL(T) = muL300 (T / 300)^-exponent
   double conductivityMass = 0;    // m0, for the impurity scattering
+  // The values a crystal of the material can physically have, for judging a fit:
+  // 0 where the material says none, and then its own value +-15 % (mobility) or
+  // +-0.5 (exponent).
+  double mobilityLowest = 0, mobilityHighest = 0;
+  double exponentLowest = 0, exponentHighest = 0;
 };
 
 struct MaterialDefinition {

@@ -118,3 +118,22 @@ def test_fit_of_hall_coefficient_and_resistivity_across_the_sign_change():
     # Without a transport quantity there is no mobility to fit.
     with pytest.raises(ValueError, match="muL_p"):
         carriersim.fit(T, p=truth.p_cm3, fit=["muL_p"], material="Ge", Ea1=10)
+
+
+def test_fit_warns_where_the_model_not_the_sample_speaks():
+    # Two donor species fitted with one: the model misses the second one's
+    # freeze-out, and the fit says where as it returns.
+    T = np.linspace(40, 430, 40)
+    truth = carriersim.solve(T, Ed1=45, Nd1=1e16, Ed2=150, Nd2=1e16)
+    with pytest.warns(carriersim.CarrierWarning, match="misses a trend in n"):
+        fitted = carriersim.fit(T, n=truth.n_cm3 * (1 + 0.01 * np.sin(np.arange(40) * 2.1)), fit=["Ed1", "Nd1"],
+                                Ed1=60, Nd1=1e16)
+    assert any("misses a trend" in w for w in fitted["warnings"])
+    # A transport parameter carries the range it is judged against.
+    T = np.linspace(80, 400, 40)
+    ge = carriersim.solve(T, Ed1=0, Nd1=0, Ea1=10, Na1=1e13, material="Ge", mobility="scattering")
+    fitted = carriersim.fit(T, RH=ge.RH, rho=ge.rho, fit=["Na1", "muL_p"], material="Ge", Ea1=10, Na1=3e13)
+    one = fitted["parameters"]["muL_p"]
+    assert one["physical_range"] == pytest.approx((0.85 * 1900, 1.15 * 1900))
+    assert not one["outside_physical_range"]
+    assert fitted["warnings"] == []

@@ -213,7 +213,11 @@ void FitDialog::ShowResult(const FitResult& result) {
     ResultTable->setItem(r, 1, new QTableWidgetItem(Value(v.value) + unit));
     ResultTable->setItem(r, 2,
                          new QTableWidgetItem(v.determined ? Value(v.standardError) + unit : QStringLiteral("—")));
-    ResultTable->setItem(r, 3, new QTableWidgetItem(QString::fromStdString(v.note)));
+    QString note = QString::fromStdString(v.note);
+    if (v.outsidePhysicalRange)
+      note += (note.isEmpty() ? QString() : QStringLiteral("; ")) +
+              tr("物理的な範囲 %1–%2 の外").arg(Value(v.physicalLowest), Value(v.physicalHighest));
+    ResultTable->setItem(r, 3, new QTableWidgetItem(note));
   }
   CorrelationTable->setRowCount(count);
   CorrelationTable->setColumnCount(count);
@@ -233,6 +237,8 @@ void FitDialog::ShowResult(const FitResult& result) {
                         .arg(result.converged ? tr("収束しました") : tr("収束しませんでした"));
   if (result.uncertaintiesGiven && !result.PoorFit()) summary += tr(", 適合度 Q = %1").arg(Value(result.goodness));
   if (!result.goodnessNote.empty()) summary += QStringLiteral("\n") + QString::fromStdString(result.goodnessNote);
+  for (const std::string& w : result.warnings)
+    summary += QStringLiteral("\n") + tr("注意: ") + QString::fromStdString(w);
   if (!result.modelNote.empty()) summary += QStringLiteral("\n") + QString::fromStdString(result.modelNote);
   Summary->setText(summary);
   QVector<QPointF> points;

@@ -138,6 +138,9 @@ TEST(HallFit, RecoversDopantsAndMobilitiesAcrossTheSignChange) {
   // The plateau: 1/(q RH) at the coldest point is the net acceptor density.
   EXPECT_NEAR(fit.values.Na1 - fit.values.Nd1, 1 / (kQ * data.hall.front().value), 0.10 * truth.Na);
   EXPECT_EQ(fit.choice.material.holeTransport.latticeMobility300, fit.parameters[1].value);
+  // Germanium's own mobilities: nothing outside what the crystal can have.
+  for (const FittedValue& v : fit.parameters) EXPECT_FALSE(v.outsidePhysicalRange) << FitParameterName(v.index);
+  for (const std::string& w : fit.warnings) EXPECT_EQ(w.find("muL"), std::string::npos) << w;
 }
 
 TEST(HallFit, RefusesTransportParametersWithoutTheirQuantity) {
@@ -178,6 +181,31 @@ TEST(HallFit, RefusesTransportParametersWithoutTheirQuantity) {
   request.fitted = {FitParameterIndex("muL_n")};
   request.choice.mobility = MobilityModel::kScattering;
   EXPECT_THROW(FitDopants(densities, request), CommandError);
+}
+
+// A sample whose holes are 1.6 times as mobile as germanium's can be: the fit
+// follows the data, and says that the model, not the crystal, is speaking.
+TEST(HallFit, AMobilityOutsideWhatTheCrystalCanHaveIsReported) {
+  Truth truth;
+  truth.muLp = 1.6 * 1900;
+  const MeasuredData data = Measure(truth, 7);
+  FitRequest request;
+  request.choice.material = *FindBuiltInMaterial("Ge");
+  request.choice.mobility = MobilityModel::kScattering;
+  request.quantities = {MeasuredQuantity::kHallCoefficient, MeasuredQuantity::kResistivity};
+  request.fitted = {FitParameterIndex("Na1"), FitParameterIndex("muL_p")};
+  request.start.Ea1 = 10;
+  request.start.Na1 = 3e13;
+  const FitResult fit = FitDopants(data, request);
+  ASSERT_EQ(fit.parameters.size(), 2u);
+  const FittedValue& muLp = fit.parameters[1];
+  EXPECT_GT(muLp.value, 1.15 * 1900);
+  EXPECT_TRUE(muLp.outsidePhysicalRange);
+  EXPECT_NEAR(muLp.physicalHighest, 1.15 * 1900, 1e-9);
+  bool named = false;
+  for (const std::string& w : fit.warnings)
+    named |= w.find("muL_p") != std::string::npos && w.find("Ge") != std::string::npos;
+  EXPECT_TRUE(named);
 }
 
 }  // namespace
