@@ -172,21 +172,33 @@ TEST(Transport, HallSignChangeOfPTypeGermaniumWhereHolesAndElectronsBalance) {
   for (int i = 0; i < 60; ++i) ((balance(0.5 * (low + high)) < 0) ? low : high) = 0.5 * (low + high);
   const double closedForm = 0.5 * (low + high);
 
-  const std::vector<ResultRecord> records = SweepRecords(e, ge);
-  const RecordTransport transport(e, ge);
-  double signChange = 0;
-  double previous = 0;
-  for (const ResultRecord& r : records) {
-    TransportValues v;
-    ASSERT_TRUE(transport.At(r, v));
-    if (previous > 0 && v.hallCoefficient < 0) {
-      signChange = r.T;
-      break;
-    }
-    previous = v.hallCoefficient;
-  }
   EXPECT_GT(closedForm, 200);
-  EXPECT_NEAR(signChange, closedForm, 1.0);
+  // With the Hall factors by mechanism too: both carriers lattice-limited there
+  // (1e13 cm^-3 impurities scatter little), so rn = rp = 3 pi / 8 and
+  // p rp muP^2 = n rn muN^2 balances where p muP^2 = n muN^2 does.
+  for (const bool byMechanism : {false, true}) {
+    SCOPED_TRACE(byMechanism ? "Hall factors by mechanism" : "Hall factors 1");
+    ModelChoice choice = ge;
+    choice.hallFactorByMechanism = byMechanism;
+    const std::vector<ResultRecord> records = SweepRecords(e, choice);
+    const RecordTransport transport(e, choice);
+    double signChange = 0;
+    double previous = 0;
+    for (const ResultRecord& r : records) {
+      TransportValues v;
+      ASSERT_TRUE(transport.At(r, v));
+      if (previous > 0 && v.hallCoefficient < 0) {
+        signChange = r.T;
+        if (byMechanism) {
+          EXPECT_NEAR(v.electrons.hallFactor, 3 * M_PI / 8, 0.01);
+          EXPECT_NEAR(v.holes.hallFactor, 3 * M_PI / 8, 0.01);
+        }
+        break;
+      }
+      previous = v.hallCoefficient;
+    }
+    EXPECT_NEAR(signChange, closedForm, 1.0);
+  }
 }
 
 TEST(Transport, ImpuritiesLowerTheMobilityAndFreezeOutRaisesIt) {
