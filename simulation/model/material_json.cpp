@@ -95,8 +95,8 @@ const TransportField kTransportFields[] = {
      &CarrierTransportParameters::exponentHighest, Exponent, UserTextSource("carrier", "0 から 10 の値")},
     {"mu_lattice_exponent_p_lowest", &MaterialDefinition::holeTransport, &CarrierTransportParameters::exponentLowest,
      Exponent, UserTextSource("carrier", "0 から 10 の値")},
-    {"mu_lattice_exponent_p_highest", &MaterialDefinition::holeTransport,
-     &CarrierTransportParameters::exponentHighest, Exponent, UserTextSource("carrier", "0 から 10 の値")},
+    {"mu_lattice_exponent_p_highest", &MaterialDefinition::holeTransport, &CarrierTransportParameters::exponentHighest,
+     Exponent, UserTextSource("carrier", "0 から 10 の値")},
 };
 
 double& Slot(MaterialDefinition& m, const TransportField& f) {

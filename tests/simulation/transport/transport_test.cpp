@@ -74,8 +74,8 @@ TEST(Transport, SiliconResistivityAt300KWithinTenPercentOfAstmF723) {
 double AstmBoronOhmCm(double N) { return 1.305e16 / N + 1.133e17 / (N * (1 + std::pow(2.58e-19 * N, -0.737))); }
 double AstmPhosphorusOhmCm(double N) {
   const double x = std::log10(N) - 16;
-  const double z = (-3.0769 + x * (2.2108 + x * (-0.62272 + x * 0.057501))) /
-                   (1 + x * (-0.68157 + x * (0.19833 + x * -0.018376)));
+  const double z =
+      (-3.0769 + x * (2.2108 + x * (-0.62272 + x * 0.057501))) / (1 + x * (-0.68157 + x * (0.19833 + x * -0.018376)));
   return 6.242e18 / N * std::pow(10, z);
 }
 
