@@ -133,6 +133,32 @@ TEST(Transport, LowDopingMobilitiesAt300KWithinFivePercentOfTheSources) {
   }
 }
 
+// Lightly doped crystals from 77 K to 500 K against the power laws the data
+// collections quote for lattice scattering: Si electrons 1400 (T/300)^-2.42 and
+// holes 450 (T/300)^-2.20 (Jacoboni et al. 1977, Canali et al. 1975), Ge 3900
+// (T/300)^-1.66 and 1900 (T/300)^-2.33, GaAs electrons 8500 (T/300)^-2.1 and
+// holes 400 (T/300)^-2.2 (Sotoodeh et al. 2000): within 10 % at 1e13 cm^-3.
+TEST(Transport, LightlyDopedMobilitiesFollowThePublishedLawsFrom77To500K) {
+  const struct {
+    const char* material;
+    double electrons, electronExponent, holes, holeExponent;
+  } cases[] = {
+      {"Si-lit", 1400, 2.42, 450, 2.20},
+      {"Ge", 3900, 1.66, 1900, 2.33},
+      {"GaAs", 8500, 2.1, 400, 2.2},
+  };
+  for (const auto& c : cases) {
+    for (const double T : {77.0, 150.0, 300.0, 500.0}) {
+      SCOPED_TRACE(std::string(c.material) + " at " + std::to_string(T) + " K");
+      const TransportValues v = At(Doping(10, 1e13, 0, 0), Choice(c.material, MobilityModel::kScattering), T);
+      const double electrons = c.electrons * std::pow(T / 300, -c.electronExponent);
+      const double holes = c.holes * std::pow(T / 300, -c.holeExponent);
+      EXPECT_NEAR(v.electrons.mobility, electrons, 0.10 * electrons);
+      EXPECT_NEAR(v.holes.mobility, holes, 0.10 * holes);
+    }
+  }
+}
+
 TEST(Transport, IntrinsicGermaniumAt300K) {
   const ModelChoice ge = Choice("Ge", MobilityModel::kScattering);
   const EnteredParameters none = Doping(0, 0, 0, 0);
