@@ -34,6 +34,7 @@
 #include "simulation/model/gap_narrowing.h"
 #include "simulation/model/material.h"
 #include "simulation/model/model_choice.h"
+#include "simulation/model/model_parameters.h"
 #include "simulation/model/mott_warning.h"
 #include "simulation/solver/neutrality_warning.h"
 #include "simulation/solver/temperature_sweep.h"
@@ -156,6 +157,9 @@ struct CommandLine {
   CLI::Option* checkOption = nullptr;
   CLI::Option* csvFlags[3] = {};
   CLI::Option* modelOptions[11] = {};
+  // The scattering model's lattice mobilities and exponents, as a fit returns them.
+  std::vector<std::pair<const ModelParameter*, CLI::Option*>> transportOptions;
+  std::string transportValues[4];
 
   bool Given(const CLI::Option* option) const { return option->count() > 0; }
   // A file in place of a computation.
@@ -193,6 +197,10 @@ void DeclareOptions(CLI::App& app, CommandLine& c) {
                           option("--Te", o.Te),
                           option("--step", o.model.step)};
   std::copy(std::begin(model), std::end(model), c.modelOptions);
+  for (const ModelParameter* p : FittableParameters())
+    if (p->kind == ParameterKind::kTransport && c.transportOptions.size() < std::size(c.transportValues))
+      c.transportOptions.emplace_back(
+          p, option(std::string("--") + p->name, c.transportValues[c.transportOptions.size()]));
 }
 
 // Parses the command line; a status to end with (help, version, a slip), or none to go on.
@@ -250,6 +258,9 @@ std::optional<int> CheckOptions(const CommandLine& c) {
     if (c.Given(c.valueOptions[k])) return UsageError(given + " and " + kValueOptions[k] + " exclude each other");
   for (const CLI::Option* m : c.modelOptions)
     if (c.Given(m)) return UsageError(given + " and " + m->get_name() + " exclude each other (the file says)");
+  for (const auto& [parameter, option] : c.transportOptions)
+    if (c.Given(option))
+      return UsageError(given + " and " + option->get_name() + " exclude each other (the file says)");
   return std::nullopt;
 }
 
@@ -260,6 +271,15 @@ std::optional<int> ReadChoiceAndRange(CommandLine& c, ModelChoice& choice) {
   if (o.csv.withTransport && o.model.mobility.empty() && !c.Reading()) o.model.mobility = "scattering";
   std::string problem;
   if (!ReadModelChoice(o.model, choice, problem)) return UsageError(problem);
+  for (std::size_t k = 0; k < c.transportOptions.size(); ++k) {
+    const auto& [parameter, option] = c.transportOptions[k];
+    if (!c.Given(option)) continue;
+    double value = 0;
+    if (!RuledValue(option->get_name().c_str(), c.transportValues[k], *parameter->rule, value, problem))
+      return UsageError(problem);
+    problem = SetTransportValue(choice, parameter->name, value);
+    if (!problem.empty()) return UsageError("--" + problem);
+  }
   if (!o.model.hallFactor.empty() && !choice.TransportOn())
     return UsageError("--hall-factor needs a mobility model (--mobility or --with-transport)");
   double To = 10, Te = 700;

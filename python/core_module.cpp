@@ -218,7 +218,7 @@ PYBIND11_MODULE(_core, m) {
 
   m.def("make_model", &ModelFrom, py::arg("material"), py::arg("statistics"), py::arg("gD"), py::arg("gA"),
         py::arg("ionisation"), py::arg("step"), py::arg("gap_narrowing") = "none", py::arg("mobility") = "none",
-        py::arg("hall_factor") = py::none());
+        py::arg("hall_factor") = py::none(), py::arg("transport") = py::dict());
   m.def("transport", &Transport, py::arg("parameters"), py::arg("model"), py::arg("T"), py::arg("EF"), py::arg("n"),
         py::arg("p"));
   m.def("sweep", &Sweep, py::arg("parameters"), py::arg("model"), py::arg("threads"));

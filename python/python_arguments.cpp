@@ -62,7 +62,7 @@ py::dict DictOf(const EnteredParameters& e) {
 
 ModelChoice ModelFrom(const std::string& material, const std::string& statistics, const py::object& gD,
                       const py::object& gA, const py::object& ionisation, double stepK, const std::string& gapNarrowing,
-                      const std::string& mobility, const py::object& hallFactor) {
+                      const std::string& mobility, const py::object& hallFactor, const py::dict& transport) {
   ModelChoice c;
   if (const MaterialDefinition* m = FindBuiltInMaterial(material)) {
     c.material = *m;
@@ -122,6 +122,23 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
       Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": positive, one or two (rn, rp)");
     c.hallFactorN = r[0];
     c.hallFactorP = r[1];
+  }
+  for (auto item : transport) {
+    const std::string name = item.first.cast<std::string>();
+    double v = 0;
+    try {
+      v = item.second.cast<double>();
+    } catch (const py::cast_error&) {
+      Refuse(name + "=" + py::repr(item.second).cast<std::string>() + ": not a number");
+    }
+    // Quoted as Python writes the number, as every other keyword's message is.
+    const ModelParameter* parameter = FindModelParameter(name);
+    if (parameter != nullptr && parameter->rule) {
+      const std::string wrong = ValueProblem(*parameter->rule, v);
+      if (!wrong.empty()) Refuse(name + "=" + Number(v) + ": " + wrong);
+    }
+    const std::string problem = SetTransportValue(c, name, v);
+    if (!problem.empty()) Refuse(problem);
   }
   if (c.TransportOn()) {
     const std::string problem = MobilityModelProblem(c);

@@ -36,7 +36,7 @@ py::dict DictOf(const EnteredParameters& e);
 ModelChoice ModelFrom(const std::string& material, const std::string& statistics, const py::object& gD,
                       const py::object& gA, const py::object& ionisation, double stepK,
                       const std::string& gapNarrowing = "none", const std::string& mobility = "none",
-                      const py::object& hallFactor = py::none());
+                      const py::object& hallFactor = py::none(), const py::dict& transport = py::dict());
 
 // A one-dimensional array of finite values, copied.
 std::vector<double> FiniteValues(const char* name, const Doubles& values);

@@ -92,7 +92,8 @@ def _material(material) -> str:
     return _spelled(material, MATERIALS)
 
 
-def _model(material, statistics, gD, gA, ionisation, step, gap_narrowing=None, mobility=None, hall_factor=None):
+def _model(material, statistics, gD, gA, ionisation, step, gap_narrowing=None, mobility=None, hall_factor=None,
+           transport=None):
     if isinstance(ionisation, str):
         ionisation = _spelled(ionisation, _IONISATION)
     elif ionisation is not None and not isinstance(ionisation, (bytes, dict)) and hasattr(ionisation, "__iter__"):
@@ -102,7 +103,8 @@ def _model(material, statistics, gD, gA, ionisation, step, gap_narrowing=None, m
     return _core.make_model(_material(material), str(_spelled(statistics, _STATISTICS)), gD, gA, ionisation,
                             float(step), "none" if gap_narrowing is None else str(_spelled(gap_narrowing,
                                                                                           _GAP_NARROWING)),
-                            "none" if mobility is None else str(_spelled(mobility, _MOBILITY)), hall_factor)
+                            "none" if mobility is None else str(_spelled(mobility, _MOBILITY)), hall_factor,
+                            {name: value for name, value in (transport or {}).items() if value is not None})
 
 
 def _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To=10.0, Te=700.0) -> Dict[str, float]:
@@ -134,7 +136,8 @@ def sweep(*, Ed1: Number = 39, Ed2: Number = 0, Ea1: Number = 0, Ea2: Number = 0
           statistics: str = "boltzmann", gD: Optional[Number] = None, gA: Optional[Number] = None,
           ionisation: Union[None, str, Sequence[str]] = None, gap_narrowing: Optional[str] = None,
           To: Number = 10, Te: Number = 700, step: Number = 0.1, threads: Optional[int] = None,
-          mobility: Optional[str] = None, hall_factor=None) -> SweepResult:
+          mobility: Optional[str] = None, hall_factor=None, muL_n: Optional[Number] = None,
+          muL_p: Optional[Number] = None, beta_n: Optional[Number] = None, beta_p: Optional[Number] = None) -> SweepResult:
     """The sweep from To to Te (K) in steps of `step`, each temperature solved for EF.
 
     Every argument is a keyword. Ed1, Ed2 (meV below the conduction band), Ea1,
@@ -149,7 +152,9 @@ def sweep(*, Ed1: Number = 39, Ed2: Number = 0, Ea1: Number = 0, Ea2: Number = 0
     an integer of at least 1 (None: all of them); mobility: None,
     "scattering", "arora" or "klaassen" (silicon) for the transport arrays (scattering
     when None); hall_factor: None (1), a number, a pair (rn, rp) or
-    "mechanism".
+    "mechanism"; muL_n, muL_p (cm^2/Vs at 300 K), beta_n, beta_p: the
+    scattering model's lattice mobilities and their exponents (None: the
+    material's), as a fit returns them; giving one turns the scattering model on.
 
     The records are bit for bit those carrier-sweep writes for the same input.
     Ctrl-C stops a long sweep within a fraction of a second (KeyboardInterrupt).
@@ -157,7 +162,8 @@ def sweep(*, Ed1: Number = 39, Ed2: Number = 0, Ea1: Number = 0, Ea2: Number = 0
     """
     parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2, To, Te)
     count = _threads(threads)
-    model = _model(material, statistics, gD, gA, ionisation, step, gap_narrowing, mobility, hall_factor)
+    model = _model(material, statistics, gD, gA, ionisation, step, gap_narrowing, mobility, hall_factor,
+                   dict(muL_n=muL_n, muL_p=muL_p, beta_n=beta_n, beta_p=beta_p))
     arrays, problems = _core.sweep(parameters, model, count)
     _warn(problems)
     return SweepResult(arrays, parameters, model)
@@ -167,7 +173,8 @@ def solve(T, *, Ed1: Number = 39, Ed2: Number = 0, Ea1: Number = 0, Ea2: Number 
           Nd2: Number = 0, Na1: Number = 0, Na2: Number = 0, material: Union[str, PathLike] = "Si",
           statistics: str = "boltzmann", gD: Optional[Number] = None, gA: Optional[Number] = None,
           ionisation: Union[None, str, Sequence[str]] = None, gap_narrowing: Optional[str] = None,
-          mobility: Optional[str] = None, hall_factor=None) -> SweepResult:
+          mobility: Optional[str] = None, hall_factor=None, muL_n: Optional[Number] = None,
+          muL_p: Optional[Number] = None, beta_n: Optional[Number] = None, beta_p: Optional[Number] = None) -> SweepResult:
     """The solution at the temperatures T (K, a number or an array, any order).
 
     Each temperature is solved exactly as a sweep solves it there; the other
@@ -175,7 +182,8 @@ def solve(T, *, Ed1: Number = 39, Ed2: Number = 0, Ea1: Number = 0, Ea2: Number 
     """
     temperatures = np.atleast_1d(np.asarray(T, dtype=float))
     parameters = _parameters(Ed1, Ed2, Ea1, Ea2, Nd1, Nd2, Na1, Na2)
-    model = _model(material, statistics, gD, gA, ionisation, 0.1, gap_narrowing, mobility, hall_factor)
+    model = _model(material, statistics, gD, gA, ionisation, 0.1, gap_narrowing, mobility, hall_factor,
+                   dict(muL_n=muL_n, muL_p=muL_p, beta_n=beta_n, beta_p=beta_p))
     arrays, problems = _core.solve(temperatures, parameters, model)
     _warn(problems)
     parameters["To"], parameters["Te"] = (float(temperatures.min()), float(temperatures.max())) if len(

@@ -1,5 +1,6 @@
 #include "simulation/model/model_parameters.h"
 
+#include "simulation/base/text_formats.h"
 #include "simulation/base/user_text.h"
 
 namespace carrier {
@@ -104,6 +105,20 @@ const ModelParameter* FindModelParameter(const std::string& name) {
   for (const ModelParameter& p : ModelParameters())
     if (name == p.name) return &p;
   return nullptr;
+}
+
+std::string SetTransportValue(ModelChoice& choice, const std::string& name, double value) {
+  const ModelParameter* p = FindModelParameter(name);
+  if (p == nullptr || p->kind != ParameterKind::kTransport) return name + ": not one of muL_n, muL_p, beta_n, beta_p";
+  const std::string wrong = ValueProblem(*p->rule, value);
+  if (!wrong.empty()) return name + "=" + FormatPrintfG(value) + ": " + wrong;
+  if (choice.mobility == MobilityModel::kNone) choice.mobility = MobilityModel::kScattering;
+  if (choice.mobility != MobilityModel::kScattering)
+    return name + ": only the scattering mobility model has a lattice mobility to set (mobility " +
+           MobilityModelName(choice.mobility) + ")";
+  EnteredParameters unused;
+  p->Set(unused, choice, value);
+  return "";
 }
 
 const std::vector<const ModelParameter*>& FittableParameters() {

@@ -53,4 +53,10 @@ const ModelParameter* FindModelParameter(const std::string& name);
 // The fit's parameters in their order (Ed1 ... Na2, muL_n, muL_p, beta_n, beta_p, r_n, r_p).
 const std::vector<const ModelParameter*>& FittableParameters();
 
+// A lattice mobility or its exponent (muL_n, muL_p, beta_n, beta_p) given for a
+// sweep, put into the choice's material: the scattering model is the one that
+// has them, so a choice without a mobility model takes it. Empty where the value
+// is taken, else why not, in English ("muL_p=-1: must be above 0 cm^2/Vs").
+std::string SetTransportValue(ModelChoice& choice, const std::string& name, double value);
+
 }  // namespace carrier

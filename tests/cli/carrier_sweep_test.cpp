@@ -308,6 +308,12 @@ TEST_F(SweepCommand, TransportColumnsAndTheMobilityRecordedInTheFile) {
   EXPECT_NE(Errors().find("--mobility: the mobility of Arora et al. is for silicon"), std::string::npos) << Errors();
   EXPECT_EQ(Sweep("--hall-factor 1.2 -o '" + out + "'"), 2);
   EXPECT_NE(Errors().find("--hall-factor needs a mobility model"), std::string::npos) << Errors();
+  // A fitted lattice mobility goes back in by name, turns the scattering model
+  // on, and travels with the file.
+  ASSERT_EQ(Sweep("--material Ge --muL_p 1981 --beta_n 1.7 -o '" + out + "'"), 0) << Errors();
+  EXPECT_NE(ReadBytes(out).find("\r\nmobility=scattering\r\nlattice-mobility=3900,1981,1.7,2.33\r\n"),
+            std::string::npos)
+      << ReadBytes(out).substr(ReadBytes(out).size() - 200);
 }
 
 // Standard output that takes nothing (a full disk): said, with its own status.
@@ -361,6 +367,12 @@ TEST_F(SweepCommand, RefusesBadModelOptions) {
        "carrier-sweep: --ionisation: P and As are donors (Nd1, Nd2), B an acceptor (Na1, Na2)\n"},
       {"--from a.dat --material Ge -o x.dat",
        "carrier-sweep: --from and --material exclude each other (the file says)\n"},
+      {"--muL_p -5 -o x.dat", "carrier-sweep: --muL_p '-5': must be above 0 and at most 1e+08 cm^2/Vs\n"},
+      {"--beta_n 11 -o x.dat", "carrier-sweep: --beta_n '11': must lie between 0 and 10\n"},
+      {"--mobility arora --muL_p 500 -o x.dat",
+       "carrier-sweep: --muL_p: only the scattering mobility model has a lattice mobility to set (mobility arora)\n"},
+      {"--from a.dat --muL_n 1981 -o x.dat",
+       "carrier-sweep: --from and --muL_n exclude each other (the file says)\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Sweep(c.arguments), 2) << c.arguments;

@@ -166,3 +166,17 @@ def test_transport_choices_refused_with_their_reason():
     # cut the longest relaxation times, and so the Hall factor, a little.
     r_H = -r.RH[0] * 1.602176634e-19 * r.n_cm3[0]
     assert r_H == pytest.approx(3 * np.pi / 8, rel=1e-2) and r_H < 3 * np.pi / 8
+
+
+def test_a_fitted_lattice_mobility_goes_back_in_by_name():
+    # As fit() returns it: muL_p and the rest are sweep's and solve's keywords too.
+    r = carriersim.solve(300, Ed1=0, Nd1=0, Ea1=10, Na1=1e12, material="Ge", muL_p=1981, beta_p=2.0)
+    assert r.model.mobility == "scattering"
+    # Lightly doped: the lattice limits the holes, so their mobility is the one given.
+    assert r.mu_p_cm2Vs[0] == pytest.approx(1981, rel=0.01)
+    assert carriersim.solve(150, Ed1=0, Nd1=0, Ea1=10, Na1=1e12, material="Ge", muL_p=1981,
+                            beta_p=2.0).mu_p_cm2Vs[0] == pytest.approx(1981 * 2 ** 2.0, rel=0.02)
+    with pytest.raises(ValueError, match="muL_p=-1.0: must be above 0"):
+        carriersim.sweep(muL_p=-1.0)
+    with pytest.raises(ValueError, match="only the scattering mobility model"):
+        carriersim.sweep(mobility="klaassen", beta_n=2.0)
