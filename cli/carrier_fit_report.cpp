@@ -32,17 +32,19 @@ bool Fixed(const FitRequest& request, int i) {
   return true;
 }
 
-nlohmann::json FittedJson(const FitResult& result) {
-  nlohmann::json parameters = nlohmann::json::object();
+// In the fit's order, as `names`, `correlation` and `covariance` have them.
+nlohmann::ordered_json FittedJson(const FitResult& result) {
+  nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
   for (const FittedValue& v : result.parameters) {
-    nlohmann::json p;
+    nlohmann::ordered_json p;
     p["value"] = v.value;
-    p["stderr"] = v.determined ? nlohmann::json(v.standardError) : nlohmann::json(nullptr);
+    p["standard_error"] = v.determined ? nlohmann::ordered_json(v.standardError) : nlohmann::ordered_json(nullptr);
+    p["stderr"] = p["standard_error"];  // the earlier name, kept for scripts that read it
     p["determined"] = v.determined;
     p["at_bound"] = v.atBound;
     if (!v.determined) p["note"] = v.note;
     if (v.physicalHighest > v.physicalLowest) {
-      p["physical_range"] = {v.physicalLowest, v.physicalHighest};
+      p["physical_range"] = nlohmann::ordered_json::array({v.physicalLowest, v.physicalHighest});
       p["outside_physical_range"] = v.outsidePhysicalRange;
     }
     parameters[FitParameterName(v.index)] = p;
@@ -50,11 +52,21 @@ nlohmann::json FittedJson(const FitResult& result) {
   return parameters;
 }
 
-nlohmann::json CorrelationJson(const FitResult& result) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (const auto& row : result.correlation) {
-    nlohmann::json r = nlohmann::json::array();
-    for (double c : row) r.push_back(std::isfinite(c) ? nlohmann::json(c) : nlohmann::json(nullptr));
+nlohmann::ordered_json Finite(double v) { return std::isfinite(v) ? nlohmann::ordered_json(v) : nullptr; }
+
+// The correlation, or with `covariance` the covariance (the correlation times both
+// standard errors), in the fit's order; null where undetermined.
+nlohmann::ordered_json MatrixJson(const FitResult& result, bool covariance) {
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  for (std::size_t a = 0; a < result.correlation.size(); ++a) {
+    nlohmann::ordered_json r = nlohmann::ordered_json::array();
+    for (std::size_t b = 0; b < result.correlation[a].size(); ++b) {
+      const FittedValue& va = result.parameters[a];
+      const FittedValue& vb = result.parameters[b];
+      const double scale =
+          covariance ? (va.determined && vb.determined ? va.standardError * vb.standardError : std::nan("")) : 1;
+      r.push_back(Finite(result.correlation[a][b] * scale));
+    }
     rows.push_back(r);
   }
   return rows;
@@ -98,15 +110,16 @@ void PrintFixedValues(const FitReport& report) {
 void PrintFitJson(const FitReport& report) {
   const FitResult& result = report.result;
   const FitRequest& request = report.request;
-  nlohmann::json out;
+  // Keys in the order written: the parameters and the matrices in the fit's order.
+  nlohmann::ordered_json out;
   out["converged"] = result.converged;
   out["chi2_reduced"] = result.chi2Reduced;
-  out["goodness_of_fit"] = result.uncertaintiesGiven ? nlohmann::json(result.goodness) : nlohmann::json(nullptr);
+  out["goodness_of_fit"] = result.uncertaintiesGiven ? nlohmann::ordered_json(result.goodness) : nullptr;
   out["goodness_note"] = result.goodnessNote;
   out["model_note"] = result.modelNote;
   out["iterations"] = result.iterations;
   out["data"] = report.electrons ? "n" : "p";
-  out["quantities"] = nlohmann::json::array();
+  out["quantities"] = nlohmann::ordered_json::array();
   for (MeasuredQuantity q : request.quantities) out["quantities"].push_back(MeasuredQuantityName(q, report.electrons));
   out["mobility"] = MobilityModelName(result.choice.mobility);
   out["unused_columns"] = report.unused;
@@ -116,16 +129,20 @@ void PrintFitJson(const FitReport& report) {
   out["gA"] = request.choice.AcceptorDegeneracy();
   out["gap_narrowing"] = GapNarrowingName(request.choice.gapNarrowing);
   out["hall_factor"] = report.hallFactor;
-  out["fixed"] = nlohmann::json::object();
+  out["fixed"] = nlohmann::ordered_json::object();
   const std::vector<double> values = DopantValues(result.values);
   for (int i = 0; i < kFitParameterCount; ++i)
     if (Fixed(request, i)) out["fixed"][FitParameterName(i)] = values[static_cast<std::size_t>(i)];
   if (result.choice.TransportOn())
     for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
       if (Fixed(request, i)) out["fixed"][FitParameterName(i)] = TransportValue(result.choice, i);
-  out["parameters"] = FittedJson(result);
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  for (const FittedValue& v : result.parameters) names.push_back(FitParameterName(v.index));
+  out["names"] = names;
   out["warnings"] = result.warnings;
-  out["correlation"] = CorrelationJson(result);
+  out["correlation"] = MatrixJson(result, false);
+  out["covariance"] = MatrixJson(result, true);
+  out["parameters"] = FittedJson(result);
   std::printf("%s\n", out.dump(2).c_str());
 }
 

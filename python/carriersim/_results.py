@@ -169,8 +169,21 @@ class FitResult(dict):
     model_note, parameters (per fitted name: value, standard_error (NaN where
     not determined), determined, at_bound, note), fixed, model, correlation
     and covariance (NumPy, in the order of `names`; NaN where undetermined),
-    names, values, quantities, series, T, model_cm3, residuals.
+    names, values, quantities, series, T, model_cm3, residuals, warnings.
+
+    As attributes, `values` is the "values" key (every value the fit ended
+    with, by name) and `errors` each fitted parameter's standard error by name,
+    in the order of `names`: the dict methods of those names give way to them
+    (use .items() or .keys() for the dict's own).
     """
+
+    @property
+    def values(self) -> dict:  # type: ignore[override]
+        return self["values"]
+
+    @property
+    def errors(self) -> dict:
+        return {name: self["parameters"][name]["standard_error"] for name in self["names"]}
 
     def __getattr__(self, name: str):
         try:

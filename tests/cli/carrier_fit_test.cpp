@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -55,6 +56,24 @@ class FitCommand : public ::testing::Test {
     return folder.Path("meas.csv");
   }
 
+  // nT of carrier-sweep's model at the measurement temperatures for the values given.
+  std::vector<double> ModelDensities(const std::string& values) {
+    const std::string csv = folder.Path("fd.csv");
+    const std::string command =
+        "'" CARRIER_SWEEP_PATH "' " + values + " --To 30 --Te 420 --step 10 --format csv -o '" + csv + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string model = ReadBytes(csv);
+    std::vector<double> n;
+    for (std::size_t at = model.find('\n') + 1; at < model.size();) {
+      const std::size_t end = model.find('\n', at);
+      const std::string line = model.substr(at, end - at);
+      const std::size_t c2 = line.find(',', line.find(',') + 1), c3 = line.find(',', c2 + 1);
+      n.push_back(std::atof(line.substr(c2 + 1, c3 - c2 - 1).c_str()));
+      at = end + 1;
+    }
+    return n;
+  }
+
   ScratchFolder folder;
 };
 
@@ -68,6 +87,60 @@ TEST_F(FitCommand, ConvergedFitAsJson) {
   EXPECT_GT(out["parameters"]["Nd1"]["stderr"].get<double>(), 0);
   EXPECT_EQ(out["correlation"].size(), 2u);
   EXPECT_GT(out["iterations"].get<int>(), 0);
+}
+
+// Three parameters asked for out of alphabetical order: every output keeps the
+// fit's order, and the correlation is the one a finite-difference Jacobian of the
+// model's ln n, taken here with carrier-sweep, gives.
+TEST_F(FitCommand, JsonKeepsTheFitsOrderAndItsCovarianceIsTheJacobians) {
+  const std::string data = Measurements();
+  ASSERT_EQ(Fit("'" + data + "' --fit Nd1,Ed1,Na1 --Ed1 54 --Nd1 3e16 --Na1 1e14 --json"), 0) << Err();
+  const nlohmann::ordered_json out = nlohmann::ordered_json::parse(Out());
+  const std::vector<std::string> names = {"Nd1", "Ed1", "Na1"};
+  ASSERT_EQ(out["names"].get<std::vector<std::string>>(), names);
+  std::vector<std::string> keys;
+  for (auto it = out["parameters"].begin(); it != out["parameters"].end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, names);
+  double value[3], error[3];
+  for (int k = 0; k < 3; ++k) {
+    value[k] = out["parameters"][names[k]]["value"].get<double>();
+    error[k] = out["parameters"][names[k]]["standard_error"].get<double>();
+    EXPECT_EQ(out["parameters"][names[k]]["stderr"].get<double>(), error[k]);
+  }
+  // J of ln n by central differences, 0.1 % of each value.
+  auto at = [&](const double(&v)[3]) {
+    return ModelDensities("--Nd1 " + std::to_string(v[0]) + " --Ed1 " + std::to_string(v[1]) + " --Na1 " +
+                          std::to_string(v[2]));
+  };
+  std::vector<std::vector<double>> J(3);
+  for (int k = 0; k < 3; ++k) {
+    double up[3] = {value[0], value[1], value[2]}, down[3] = {value[0], value[1], value[2]};
+    up[k] *= 1.001;
+    down[k] *= 0.999;
+    const std::vector<double> a = at(up), b = at(down);
+    for (std::size_t i = 0; i < a.size(); ++i) J[k].push_back((std::log(a[i]) - std::log(b[i])) / (0.002 * value[k]));
+  }
+  double M[3][3];
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      M[a][b] = 0;
+      for (std::size_t i = 0; i < J[a].size(); ++i) M[a][b] += J[a][i] * J[b][i];
+    }
+  // The inverse of the symmetric 3x3 by its cofactors; correlation is free of the scale.
+  double C[3][3];
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      const int a1 = (a + 1) % 3, a2 = (a + 2) % 3, b1 = (b + 1) % 3, b2 = (b + 2) % 3;
+      C[b][a] = M[a1][b1] * M[a2][b2] - M[a1][b2] * M[a2][b1];
+    }
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      SCOPED_TRACE(names[a] + "," + names[b]);
+      const double expected = C[a][b] / std::sqrt(C[a][a] * C[b][b]);
+      EXPECT_NEAR(out["correlation"][a][b].get<double>(), expected, 0.02);
+      EXPECT_NEAR(out["covariance"][a][b].get<double>(), out["correlation"][a][b].get<double>() * error[a] * error[b],
+                  1e-9 * std::fabs(error[a] * error[b]));
+    }
 }
 
 // A Hall set-up's file of p-type germanium: RH through its sign change, rho, and a

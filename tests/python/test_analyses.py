@@ -137,3 +137,16 @@ def test_fit_warns_where_the_model_not_the_sample_speaks():
     assert one["physical_range"] == pytest.approx((0.85 * 1900, 1.15 * 1900))
     assert not one["outside_physical_range"]
     assert fitted["warnings"] == []
+
+
+def test_fit_result_attributes_say_what_they_hold():
+    T = np.linspace(40, 400, 30)
+    truth = carriersim.solve(T, Ed1=45, Nd1=1e16, Na1=3e14)
+    f = carriersim.fit(T, n=truth.n_cm3 * (1 + 0.01 * np.sin(np.arange(30) * 2.1)), fit=["Nd1", "Ed1", "Na1"],
+                       Ed1=54, Nd1=3e16, Na1=1e14)
+    assert f.names == ["Nd1", "Ed1", "Na1"]
+    assert list(f.errors) == f.names
+    assert f.values["Ed1"] == f["parameters"]["Ed1"]["value"]
+    assert f.values["To"] == f["values"]["To"]
+    assert f.errors["Nd1"] == f["parameters"]["Nd1"]["standard_error"] > 0
+    assert f.correlation.shape == (3, 3)
