@@ -60,17 +60,93 @@ py::dict DictOf(const EnteredParameters& e) {
   return d;
 }
 
+namespace {
+
+MaterialDefinition MaterialFrom(const std::string& material) {
+  if (const MaterialDefinition* m = FindBuiltInMaterial(material)) return *m;
+  if (material.size() > 5 && material.compare(material.size() - 5, 5, ".json") == 0)
+    return ReadMaterialFile(material);  // its CommandError names the file, line and field
+  Refuse("material='" + Excerpt(material) + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file");
+}
+
+void ReadIonisation(const py::object& ionisation, ModelChoice& c) {
+  if (ionisation.is_none()) return;
+  std::vector<std::string> names;
+  if (py::isinstance<py::str>(ionisation)) {
+    names.assign(4, ionisation.cast<std::string>());
+  } else {
+    try {
+      names = ionisation.cast<std::vector<std::string>>();
+    } catch (const py::cast_error&) {
+      Refuse("ionisation=" + py::repr(ionisation).cast<std::string>() + ": a model name or a list of four");
+    }
+  }
+  if (names.size() != 4) Refuse("ionisation: one model, or four (for Nd1, Nd2, Na1, Na2)");
+  IonisationModel* slots[4] = {&c.donorModel[0], &c.donorModel[1], &c.acceptorModel[0], &c.acceptorModel[1]};
+  for (int i = 0; i < 4; ++i) {
+    if (!ParseIonisationModel(names[static_cast<std::size_t>(i)], *slots[i]))
+      Refuse("ionisation '" + Excerpt(names[static_cast<std::size_t>(i)]) +
+             "': not one of level, altermatt-P, altermatt-As, altermatt-B");
+  }
+  const std::string wrong = IonisationModelProblem(c);
+  if (!wrong.empty()) Refuse("ionisation: " + wrong);
+}
+
+void ReadHallFactor(const py::object& hallFactor, ModelChoice& c) {
+  if (py::isinstance<py::str>(hallFactor)) {
+    if (hallFactor.cast<std::string>() != "mechanism")
+      Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": a number, a pair or \"mechanism\"");
+    c.hallFactorByMechanism = true;
+    return;
+  }
+  if (hallFactor.is_none()) return;
+  std::vector<double> r;
+  try {
+    r = py::isinstance<py::sequence>(hallFactor) ? hallFactor.cast<std::vector<double>>()
+                                                 : std::vector<double>{hallFactor.cast<double>()};
+  } catch (const py::cast_error&) {
+    Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": a number, a pair or \"mechanism\"");
+  }
+  if (r.size() == 1) r.push_back(r[0]);
+  if (r.size() != 2 || !(r[0] > 0) || !(r[1] > 0) || !std::isfinite(r[0]) || !std::isfinite(r[1]))
+    Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": positive, one or two (rn, rp)");
+  c.hallFactorN = r[0];
+  c.hallFactorP = r[1];
+}
+
+// "name=value: why", for a keyword's value refused.
+[[noreturn]] void RefuseValue(const std::string& name, const std::string& value, const std::string& why) {
+  Refuse(name + "=" + value + ": " + why);
+}
+
+// The lattice mobilities given by name (muL_n ...), as a fit returns them.
+void ReadTransportValues(const py::dict& transport, ModelChoice& c) {
+  for (auto item : transport) {
+    const std::string name = item.first.cast<std::string>();
+    double v = 0;
+    try {
+      v = item.second.cast<double>();
+    } catch (const py::cast_error&) {
+      RefuseValue(name, py::repr(item.second).cast<std::string>(), "not a number");
+    }
+    // Quoted as Python writes the number, as every other keyword's message is.
+    const ModelParameter* parameter = FindModelParameter(name);
+    if (parameter != nullptr && parameter->rule) {
+      const std::string wrong = ValueProblem(*parameter->rule, v);
+      if (!wrong.empty()) RefuseValue(name, Number(v), wrong);
+    }
+    const std::string problem = SetTransportValue(c, name, v);
+    if (!problem.empty()) Refuse(problem);
+  }
+}
+
+}  // namespace
+
 ModelChoice ModelFrom(const std::string& material, const std::string& statistics, const py::object& gD,
                       const py::object& gA, const py::object& ionisation, double stepK, const std::string& gapNarrowing,
                       const std::string& mobility, const py::object& hallFactor, const py::dict& transport) {
   ModelChoice c;
-  if (const MaterialDefinition* m = FindBuiltInMaterial(material)) {
-    c.material = *m;
-  } else if (material.size() > 5 && material.compare(material.size() - 5, 5, ".json") == 0) {
-    c.material = ReadMaterialFile(material);  // its CommandError names the file, line and field
-  } else {
-    Refuse("material='" + Excerpt(material) + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file");
-  }
+  c.material = MaterialFrom(material);
   if (!ParseStatistics(statistics, c.statistics))
     Refuse("statistics='" + Excerpt(statistics) + "': not one of boltzmann, fermi-dirac");
   c.gD = PositiveOrNone("gD", gD);
@@ -78,68 +154,15 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
   const std::string wrongStep = ValueProblem(ValueKind::kStepK, stepK);
   if (!wrongStep.empty()) Refuse("step=" + Number(stepK) + ": " + wrongStep);
   c.stepK = stepK;
-  if (!ionisation.is_none()) {
-    std::vector<std::string> names;
-    if (py::isinstance<py::str>(ionisation)) {
-      names.assign(4, ionisation.cast<std::string>());
-    } else {
-      try {
-        names = ionisation.cast<std::vector<std::string>>();
-      } catch (const py::cast_error&) {
-        Refuse("ionisation=" + py::repr(ionisation).cast<std::string>() + ": a model name or a list of four");
-      }
-    }
-    if (names.size() != 4) Refuse("ionisation: one model, or four (for Nd1, Nd2, Na1, Na2)");
-    IonisationModel* slots[4] = {&c.donorModel[0], &c.donorModel[1], &c.acceptorModel[0], &c.acceptorModel[1]};
-    for (int i = 0; i < 4; ++i) {
-      if (!ParseIonisationModel(names[static_cast<std::size_t>(i)], *slots[i]))
-        Refuse("ionisation '" + Excerpt(names[static_cast<std::size_t>(i)]) +
-               "': not one of level, altermatt-P, altermatt-As, altermatt-B");
-    }
-    const std::string wrong = IonisationModelProblem(c);
-    if (!wrong.empty()) Refuse("ionisation: " + wrong);
-  }
+  ReadIonisation(ionisation, c);
   if (!ParseGapNarrowing(gapNarrowing, c.gapNarrowing))
     Refuse("gap_narrowing='" + Excerpt(gapNarrowing) + "': not one of none, klaassen");
   const std::string wrong = GapNarrowingProblem(c);
   if (!wrong.empty()) Refuse("gap_narrowing: " + wrong);
   if (!ParseMobilityModel(mobility, c.mobility))
     Refuse("mobility='" + Excerpt(mobility) + "': not one of none, scattering, arora, klaassen");
-  if (py::isinstance<py::str>(hallFactor)) {
-    if (hallFactor.cast<std::string>() != "mechanism")
-      Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": a number, a pair or \"mechanism\"");
-    c.hallFactorByMechanism = true;
-  } else if (!hallFactor.is_none()) {
-    std::vector<double> r;
-    try {
-      r = py::isinstance<py::sequence>(hallFactor) ? hallFactor.cast<std::vector<double>>()
-                                                   : std::vector<double>{hallFactor.cast<double>()};
-    } catch (const py::cast_error&) {
-      Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": a number, a pair or \"mechanism\"");
-    }
-    if (r.size() == 1) r.push_back(r[0]);
-    if (r.size() != 2 || !(r[0] > 0) || !(r[1] > 0) || !std::isfinite(r[0]) || !std::isfinite(r[1]))
-      Refuse("hall_factor=" + py::repr(hallFactor).cast<std::string>() + ": positive, one or two (rn, rp)");
-    c.hallFactorN = r[0];
-    c.hallFactorP = r[1];
-  }
-  for (auto item : transport) {
-    const std::string name = item.first.cast<std::string>();
-    double v = 0;
-    try {
-      v = item.second.cast<double>();
-    } catch (const py::cast_error&) {
-      Refuse(name + "=" + py::repr(item.second).cast<std::string>() + ": not a number");
-    }
-    // Quoted as Python writes the number, as every other keyword's message is.
-    const ModelParameter* parameter = FindModelParameter(name);
-    if (parameter != nullptr && parameter->rule) {
-      const std::string wrong = ValueProblem(*parameter->rule, v);
-      if (!wrong.empty()) Refuse(name + "=" + Number(v) + ": " + wrong);
-    }
-    const std::string problem = SetTransportValue(c, name, v);
-    if (!problem.empty()) Refuse(problem);
-  }
+  ReadHallFactor(hallFactor, c);
+  ReadTransportValues(transport, c);
   if (c.TransportOn()) {
     const std::string problem = MobilityModelProblem(c);
     if (!problem.empty()) Refuse("mobility: " + problem);

@@ -28,14 +28,23 @@ std::string Trim(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
 }
 
-// Fields split at commas when there is one, else at white space.
-std::vector<std::string> Fields(const std::string& line) {
+// The separator a file's first line uses: a tab, else a semicolon, else a comma;
+// ' ' for white space. A header such as "rho[Ohm cm]" holds a space, so white
+// space separates only where nothing else does.
+char SeparatorOf(const std::string& line) {
+  for (const char c : {'\t', ';', ','})
+    if (line.find(c) != std::string::npos) return c;
+  return ' ';
+}
+
+// Fields split at the file's separator; at white space for ' '.
+std::vector<std::string> Fields(const std::string& line, char separator) {
   std::vector<std::string> out;
-  if (line.find(',') != std::string::npos) {
+  if (separator != ' ') {
     std::stringstream in(line);
     std::string f;
-    while (std::getline(in, f, ',')) out.push_back(Trim(f));
-    if (!line.empty() && line.back() == ',') out.push_back("");
+    while (std::getline(in, f, separator)) out.push_back(Trim(f));
+    if (!line.empty() && line.back() == separator) out.push_back("");
   } else {
     std::istringstream in(line);
     std::string f;
@@ -209,7 +218,9 @@ class MeasuredDataReader {
       if (trimmed.empty() || trimmed[0] == '#') continue;
       if (std::any_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= 0 && c < 0x20 && c != '\t'; }))
         Fail(UserText("carrier", "制御文字を含んでいます。テキストの測定データではないようです"));
-      const std::vector<std::string> fields = Fields(trimmed);
+      if (columns_ == 0) separator_ = SeparatorOf(trimmed);
+      // A tab file's trailing empty cells are cells: split before trimming its tabs.
+      const std::vector<std::string> fields = Fields(separator_ == '\t' ? line : trimmed, separator_);
       if (columns_ == 0 && ReadLayout(fields)) continue;
       ReadRow(fields);
     }
@@ -325,7 +336,9 @@ class MeasuredDataReader {
                : Filled(UserText("carrier", "%1 は正の数にしてください"), {q.value == kRho ? "rho" : "mu"}));
     if (!Representable(p.value) && !(q.signedValue && p.value == 0))
       Fail(Filled(UserText("carrier", "値 \"%1\" の大きさは 1E-100 から 1E100 の間にしてください"), {Excerpt(text)}));
-    if (column_[q.sigma] >= 0 && !(Number(Field(fields, q.sigma), p.sigma) && p.sigma > 0 && Representable(p.sigma)))
+    // An empty sigma cell is an uncertainty not known (0), as a missing column is.
+    const bool sigmaGiven = column_[q.sigma] >= 0 && !Field(fields, q.sigma).empty();
+    if (sigmaGiven && !(Number(Field(fields, q.sigma), p.sigma) && p.sigma > 0 && Representable(p.sigma)))
       Fail(Filled(UserText("carrier", "%1 は正の数 (1E-100 から 1E100) にしてください"), {Excerpt(names_[q.sigma])}));
     q.into->push_back(p);
     if (q.value == kHall) hallLines_.push_back(lineNumber_);
@@ -348,7 +361,9 @@ class MeasuredDataReader {
       if (!(density > 0) || !std::isfinite(density))
         Refuse(data_.source, hallLines_[i],
                UserText("carrier", "RH から密度を求められません (大きすぎるか小さすぎます)"));
-      data_.points.push_back({h.T, density, 0});
+      // The density's relative uncertainty is RH's: sigma_RH carries over.
+      const double sigma = h.sigma > 0 ? density * h.sigma / std::fabs(h.value) : 0;
+      data_.points.push_back({h.T, density, sigma});
     }
     data_.densityFromHall = true;
   }
@@ -362,6 +377,7 @@ class MeasuredDataReader {
   bool header_ = false;
   int dataRows_ = 0;
   std::size_t columns_ = 0;  // 0 until the first line
+  char separator_ = ',';     // the first line's
   // The first line of each RH point, for the single-carrier reading's messages.
   std::vector<int> hallLines_;
 };

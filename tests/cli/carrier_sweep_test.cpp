@@ -371,8 +371,7 @@ TEST_F(SweepCommand, RefusesBadModelOptions) {
       {"--beta_n 11 -o x.dat", "carrier-sweep: --beta_n '11': must lie between 0 and 10\n"},
       {"--mobility arora --muL_p 500 -o x.dat",
        "carrier-sweep: --muL_p: only the scattering mobility model has a lattice mobility to set (mobility arora)\n"},
-      {"--from a.dat --muL_n 1981 -o x.dat",
-       "carrier-sweep: --from and --muL_n exclude each other (the file says)\n"},
+      {"--from a.dat --muL_n 1981 -o x.dat", "carrier-sweep: --from and --muL_n exclude each other (the file says)\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Sweep(c.arguments), 2) << c.arguments;

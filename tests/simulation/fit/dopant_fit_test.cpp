@@ -246,6 +246,31 @@ TEST(MeasuredData, ReadsWhatAHallSetUpWritesAndKeepsTheRest) {
   EXPECT_EQ(high, 300);
 }
 
+// The documented header in a tab- or semicolon-separated file (its units hold a
+// space), empty cells as values and uncertainties not measured, and sigma_RH
+// carried into the density read from RH.
+TEST(MeasuredData, TabsSemicolonsEmptyCellsAndTheUncertaintyOfRH) {
+  for (const char* text : {"T[K]\tRH[cm^3/C]\trho[Ohm cm]\tsigma_RH\n77\t-6200\t3.1\t60\n300\t-5700\t2.9\t\n",
+                           "T[K];RH[cm^3/C];rho[Ohm cm];sigma_RH\n77;-6200;3.1;60\n300;-5700;2.9;\n"}) {
+    SCOPED_TRACE(text);
+    const MeasuredData d = ParseMeasuredData(text, "lab.txt");
+    ASSERT_EQ(d.hall.size(), 2u);
+    ASSERT_EQ(d.resistivity.size(), 2u);
+    EXPECT_EQ(d.resistivity[1].value, 2.9);
+    EXPECT_EQ(d.hall[0].sigma, 60);
+    EXPECT_EQ(d.hall[1].sigma, 0);  // an empty sigma cell: not known
+    ASSERT_TRUE(d.densityFromHall);
+    // n = 1/(q |RH|) and sigma_n / n = sigma_RH / |RH|.
+    EXPECT_NEAR(d.points[0].value, 1 / (1.602176634e-19 * 6200), 1e-9 * d.points[0].value);
+    EXPECT_NEAR(d.points[0].sigma, d.points[0].value * 60 / 6200, 1e-9 * d.points[0].sigma);
+    EXPECT_EQ(d.points[1].sigma, 0);
+  }
+  // An empty sigma cell beside a density, in a comma file.
+  const MeasuredData n = ParseMeasuredData("T,n,sigma\n77,1e15,2e13\n300,1e16,\n", "n.csv");
+  ASSERT_EQ(n.points.size(), 2u);
+  EXPECT_EQ(n.points[1].sigma, 0);
+}
+
 TEST(MeasuredData, RefusesMalformedLinesWithFileAndLine) {
   struct Case {
     const char* text;

@@ -16,6 +16,7 @@ namespace {
 
 std::vector<double> Temperatures(int count) {
   std::vector<double> T;
+  T.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) T.push_back(50 + 10 * i);
   return T;
 }
@@ -87,6 +88,7 @@ TEST(FitJudgement, AMissingSpeciesShowsAsATrendInTheResiduals) {
   truth.Ed2 = 150;
   truth.Nd2 = 1e16;
   std::vector<double> T;
+  T.reserve(40);
   for (int i = 0; i < 40; ++i) T.push_back(40 + 10 * i);
   const ModelChoice choice;
   const std::vector<ResultRecord> records = SolveAtTemperatures(truth, choice, T);
