@@ -15,6 +15,7 @@
 
 #include "cli/carrier_fit_report.h"
 #include "cli/model_choice_options.h"
+#include "cli/option_checks.h"
 #include "cli/program_output.h"
 #include "resultfile/result_file.h"
 #include "simulation/base/errors.h"
@@ -235,6 +236,7 @@ int Main(int argc, char** argv) {
     return FinishOutput(kProgram, 0);
   }
   if (!app.remaining().empty()) return Usage("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
+  if (const std::string empty = EmptyOptionValue(app); !empty.empty()) return Usage(empty);
   if (o.data.empty()) return Usage("no data file given (see --help)");
 
   FitRequest request;

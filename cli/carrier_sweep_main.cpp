@@ -18,6 +18,7 @@
 
 #include "cli/carrier_sweep_help.h"
 #include "cli/model_choice_options.h"
+#include "cli/option_checks.h"
 #include "cli/program_output.h"
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
@@ -395,6 +396,8 @@ int Main(int argc, char** argv) {
   DeclareOptions(app, c);
   if (const auto status = ParseCommandLine(app, argc, argv, c)) return *status;
   if (const auto status = CheckOptions(c)) return *status;
+  // After the values' own checks, which say more of a parameter's empty text.
+  if (const std::string empty = EmptyOptionValue(app); !empty.empty()) return UsageError(empty);
   ModelChoice choice;
   if (const auto status = ReadChoiceAndRange(c, choice)) return *status;
   if (c.Given(c.checkOption)) return CheckFile(c.o.check);

@@ -9,6 +9,7 @@
 #include "simulation/base/user_text.h"
 #include "simulation/model/material.h"
 #include "simulation/model/material_json.h"
+#include "simulation/model/model_parameters.h"
 
 namespace carrier {
 
@@ -19,9 +20,14 @@ using namespace analysis_keys;
 // The largest magnitude a stored value may have: what a double holds, and what the model could produce.
 constexpr double kHuge = std::numeric_limits<double>::max();
 
+// Each value within what its field takes: nothing a Run could not have made
+// reaches the window (1e308 would overflow its SI form, null would be NaN).
 EnteredParameters ReadEntered(const JsonNode& n) {
   EnteredParameters e;
-  for (int k = 0; k < 10; ++k) e.*kEnteredMembers[k] = n[kEnteredKeys[k]].Number();
+  for (int k = 0; k < 10; ++k) {
+    const ValueRange range = RangeOf(*FindModelParameter(kEnteredKeys[k])->rule);
+    e.*kEnteredMembers[k] = n[kEnteredKeys[k]].Number(range.lowest, range.highest);
+  }
   return e;
 }
 

@@ -1094,6 +1094,14 @@ Written by Pekuno</translation>
         <source>モデルは %1 の %2 K から %3 K の傾向をとらえていません (残差の符号がそろって続きます)</source>
         <translation>the model misses a trend in %1 between %2 and %3 K (its residuals keep one sign there)</translation>
     </message>
+    <message>
+        <source>入れ子が深すぎます (%1 段まで)</source>
+        <translation>nested too deeply (at most %1 levels)</translation>
+    </message>
+    <message>
+        <source>値が多すぎます (%1 個まで)</source>
+        <translation>too many values (at most %1)</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>

@@ -21,15 +21,51 @@ int LineOfKey(const std::string& text, const std::string& key) {
   return at == std::string::npos ? 1 : LineAtByte(text, at);
 }
 
+namespace {
+
+// Where the parser is, for a refusal made while it reads: "fields.T[]".
+std::string PathOf(const std::vector<std::string>& segments) {
+  std::string path;
+  for (const std::string& s : segments) {
+    if (s == "[]")
+      path += s;
+    else if (!s.empty())
+      path += (path.empty() ? "" : ".") + s;
+  }
+  return path;
+}
+
+}  // namespace
+
 CheckedJsonValue ParseCheckedJson(const std::string& text, const JsonRefusal& refusal) {
   std::vector<std::set<std::string>> keys;
+  std::vector<std::string> path;  // an object's key, or "[]" for an array, per level
   std::string repeated;
-  const auto track = [&](int, CheckedJsonValue::parse_event_t event, CheckedJsonValue& parsed) {
-    if (event == CheckedJsonValue::parse_event_t::object_start) keys.emplace_back();
-    if (event == CheckedJsonValue::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-    if (event == CheckedJsonValue::parse_event_t::key && !keys.empty() && repeated.empty() &&
-        !keys.back().insert(parsed.get<std::string>()).second)
-      repeated = parsed.get<std::string>();
+  std::size_t values = 0;
+  using Event = CheckedJsonValue::parse_event_t;
+  // Limits checked while reading, before a hostile text can grow the tree: a
+  // nesting no file of ours has, and more values than any holds.
+  const auto track = [&](int depth, Event event, CheckedJsonValue& parsed) {
+    if (event == Event::object_start || event == Event::array_start) {
+      if (depth >= kMaxJsonDepth)
+        refusal.AtKey(PathOf(path),
+                      Filled(UserText("carrier", "入れ子が深すぎます (%1 段まで)"), {std::to_string(kMaxJsonDepth)}));
+      path.emplace_back(event == Event::array_start ? "[]" : "");
+    }
+    if (event == Event::object_end || event == Event::array_end) {
+      if (!path.empty()) path.pop_back();
+    }
+    if (event == Event::object_start) keys.emplace_back();
+    if (event == Event::object_end && !keys.empty()) keys.pop_back();
+    if (event == Event::key) {
+      if (!path.empty()) path.back() = parsed.get<std::string>();
+      if (!keys.empty() && repeated.empty() && !keys.back().insert(parsed.get<std::string>()).second)
+        repeated = parsed.get<std::string>();
+    }
+    if ((event == Event::value || event == Event::object_start || event == Event::array_start) &&
+        ++values > kMaxJsonValues)
+      refusal.AtKey(PathOf(path),
+                    Filled(UserText("carrier", "値が多すぎます (%1 個まで)"), {std::to_string(kMaxJsonValues)}));
     return true;
   };
   CheckedJsonValue j;

@@ -41,9 +41,16 @@ int LineAtByte(const std::string& text, std::size_t byte);
 // The line on which "key" first appears in `text`; 1 when it does not.
 int LineOfKey(const std::string& text, const std::string& key);
 
+// What a text may hold: no file of ours nests deeper or holds more values (an
+// analysis file's nine runs and a fit of the most rows hold under 700 000).
+constexpr int kMaxJsonDepth = 32;
+constexpr std::size_t kMaxJsonValues = 2000000;
+
 // Parses `text`. Text that is not JSON is refused at the line of the fault, and a
 // key given twice in one object at its second appearance: JSON leaves a repeat to
-// the reader, and taking the last value silently would hide a slip.
+// the reader, and taking the last value silently would hide a slip. Nesting
+// deeper than kMaxJsonDepth or more than kMaxJsonValues values are refused as
+// they are read, naming where.
 CheckedJsonValue ParseCheckedJson(const std::string& text, const JsonRefusal& refusal);
 
 // One value and where it sits. Each accessor refuses, naming the key, a value of

@@ -246,6 +246,10 @@ TEST_F(FitCommand, BadOptionsAndDataExitTwo) {
       {"'" + folder.Path("bad.csv") + "' --fit Ed1", "行: 3"},
       {"'" + folder.Path("missing.csv") + "' --fit Ed1", "missing.csv"},
       {"'" + data + "' --fit Na1 --Na1 0", "Na1 の初期値"},
+      // An empty value is a slip, not a request for the default.
+      {"'" + data + "' --use ''", "--use needs a value"},
+      {"'" + data + "' --fit ''", "--fit needs a value"},
+      {"'" + data + "' --material ''", "--material needs a value"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Fit(c.arguments), 2) << c.arguments;

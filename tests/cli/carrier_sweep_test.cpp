@@ -371,6 +371,12 @@ TEST_F(SweepCommand, RefusesBadModelOptions) {
       {"--beta_n 11 -o x.dat", "carrier-sweep: --beta_n '11': must lie between 0 and 10\n"},
       {"--mobility arora --muL_p 500 -o x.dat",
        "carrier-sweep: --muL_p: only the scattering mobility model has a lattice mobility to set (mobility arora)\n"},
+      // An empty value is a slip, not a request for the default.
+      {"--material '' -o x.dat", "carrier-sweep: --material needs a value\n"},
+      {"--statistics '' -o x.dat", "carrier-sweep: --statistics needs a value\n"},
+      {"--step '' -o x.dat", "carrier-sweep: --step needs a value\n"},
+      {"--mobility '' --hall-factor '' -o x.dat", "carrier-sweep: --mobility needs a value\n"},
+      {"--Nd1 1e16 -o ''", "carrier-sweep: -o needs a value\n"},
       {"--from a.dat --muL_n 1981 -o x.dat", "carrier-sweep: --from and --muL_n exclude each other (the file says)\n"},
   };
   for (const auto& c : cases) {

@@ -16,6 +16,7 @@
 
 #include "resultfile/analysis_file.h"
 #include "resultfile/file_reading.h"
+#include "simulation/base/checked_json.h"
 #include "simulation/base/errors.h"
 #include "simulation/model/material_json.h"
 #include "tests/fakes.h"
@@ -341,6 +342,15 @@ std::string Refusal(const std::string& text) {
   return "";
 }
 
+// The first `what` after `anchor`, replaced.
+std::string ReplacedAfter(std::string text, const std::string& anchor, const std::string& what,
+                          const std::string& with) {
+  const std::size_t at = text.find(what, text.find(anchor));
+  if (at == std::string::npos) throw std::logic_error("not in the text: " + what);
+  const std::size_t end = text.find_first_of(",\n}", at + what.size());
+  return text.replace(at, end - at, what + with);
+}
+
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
   const std::size_t at = text.find(what);
   if (at == std::string::npos) throw std::logic_error("not in the text: " + what);
@@ -377,6 +387,23 @@ TEST(AnalysisFile, RefusesWhatIsNotAnAnalysisNamingWhereAndWhy) {
        {"項目: hall_factor", "0.01 から 100"}},
       {Replaced(good, "\"name\": \"Ed1\"", "\"name\": \"Ed9\""), {"項目: fit.result.parameters[0].name", "Ed9"}},
       {Replaced(good, "\"origin\": \"file\"", "\"origin\": \"disk\""), {"項目: comparisons[0].origin", "\"run\""}},
+      // Stored values a Run could not have made: refused by key before anything changes.
+      {ReplacedAfter(good, "\"results\"", "\"Nd1\": ", "1e308"), {"項目: results.parameters.Nd1", "1E30"}},
+      {ReplacedAfter(good, "\"results\"", "\"To\": ", "\"inf\""), {"項目: results.parameters.To", "2000"}},
+      {ReplacedAfter(good, "\"comparisons\"", "\"Ed1\": ", "null"), {"項目: comparisons[0].parameters.Ed1"}},
+      // Nesting no file of ours has, under a key: refused as it is read.
+      {Replaced(good, "\"T\": \"300\"", "\"T\": " + std::string(100000, '[') + std::string(100000, ']')),
+       {"項目: fields.T", "入れ子が深すぎます"}},
+      // More values than any analysis holds: refused as they are read, not after.
+      {Replaced(
+           good, "\"comparisons\": [",
+           "\"comparisons\": [" +
+               [] {
+                 std::string many;
+                 for (std::size_t i = 0; i <= kMaxJsonValues; ++i) many += "0,";
+                 return many;
+               }()),
+       {"項目: comparisons[]", "値が多すぎます"}},
       // A second "results" would silently drop the run the first one holds.
       {Replaced(good, "\"comparisons\":", "\"results\": null,\n\t\"comparisons\":"),
        {"\"results\" が二度あります",
