@@ -181,8 +181,11 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   carrier::ExportFileChooser& ExportChooser() { return exportChooser_ != nullptr ? *exportChooser_ : exportDialogs_; }
 
   // Runs a handler through the controller, the one place where an error that
-  // ends a command is caught and shown.
-  void RunHandler(void (TForm1::*handler)());
+  // ends a command is caught and shown. Defined here, as Route is: every file
+  // that routes a signal uses it, and none need depend on another for it.
+  void RunHandler(void (TForm1::*handler)()) {
+    commands_->Handle([this, handler] { (this->*handler)(); });
+  }
   // Defined here: every file that routes a signal needs the template's body (an
   // optimised build emits no instance for another file to link against).
   template <typename Sender, typename Signal>

@@ -38,10 +38,6 @@ void TForm1::WireCommands() {
   for (const auto& [button, handler] : buttons) Route(button, &QPushButton::clicked, handler);
 }
 
-void TForm1::RunHandler(void (TForm1::*handler)()) {
-  commands_->Handle([this, handler] { (this->*handler)(); });
-}
-
 void TForm1::Button1Click() { commands_->Run(progressThreshold_); }
 void TForm1::Button2Click() { commands_->ReadOut(); }
 void TForm1::Button3Click() { commands_->Clear(); }
