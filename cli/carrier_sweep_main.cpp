@@ -97,7 +97,8 @@ std::string FaultInEnglish(const FileFault& fault) {
     case FileFault::Kind::NotRegular:
       return "not a regular file";
     case FileFault::Kind::FolderNotWritable:
-      return std::string("the folder takes no new file, and the file cannot be rewritten in place (") +
+      return "the folder '" + Excerpt(fault.folder) +
+             "' takes no new file, and a file is replaced only by a complete new one; left as it was (" +
              std::strerror(fault.errnum) + ")";
     case FileFault::Kind::Errno:
     case FileFault::Kind::TooLarge:

@@ -1,7 +1,11 @@
 #include "resultfile/analysis_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -251,6 +255,25 @@ Analysis ReadAnalysisText(const std::string& text, const std::string& path) {
 Analysis ReadAnalysisFile(const std::string& path) {
   return ReadAnalysisText(
       ReadSmallFile(path, UserText("carrier", "解析ファイルを開けませんでした。"), kMaxAnalysisFileBytes), path);
+}
+
+bool IsAnalysisFile(const std::string& path) {
+  const std::string suffix = ".carriersim";
+  if (path.size() >= suffix.size()) {
+    std::string end = path.substr(path.size() - suffix.size());
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (end == suffix) return true;
+  }
+  // Only a regular file is looked into: opening a pipe would wait for a writer.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
+  char c = 0;
+  for (int i = 0; i < 4096 && in.get(c);) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c == '{';
+    ++i;
+  }
+  return false;
 }
 
 void WriteAnalysisFile(const std::string& path, const Analysis& analysis) {

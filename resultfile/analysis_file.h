@@ -99,6 +99,11 @@ Analysis ReadAnalysisText(const std::string& text, const std::string& path);
 // The same from the file, refused beyond kMaxAnalysisFileBytes.
 Analysis ReadAnalysisFile(const std::string& path);
 
+// Whether a file given to open is an analysis rather than a result file: its name
+// ends in ".carriersim" (any case), or its first byte past white space is "{",
+// which no result file has. A file that cannot be read is not one.
+bool IsAnalysisFile(const std::string& path);
+
 // Writes atomically: an existing file stays whole when writing fails. Throws
 // NoticeError with the file and the cause.
 void WriteAnalysisFile(const std::string& path, const Analysis& analysis);

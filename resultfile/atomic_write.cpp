@@ -129,49 +129,6 @@ bool FailWithErrno(FileFault* fault, int errnum) {
   return Fail(fault, found, errnum);
 }
 
-bool ReadAll(int fd, std::string& bytes) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-bool WriteAt(int fd, const std::string& bytes) {
-  return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) &&
-         ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-}
-
-// For a folder where no new file can be made: the target is rewritten where it
-// is, its old bytes kept in memory and put back should the write fail part-way.
-bool WriteInPlace(const std::string& target, const std::string& bytes, FileFault* fault) {
-  int fd;
-  do {
-    fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    // Without reading the old bytes there would be nothing to put back.
-    FileFault found{FileFault::Kind::FolderNotWritable};
-    return Fail(fault, found, errno);
-  }
-  struct stat st;
-  std::string old;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(fd, old)) {
-    const int cause = S_ISREG(st.st_mode) ? errno : EINVAL;
-    ::close(fd);
-    FileFault found{FileFault::Kind::FolderNotWritable};
-    return Fail(fault, found, cause);
-  }
-  if (WriteAt(fd, bytes)) return ::close(fd) == 0 || FailWithErrno(fault, errno);
-  const int cause = errno;
-  WriteAt(fd, old);
-  ::close(fd);
-  return FailWithErrno(fault, cause);
-}
-
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, FileFault* fault) {
@@ -195,9 +152,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, File
   const int fd = CreateTemporary(target, tempPath);
   if (fd < 0) {
     const int cause = errno;
+    // A rewrite in place could be cut off part-way and leave a file that reads
+    // as whole; the file is left as it is, and the folder named.
     if (cause == EACCES || cause == EPERM) {
-      if (exists) return WriteInPlace(target, bytes, fault);
       FileFault found{FileFault::Kind::FolderNotWritable};
+      char absolute[PATH_MAX];
+      found.folder = ::realpath(FolderOf(target).c_str(), absolute) != nullptr ? absolute : FolderOf(target);
       return Fail(fault, found, cause);
     }
     return FailWithErrno(fault, cause);

@@ -85,7 +85,11 @@ std::string CauseOf(const FileFault& fault, FileAccess access) {
     case FileFault::Kind::WriteProtected:
       return UserText("carrier", "ファイルが書き込み禁止になっています。");
     case FileFault::Kind::FolderNotWritable:
-      return UserText("carrier", "保存先のフォルダに書き込めません。");
+      return Filled(UserText("carrier",
+                             "保存先のフォルダ %1 "
+                             "に書き込めません。ファイルは新しいファイルを書き終えてから置き換えるため、フォルダへの書"
+                             "き込みが必要です。"),
+                    {fault.folder});
   }
   return std::string();
 }

@@ -18,11 +18,11 @@ enum class FileAccess { Read, Write };
 
 struct FileFault {
   enum class Kind {
-    Errno,           // errnum says why
-    NotRegular,      // mode says what it is instead
-    TooLarge,        // size bytes, above kMaxResultFileBytes
-    WriteProtected,  // the target's mode bits grant no write permission
-    FolderNotWritable,
+    Errno,              // errnum says why
+    NotRegular,         // mode says what it is instead
+    TooLarge,           // size bytes, above kMaxResultFileBytes
+    WriteProtected,     // the target's mode bits grant no write permission
+    FolderNotWritable,  // folder says which; errnum why
   };
   Kind kind = Kind::Errno;
   int errnum = 0;
@@ -31,6 +31,7 @@ struct FileFault {
   // For TooLarge: the limit, and what kind of file it is the limit of.
   std::uint64_t limit = kMaxResultFileBytes;
   const char* limitOf = UserTextSource("carrier", "結果ファイル");
+  std::string folder;
 };
 
 // One sentence that ends with "。".

@@ -583,10 +583,6 @@ Written by Pekuno</translation>
         <translation>The file is write-protected.</translation>
     </message>
     <message>
-        <source>保存先のフォルダに書き込めません。</source>
-        <translation>The folder to save in is not writable.</translation>
-    </message>
-    <message>
         <source>結果ファイル</source>
         <translation>a result file</translation>
     </message>
@@ -1101,6 +1097,14 @@ Written by Pekuno</translation>
     <message>
         <source>値が多すぎます (%1 個まで)</source>
         <translation>too many values (at most %1)</translation>
+    </message>
+    <message>
+        <source>数 %1 が double で表せる範囲を超えています (%2 の値)</source>
+        <translation>The number %1 lies beyond what a double holds (the value of %2)</translation>
+    </message>
+    <message>
+        <source>保存先のフォルダ %1 に書き込めません。ファイルは新しいファイルを書き終えてから置き換えるため、フォルダへの書き込みが必要です。</source>
+        <translation>The folder %1 cannot be written to. A file is replaced only by a new one written in full beside it, so the folder must take a new file.</translation>
     </message>
 </context>
 <context>

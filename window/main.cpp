@@ -62,7 +62,8 @@ QCommandLineOption DescribeOptions(QCommandLineParser& parser) {
                                           QStringLiteral("Interface language: ja (default) or en; remembered."),
                                           QStringLiteral("ja|en"));
   parser.addOption(languageOption);
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A result file (.dat) to open at start."),
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("A result file (.dat) or an analysis (.carriersim) to open at start."),
                                QStringLiteral("[FILE]"));
   return languageOption;
 }

@@ -1,6 +1,7 @@
 #include "simulation/base/checked_json.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <vector>
@@ -33,6 +34,28 @@ std::string PathOf(const std::vector<std::string>& segments) {
       path += (path.empty() ? "" : ".") + s;
   }
   return path;
+}
+
+// The parser reports a number beyond a double by its text alone:
+// "... number overflow parsing '1e999'".
+std::string OverflowingNumber(const std::string& what) {
+  const std::size_t close = what.rfind('\'');
+  const std::size_t open = close == std::string::npos || close == 0 ? std::string::npos : what.rfind('\'', close - 1);
+  return open == std::string::npos ? std::string() : what.substr(open + 1, close - open - 1);
+}
+
+// The line of the first place `number` stands as a value (not inside a string or
+// another number); 1 when it is not found.
+int LineOfNumber(const std::string& text, const std::string& number) {
+  if (number.empty()) return 1;
+  for (std::size_t at = text.find(number); at != std::string::npos; at = text.find(number, at + 1)) {
+    const char before = at == 0 ? ' ' : text[at - 1];
+    const std::size_t end = at + number.size();
+    const char after = end < text.size() ? text[end] : ' ';
+    if (std::strchr(" \t\r\n:[,", before) != nullptr && std::strchr(" \t\r\n,]}", after) != nullptr)
+      return LineAtByte(text, at);
+  }
+  return 1;
 }
 
 }  // namespace
@@ -74,8 +97,12 @@ CheckedJsonValue ParseCheckedJson(const std::string& text, const JsonRefusal& re
   } catch (const CheckedJsonValue::parse_error& e) {
     refusal.AtLine(LineAtByte(text, e.byte),
                    Filled(UserText("carrier", "JSON として読めません (%1 バイト目)"), {std::to_string(e.byte)}));
+  } catch (const CheckedJsonValue::out_of_range& e) {
+    const std::string number = OverflowingNumber(e.what());
+    refusal.AtLine(LineOfNumber(text, number),
+                   Filled(UserText("carrier", "数 %1 が double で表せる範囲を超えています (%2 の値)"),
+                          {Excerpt(number), PathOf(path).empty() ? std::string("/") : PathOf(path)}));
   } catch (const CheckedJsonValue::exception&) {
-    // A number beyond a double, and the like: the parser names no place for it.
     refusal.AtLine(1, UserText("carrier", "JSON の値を読めません (double で表せない数など)"));
   }
   if (!repeated.empty()) {

@@ -3,13 +3,18 @@
 // key, and the cause.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -404,6 +409,12 @@ TEST(AnalysisFile, RefusesWhatIsNotAnAnalysisNamingWhereAndWhy) {
                  return many;
                }()),
        {"項目: comparisons[]", "値が多すぎます"}},
+      // A number beyond a double near the end: named on its own line, with its key.
+      {ReplacedAfter(good, "\"view\"", "\"page\": ", "1e999"),
+       {"1e999", "view.page",
+        "行: " +
+            std::to_string(1 + std::count(good.begin(),
+                                          good.begin() + static_cast<std::ptrdiff_t>(good.find("\"page\": ")), '\n'))}},
       // A second "results" would silently drop the run the first one holds.
       {Replaced(good, "\"comparisons\":", "\"results\": null,\n\t\"comparisons\":"),
        {"\"results\" が二度あります",
@@ -444,6 +455,63 @@ TEST(AnalysisFile, ATooLargeFileIsRefusedUnreadAndAFailedWriteKeepsTheOldFile) {
   } catch (const NoticeError& e) {
     EXPECT_NE(std::string(e.what()).find("解析ファイルを保存できませんでした。"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find(folderPath), std::string::npos) << e.what();
+  }
+}
+
+// Files near the size cap made of the smallest values: refused as they are read,
+// with the memory they cost bounded by ten times the file's size. Each is read
+// in a process of its own, so that its peak is its own.
+TEST(AnalysisFile, TheWorstFilesAreRefusedWithinTenTimesTheirSize) {
+  ScratchFolder folder;
+  const struct {
+    const char* what;
+    const char* head;
+    const char* value;
+  } cases[] = {
+      {"empty arrays in comparisons", R"({"format": "carriersim-analysis", "version": 1, "comparisons": [)", "[],"},
+      {"records of four zeros", R"({"format": "carriersim-analysis", "version": 1, "comparisons": [)", "[0,0,0,0],"},
+      {"empty arrays as records", R"({"format": "carriersim-analysis", "version": 1, "results": {"records": [)", "[],"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.Path("worst.carriersim");
+    std::uint64_t size = 0;
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.head;
+      const std::size_t count = (kMaxAnalysisFileBytes - 1024) / std::strlen(c.value);
+      for (std::size_t i = 0; i < count; ++i) out << c.value;
+      out << "[]]}";
+      size = static_cast<std::uint64_t>(out.tellp());
+    }
+    const std::string report = folder.Path("peak.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct rusage before;
+      ::getrusage(RUSAGE_SELF, &before);
+      std::string said = "read";
+      try {
+        ReadAnalysisFile(path);
+      } catch (const ResultFileError& e) {
+        said = FullMessage(e);
+      }
+      struct rusage after;
+      ::getrusage(RUSAGE_SELF, &after);
+      std::ofstream(report) << (after.ru_maxrss - before.ru_maxrss) << "\n" << said;
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what;
+    std::ifstream in(report);
+    long grownKiB = -1;
+    in >> grownKiB;
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("値が多すぎます"), std::string::npos) << c.what << ": " << said;
+    EXPECT_GE(grownKiB, 0) << c.what;
+    EXPECT_LE(static_cast<std::uint64_t>(grownKiB) * 1024, 10 * size) << c.what;
+    std::printf("%s: %.1f MB file, peak grew by %.1f MB\n", c.what, static_cast<double>(size) / 1e6,
+                static_cast<double>(grownKiB) * 1024 / 1e6);
   }
 }
 

@@ -254,8 +254,9 @@ TEST_F(SaveFailure, AWriteProtectedFileIsNotReplaced) {
                                                                                    std::filesystem::perms::others_read);
 }
 
-// A folder that takes no new file: an existing file that may be written is
-// rewritten in place; a new one cannot be made, and the message says why.
+// A folder that takes no new file: nothing is written there, not even over a file
+// that may be written (a rewrite in place cut off part-way could pass as whole);
+// the message names the folder.
 class SaveInLockedFolder : public Save {
  protected:
   void SetUp() override {
@@ -271,22 +272,14 @@ class SaveInLockedFolder : public Save {
   void TearDown() override { ::chmod(locked.c_str(), 0755); }
 
   // Saves as an ordinary user; returns the message shown, or "" for none.
-  std::string SaveAs(const std::string& path, rlim_t sizeLimit = RLIM_INFINITY) {
+  std::string SaveAs(const std::string& path) {
     const std::string reply = folder.Path("reply.txt");
     WriteBytes(reply, "");
     ::chmod(reply.c_str(), 0666);
     const int status = testing::RunWithoutPrivileges([&] {
-      struct rlimit old;
-      ::getrlimit(RLIMIT_FSIZE, &old);
-      struct rlimit limit = old;
-      limit.rlim_cur = sizeLimit;
-      auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-      ::setrlimit(RLIMIT_FSIZE, &limit);
       ScriptedPrompt shown;
       ScriptedChooser chooser(path);
       RunReported(shown, [&] { SaveCommand(*state, chooser); });
-      ::setrlimit(RLIMIT_FSIZE, &old);
-      std::signal(SIGXFSZ, oldHandler);
       WriteBytes(reply, shown.events.empty() ? "" : shown.events[0].text);
       return 0;
     });
@@ -297,9 +290,15 @@ class SaveInLockedFolder : public Save {
   std::string locked;
 };
 
-TEST_F(SaveInLockedFolder, AWritableFileIsRewrittenInPlace) {
-  EXPECT_EQ(SaveAs(locked + "/kekka01.dat"), "");
-  EXPECT_EQ(ReadBytes(locked + "/kekka01.dat"), ResultFileText(*state));
+std::string LockedFolderCause(const std::string& folder) {
+  return "原因: 保存先のフォルダ " + folder +
+         " に書き込めません。ファイルは新しいファイルを書き終えてから置き換えるため、フォルダへの書き込みが必要です。";
+}
+
+TEST_F(SaveInLockedFolder, AWritableFileIsLeftAsItWas) {
+  EXPECT_EQ(SaveAs(locked + "/kekka01.dat"),
+            "ファイルが開けませんでした。\nファイル: " + locked + "/kekka01.dat\n" + LockedFolderCause(locked));
+  EXPECT_EQ(ReadBytes(locked + "/kekka01.dat"), "old results\r\n");
   EXPECT_EQ(std::filesystem::status(locked + "/kekka01.dat").permissions() & std::filesystem::perms::all,
             static_cast<std::filesystem::perms>(0666));
   std::set<std::string> names;
@@ -307,16 +306,9 @@ TEST_F(SaveInLockedFolder, AWritableFileIsRewrittenInPlace) {
   EXPECT_EQ(names, std::set<std::string>{"kekka01.dat"});
 }
 
-TEST_F(SaveInLockedFolder, AFailureHalfWayPutsTheOldBytesBack) {
-  EXPECT_EQ(
-      SaveAs(locked + "/kekka01.dat", rlim_t{64} * 1024),
-      "ファイルが開けませんでした。\nファイル: " + locked + "/kekka01.dat\n原因: ファイルの大きさの上限を超えました。");
-  EXPECT_EQ(ReadBytes(locked + "/kekka01.dat"), "old results\r\n");
-}
-
 TEST_F(SaveInLockedFolder, ANewFileCannotBeMadeThere) {
   EXPECT_EQ(SaveAs(locked + "/new.dat"),
-            "ファイルが開けませんでした。\nファイル: " + locked + "/new.dat\n原因: 保存先のフォルダに書き込めません。");
+            "ファイルが開けませんでした。\nファイル: " + locked + "/new.dat\n" + LockedFolderCause(locked));
   EXPECT_FALSE(std::filesystem::exists(locked + "/new.dat"));
 }
 

@@ -92,6 +92,8 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   carrier::Analysis CurrentAnalysis() const;
   // `path` names the file in messages.
   void RestoreAnalysis(const carrier::Analysis& analysis, const std::string& path);
+  void OpenAnalysisAt(const std::string& path);
+  void ReadAndRestoreAnalysis(const std::string& path);
   // Takes effect at the next start: the window's texts are made once.
   void ChooseLanguage(carrier::InterfaceLanguage language);
 

@@ -212,6 +212,15 @@ void TForm1::OpenAnalysis1Click() {
   if (!ChooseFile(analysisFileChooser_, QStringLiteral("analysis"), tr("解析を開く"),
                   tr("解析ファイル (*.carriersim);;すべて (*)"), path))
     return;
+  ReadAndRestoreAnalysis(path);
+}
+
+void TForm1::OpenAnalysisAt(const std::string& path) {
+  if (!carrier::AskOverwrite(*state_, Prompt())) return;
+  ReadAndRestoreAnalysis(path);
+}
+
+void TForm1::ReadAndRestoreAnalysis(const std::string& path) {
   RestoreAnalysis(carrier::ReadAnalysisFile(path), path);
   statusBar()->showMessage(tr("解析を開きました: %1").arg(QFile::decodeName(path.c_str())));
 }

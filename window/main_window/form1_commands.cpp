@@ -57,7 +57,13 @@ void TForm1::OpenFile(const std::string& path) {
   RunHandler(&TForm1::OpenGivenFile);
 }
 
-void TForm1::OpenGivenFile() { commands_->OpenGiven(givenPath_); }
+// An analysis given on the command line or dropped opens as one, whatever its name.
+void TForm1::OpenGivenFile() {
+  if (carrier::IsAnalysisFile(givenPath_))
+    OpenAnalysisAt(givenPath_);
+  else
+    commands_->OpenGiven(givenPath_);
+}
 
 void TForm1::Guide1Click() {
   if (guide_ == nullptr) guide_ = new carrier::UserGuide(this);

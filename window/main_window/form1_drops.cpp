@@ -1,5 +1,5 @@
-// Result files dropped on the main window: one local ".dat" file is opened as
-// Open opens it.
+// Files dropped on the main window: one local result file (".dat") is opened as
+// Open opens it, an analysis (".carriersim") as Open analysis does.
 #include <string>
 
 #include <QDragEnterEvent>
@@ -22,11 +22,12 @@ void TForm1::AcceptFileDrops() {
   Memo2->setAcceptDrops(false);
 }
 
-// The one local ".dat" file of a drag; empty for anything else.
+// The one local ".dat" or ".carriersim" file of a drag; empty for anything else.
 std::string TForm1::DroppedResultFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::string();
   const QUrl url = data->urls().first();
-  if (!url.isLocalFile() || !url.toLocalFile().endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
+  if (!url.isLocalFile() || !(url.toLocalFile().endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive) ||
+                              url.toLocalFile().endsWith(QStringLiteral(".carriersim"), Qt::CaseInsensitive)))
     return std::string();
   return QFile::encodeName(url.toLocalFile()).toStdString();
 }

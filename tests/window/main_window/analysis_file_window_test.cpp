@@ -152,6 +152,17 @@ void AnalysisFileWindowTest::reopensAsItWas() {
   QCOMPARE(b.PageControl1->currentIndex(), 2);
   QVERIFY(b.statusBar()->currentMessage().contains(QStringLiteral("afternoon.carriersim")));
 
+  // Given by name at start (as `carriersim FILE` does), under a name that says
+  // nothing: opened as the analysis it is, not read as a result file.
+  const QString renamed = dir_.filePath(QStringLiteral("afternoon.txt"));
+  QVERIFY(QFile::copy(path, renamed));
+  Window third;
+  third.Run("1E15");
+  third.form->OpenFile(QFile::encodeName(renamed).toStdString());
+  QTest::qWait(50);
+  QCOMPARE(SeenTexts(boxes), QString());
+  QVERIFY2(carrier::AnalysisText(third.form->CurrentAnalysis()) == saved, "opened by name, it differs");
+
   // The fit reopened is applied as any other: the fields, then a Run.
   b.FitWindow()->ApplyButton->click();
   QCOMPARE(SeenTexts(boxes), QString());
