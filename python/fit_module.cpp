@@ -9,6 +9,7 @@
 
 #include "python/python_arguments.h"
 #include "simulation/base/errors.h"
+#include "simulation/base/text_formats.h"
 #include "simulation/base/value_rules.h"
 #include "simulation/fit/dopant_fit.h"
 #include "simulation/model/model_parameters.h"
@@ -23,6 +24,8 @@ std::vector<MeasuredPoint>& SeriesOf(MeasuredData& data, MeasuredQuantity quanti
          : quantity == MeasuredQuantity::kResistivity     ? data.resistivity
                                                           : data.hallMobility;
 }
+
+bool OutsideMeasuredMagnitudes(double v) { return v != 0 && !(std::fabs(v) >= 1e-100 && std::fabs(v) <= 1e100); }
 
 // One quantity's values (NaN: not measured there) and sigmas into its series.
 void AddMeasured(MeasuredData& data, const std::vector<double>& temperatures, const std::string& name,
@@ -47,6 +50,12 @@ void AddMeasured(MeasuredData& data, const std::vector<double>& temperatures, co
       Refuse(at + (quantity == MeasuredQuantity::kDensity ? ": a measured density must be above 0"
                                                           : ": a measured value must be above 0"));
     if (sigmas[i] < 0) Refuse("the sigma of " + at + ": must be at least 0 (0: not known)");
+    // Beyond these the fit's weights and logarithms leave double's range.
+    if (OutsideMeasuredMagnitudes(v))
+      Refuse(at + " = " + FormatGeneral(v, '.') + ": its magnitude must lie between 1E-100 and 1E100");
+    if (sigmas[i] != 0 && OutsideMeasuredMagnitudes(sigmas[i]))
+      Refuse("the sigma of " + at + " = " + FormatGeneral(sigmas[i], '.') +
+             ": must be 0 (not known) or between 1E-100 and 1E100");
     into.push_back({temperatures[i], v, sigmas[i]});
   }
 }

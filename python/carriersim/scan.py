@@ -12,7 +12,7 @@ import math
 import numbers
 import os
 import threading
-from concurrent.futures import ThreadPoolExecutor, as_completed
+from concurrent.futures import FIRST_COMPLETED, ThreadPoolExecutor, wait
 from typing import Any, Callable, Dict, List, Mapping, Optional, Sequence, Union
 
 import numpy as np
@@ -155,29 +155,32 @@ def default_summary(result) -> Dict[str, float]:
 default_summary.columns = DEFAULT_COLUMNS
 
 
+def _plain(one: Dict[str, Any]) -> Dict[str, Any]:
+    return {name: value.item() if isinstance(value, np.generic) else value for name, value in one.items()}
+
+
 def _parameter_sets(grid):
     """The sets of a dict of lists (their Cartesian product, in order) or of a
-    DataFrame's rows, and the grid's names."""
+    DataFrame's rows, made one at a time as the scan reaches them; with the
+    grid's names and the number of sets."""
     if hasattr(grid, "to_dict") and hasattr(grid, "columns"):
         names = [str(c) for c in grid.columns]
-        sets = [dict(zip(names, row)) for row in grid.itertuples(index=False, name=None)]
+        total = len(grid)
+        sets = (_plain(dict(zip(names, row))) for row in grid.itertuples(index=False, name=None))
     elif isinstance(grid, Mapping):
         names = list(grid)
         values = []
         for name in names:
             v = grid[name]
             values.append([v] if isinstance(v, (str, bytes)) or not hasattr(v, "__iter__") else list(v))
-        sets = [dict(zip(names, combination)) for combination in itertools.product(*values)]
+        total = math.prod(len(v) for v in values)
+        sets = (_plain(dict(zip(names, combination))) for combination in itertools.product(*values))
     else:
         raise TypeError("scan: grid must be a dict of parameter name -> values, or a pandas DataFrame")
     unknown = [n for n in names if n not in SCAN_KEYS]
     if unknown:
         raise ValueError(f"scan: unknown parameter {unknown[0]!r}; one of {', '.join(SCAN_KEYS)}")
-    for s in sets:
-        for name, value in s.items():
-            if isinstance(value, np.generic):
-                s[name] = value.item()
-    return sets, names
+    return sets, names, total
 
 
 def _checked(one: Dict[str, Any]) -> LazyModel:
@@ -213,20 +216,83 @@ def _row(one: Dict[str, Any], figures) -> Dict[str, Any]:
                     "(one column each), a number (the column 'value') or None")
 
 
-def _run_one(index: int, one: Dict[str, Any], summary, model: Optional[LazyModel], collect: bool):
-    """(index, row, error text or None)."""
+def _run_one(index: int, one: Dict[str, Any], summary, collect: bool):
+    """(index, row, error text or None). A set sweep() would refuse raises
+    ValueError naming it, one whose summary fails ScanError."""
     try:
-        if model is None:
-            model = _checked(one)
-        return index, _row(one, summary(model)), None
+        model = _checked(one)
     except Exception as error:  # noqa: BLE001 - every failure of a set is that set's
+        if not collect:
+            raise ValueError(f"scan: set {index} ({_describe(one)}): {error}") from error
+        return index, dict(one), f"{type(error).__name__}: {error}"
+    try:
+        return index, _row(one, summary(model)), None
+    except Exception as error:  # noqa: BLE001
         if not collect:
             raise ScanError(f"scan: set {index} ({_describe(one)}) failed: {error}", index, one) from error
         return index, dict(one), f"{type(error).__name__}: {error}"
 
 
 def _run_chunk(chunk, summary, collect):
-    return [_run_one(index, one, summary, None, collect) for index, one in chunk]
+    return [_run_one(index, one, summary, collect) for index, one in chunk]
+
+
+def _chunks(numbered, size: int):
+    """Lists of `size` (index, set) pairs, made as they are asked for."""
+    while True:
+        chunk = list(itertools.islice(numbered, size))
+        if not chunk:
+            return
+        yield chunk
+
+
+def _record_finished(finished, record) -> None:
+    """The finished sets' rows, and then the first failure among them raised:
+    what came back together is kept whole."""
+    failed = None
+    for future in finished:
+        if future.exception() is None:
+            record(future.result())
+        elif failed is None:
+            failed = future
+    if failed is not None:
+        failed.result()
+
+
+def _run_on_threads(numbered, count: int, summary, collect: bool, record) -> None:
+    """At most a few sets per thread in flight: a grid of any size starts at once
+    and holds little."""
+    with ThreadPoolExecutor(max_workers=count) as pool:
+        running = set()
+        try:
+            for index, one in numbered:
+                running.add(pool.submit(_run_one, index, one, summary, collect))
+                if len(running) >= 4 * count:
+                    finished, running = wait(running, return_when=FIRST_COMPLETED)
+                    _record_finished(finished, record)
+            finished, running = wait(running)
+            _record_finished(finished, record)
+        except BaseException:
+            for future in running:
+                future.cancel()
+            raise
+
+
+def _run_on_cluster(client, numbered, total: int, chunk_size: Optional[int], summary, collect: bool, record):
+    from dask.distributed import as_completed as dask_completed
+
+    threads = sum(client.nthreads().values()) or 1
+    size = chunk_size or max(1, math.ceil(total / (4 * threads)))
+    chunks = _chunks(numbered, size)
+    # A few chunks per worker thread in flight, the next sent as one comes back.
+    running = dask_completed([client.submit(_run_chunk, chunk, summary=summary, collect=collect, pure=False)
+                              for chunk in itertools.islice(chunks, 2 * threads)])
+    for future in running:
+        for result in future.result():
+            record(result)
+        following = next(chunks, None)
+        if following is not None:
+            running.add(client.submit(_run_chunk, following, summary=summary, collect=collect, pure=False))
 
 
 def _frame(rows: Dict[int, Dict[str, Any]], names: List[str], summary, errors: Dict[int, str], collect: bool):
@@ -278,7 +344,10 @@ def scan(grid, summary: Callable[[Any], Any] = default_summary, client=None, *, 
     grid: a dict of parameter name -> list of values (every combination, in
     order), or a pandas DataFrame with one set per row; names as sweep() takes
     them (Ed1..Na2, material, statistics, gD, gA, ionisation, gap_narrowing,
-    To, Te, step). Every set is checked before any runs.
+    To, Te, step). The sets are made and checked as the scan reaches them, so
+    that a grid of any size starts at once; a set sweep() would refuse raises
+    ValueError naming it (with the rows so far as its `partial`) or, with
+    errors="collect", gets its error in the column "error".
     summary: LazyModel -> a dict of figures (a column each), a number (the
     column "value") or None (default_summary by default; it solves only the
     temperatures its figures need). A summary reading result attributes (T,
@@ -304,23 +373,12 @@ def scan(grid, summary: Callable[[Any], Any] = default_summary, client=None, *, 
         from . import _threads
 
         workers = _threads(workers)
-    sets, names = _parameter_sets(grid)
-    advance, finish = _progress_reporter(progress, len(sets))
+    sets, names, total = _parameter_sets(grid)
+    advance, finish = _progress_reporter(progress, total)
 
     rows: Dict[int, Dict[str, Any]] = {}
     failures: Dict[int, str] = {}
-    models: Dict[int, LazyModel] = {}
-    for index, one in enumerate(sets):
-        try:
-            models[index] = _checked(one)
-        except Exception as error:  # noqa: BLE001
-            if not collect:
-                finish()
-                raise ValueError(f"scan: set {index} ({_describe(one)}): {error}") from error
-            rows[index] = dict(one)
-            failures[index] = f"{type(error).__name__}: {error}"
-    pending = [(i, sets[i]) for i in range(len(sets)) if i in models]
-    done = [len(rows)]
+    done = [0]
     lock = threading.Lock()
 
     def record(result):
@@ -333,33 +391,17 @@ def scan(grid, summary: Callable[[Any], Any] = default_summary, client=None, *, 
             count = done[0]
         advance(count)
 
+    numbered = enumerate(sets)
     try:
         if client is None:
             count = workers or os.cpu_count() or 1
             if count == 1:
-                for index, one in pending:
-                    record(_run_one(index, one, summary, models[index], collect))
+                for index, one in numbered:
+                    record(_run_one(index, one, summary, collect))
             else:
-                with ThreadPoolExecutor(max_workers=count) as pool:
-                    futures = [pool.submit(_run_one, index, one, summary, models[index], collect)
-                               for index, one in pending]
-                    try:
-                        for future in as_completed(futures):
-                            record(future.result())
-                    except BaseException:
-                        for future in futures:
-                            future.cancel()
-                        raise
+                _run_on_threads(numbered, count, summary, collect, record)
         else:
-            threads = sum(client.nthreads().values()) or 1
-            size = chunk_size or max(1, math.ceil(len(pending) / (4 * threads)))
-            chunks = [pending[i:i + size] for i in range(0, len(pending), size)]
-            futures = client.map(_run_chunk, chunks, summary=summary, collect=collect, pure=False)
-            from dask.distributed import as_completed as dask_completed
-
-            for future in dask_completed(futures):
-                for result in future.result():
-                    record(result)
+            _run_on_cluster(client, numbered, total, chunk_size, summary, collect, record)
     except ScanError as error:
         error.partial = _frame(rows, names, summary, failures, collect)
         raise

@@ -66,6 +66,15 @@ def test_fit_finds_the_donor_that_made_the_data():
         carriersim.fit(T, n=truth.n_cm3, fit=["Nd3"])
     with pytest.raises(ValueError, match=r"n\[2\]: a measured density must be above 0"):
         carriersim.fit(T, n=np.where(T == 80, -1, truth.n_cm3), fit=["Nd1"])
+    # Magnitudes that would leave double's range inside the fit: refused, the element named.
+    for measured, sigma, said in [
+        (np.where(T == 80, 1e-300, truth.n_cm3), None, r"n\[2\] = 1E-300: its magnitude"),
+        (np.where(T == 80, 1e101, truth.n_cm3), None, r"n\[2\] = 1E101: its magnitude"),
+        (truth.n_cm3, np.full(T.size, 1e-300), r"the sigma of n\[0\] = 1E-300"),
+        (truth.n_cm3, np.where(T == 60, 1e-200, 0.0), r"the sigma of n\[1\] = 1E-200"),
+    ]:
+        with pytest.raises(ValueError, match=said):
+            carriersim.fit(T, n=measured, sigma=sigma, fit=["Nd1"])
 
 
 def test_fit_follows_the_data_and_hides_no_dopant():

@@ -108,11 +108,11 @@ def test_a_summary_gets_a_model_that_solves_on_demand():
     assert row["max_n"] == carriersim.sweep().n_cm3.max()
 
 
-def test_the_whole_grid_is_checked_before_any_set_runs():
+def test_a_set_sweep_would_refuse_is_named_when_reached_with_the_rows_before():
     ran = []
-    with pytest.raises(ValueError, match=r"set 1 \(Ed1=30, Nd1=-1\): Nd1=-1.0: must lie between"):
+    with pytest.raises(ValueError, match=r"set 1 \(Ed1=30, Nd1=-1\): Nd1=-1.0: must lie between") as raised:
         carriersim.scan({"Ed1": [30, 40, 50], "Nd1": [1e16, -1]}, summary=lambda m: ran.append(1) or {}, workers=1)
-    assert ran == []
+    assert ran == [1] and list(raised.value.partial.index) == [0]
     with pytest.raises(ValueError, match="errors="):
         carriersim.scan({"Ed1": [30]}, errors="ignore")
 
@@ -144,6 +144,16 @@ def test_an_interruption_keeps_the_rows_so_far():
     with pytest.raises(KeyboardInterrupt) as raised:
         carriersim.scan({"Ed1": [30, 40, 50, 60]}, summary=summary, workers=1)
     assert list(raised.value.partial.index) == [0, 1]
+
+    # A grid of 10^8 sets is made as it is reached: the first sets run, and an
+    # interruption there keeps them (made whole first, it would not fit in memory).
+    huge = {"Nd1": np.geomspace(1e14, 1e18, 10000), "Ed1": [30, 40, 50] + [45] * 9997}
+    totals = []
+    for workers in (1, 2):
+        with pytest.raises(KeyboardInterrupt) as raised:
+            carriersim.scan(huge, summary=summary, workers=workers, progress=lambda done, total: totals.append(total))
+        assert 0 in raised.value.partial.index and max(raised.value.partial.index) < 100
+    assert set(totals) == {10**8}
 
 
 @pytest.mark.parametrize("summary, columns, error", [
