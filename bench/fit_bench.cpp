@@ -54,15 +54,15 @@ void BM_FitThreeParameters(benchmark::State& st) {
 }
 BENCHMARK(BM_FitThreeParameters)->Unit(benchmark::kMillisecond);
 
-// A joint fit of RH and rho (50 temperatures each, across the sign change of a
+// A joint fit of RH and rho (at `temperatures` points each, across the sign change of a
 // p-type germanium crystal's RH) with four parameters: Na1, muL_p, beta_p, muL_n.
-void BM_FitHallAndResistivity(benchmark::State& st) {
+void FitHallAndResistivity(benchmark::State& st, int temperatures) {
   const carrier::EnteredParameters truth = carrier::testing::PTypeGermaniumTruth();
   const carrier::ModelChoice choice = carrier::testing::PTypeGermaniumChoice();
   carrier::MeasuredData data;
   data.electrons = false;
   for (const carrier::testing::HallPoint& h :
-       carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 400, 50))) {
+       carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 400, temperatures))) {
     data.hall.push_back({h.T, h.hallCoefficient, 0});
     data.resistivity.push_back({h.T, h.rho, 0});
   }
@@ -78,7 +78,13 @@ void BM_FitHallAndResistivity(benchmark::State& st) {
                     carrier::FitParameterIndex("beta_p"), carrier::FitParameterIndex("muL_n")};
   TimeFits(st, data, request);
 }
+void BM_FitHallAndResistivity(benchmark::State& st) { FitHallAndResistivity(st, 50); }
 BENCHMARK(BM_FitHallAndResistivity)->Unit(benchmark::kMillisecond);
+
+// The same with 10 000 rows of each, the most a measured file may hold: the
+// fit's cost grows with the rows alone.
+void BM_FitHallAndResistivity10000Rows(benchmark::State& st) { FitHallAndResistivity(st, 10000); }
+BENCHMARK(BM_FitHallAndResistivity10000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

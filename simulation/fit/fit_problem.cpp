@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "simulation/base/errors.h"
 #include "simulation/model/material.h"
@@ -24,6 +27,33 @@ constexpr double kJacobianStep = 1e-5;  // in the transformed variables
 // Hall voltage's noise floor makes it, while the points well away from zero weigh
 // as on a logarithmic scale.
 constexpr double kHallScaleShare = 0.05;
+// Below this many points per core a thread costs more than it saves.
+constexpr std::size_t kPointsPerThread = 256;
+
+// Works on [0, count) in contiguous parts, one per core, the first on the
+// caller's thread; an exception in any part is thrown here once all are done.
+void InParts(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts = std::min(cores, count / kPointsPerThread);
+  if (parts <= 1) {
+    work(0, count);
+    return;
+  }
+  std::vector<std::exception_ptr> failures(parts);
+  const auto part = [&](std::size_t k) {
+    try {
+      work(count * k / parts, count * (k + 1) / parts);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < parts; ++k) helpers.emplace_back(part, k);
+  part(0);
+  for (std::thread& t : helpers) t.join();
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
+}
 
 }  // namespace
 
@@ -77,40 +107,58 @@ void Solve(Problem& p, const Values& v) {
   const SIParameters si = ToSIParameters(v.entered, v.choice);
   // The gap narrowing follows the densities being fitted.
   MaterialConstants constants = ChosenConstants(v.choice, v.entered);
-  SolverWorkingValues w;
-  double guess = std::numeric_limits<double>::quiet_NaN();
   p.solved.assign(p.temperatures.size(), Solved());
-  for (std::size_t i = 0; i < p.temperatures.size(); ++i) {
-    try {
-      const ResultRecord r = SolveFermiLevel(si, constants, w, p.temperatures[i], guess);
-      p.solved[i] = {true, w.balanceUnmet, w.EF, r.nT, r.pT};
-      guess = w.EF;
-    } catch (const CommandError&) {
-      // A trial step beyond what the model can compute: a poor fit, not an end.
+  // Each part starts without a guess: the guess saves work but changes no root.
+  InParts(p.temperatures.size(), [&](std::size_t begin, std::size_t end) {
+    SolverWorkingValues w;
+    double guess = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t i = begin; i < end; ++i) {
+      try {
+        const ResultRecord r = SolveFermiLevel(si, constants, w, p.temperatures[i], guess);
+        p.solved[i] = {true, w.balanceUnmet, w.EF, r.nT, r.pT};
+        guess = w.EF;
+      } catch (const CommandError&) {
+        // A trial step beyond what the model can compute: a poor fit, not an end.
+      }
     }
-  }
+  });
   p.cached = true;
   p.cachedDopants = v.entered;
 }
 
+// Transport at every temperature a transport quantity is measured at, once for
+// all of them (RH and rho share their temperatures).
+std::vector<TransportValues> TransportAtTemperatures(const Problem& p, const Values& v) {
+  std::vector<char> needed(p.temperatures.size(), 0);
+  for (std::size_t q = 0; q < p.quantities.size(); ++q)
+    if (p.quantities[q] != MeasuredQuantity::kDensity)
+      for (std::size_t index : p.where[q]) needed[index] = p.solved[index].ok;
+  std::vector<TransportValues> out(p.temperatures.size());
+  const RecordTransport transport(v.entered, v.choice);
+  InParts(p.temperatures.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const Solved& s = p.solved[i];
+      if (needed[i]) out[i] = transport.At(p.temperatures[i], s.EF, s.n, s.p);
+    }
+  });
+  return out;
+}
+
 std::vector<std::vector<double>> ModelValues(Problem& p, const Values& v) {
   Solve(p, v);
-  std::optional<RecordTransport> transport;
-  if (p.transport) transport.emplace(v.entered, v.choice);
+  std::vector<TransportValues> transport;
+  if (p.transport) transport = TransportAtTemperatures(p, v);
   std::vector<std::vector<double>> out(p.quantities.size());
   for (std::size_t q = 0; q < p.quantities.size(); ++q) {
     for (std::size_t index : p.where[q]) {
       const Solved& s = p.solved[index];
       double value = std::numeric_limits<double>::quiet_NaN();
       if (s.ok) {
-        if (p.quantities[q] == MeasuredQuantity::kDensity) {
-          value = p.data->electrons ? s.n : s.p;
-        } else {
-          const TransportValues t = transport->At(p.temperatures[index], s.EF, s.n, s.p);
-          value = p.quantities[q] == MeasuredQuantity::kHallCoefficient ? t.hallCoefficient
-                  : p.quantities[q] == MeasuredQuantity::kResistivity   ? t.rho
-                                                                        : t.hallMobility;
-        }
+        const MeasuredQuantity quantity = p.quantities[q];
+        value = quantity == MeasuredQuantity::kDensity           ? (p.data->electrons ? s.n : s.p)
+                : quantity == MeasuredQuantity::kHallCoefficient ? transport[index].hallCoefficient
+                : quantity == MeasuredQuantity::kResistivity     ? transport[index].rho
+                                                                 : transport[index].hallMobility;
       }
       out[q].push_back(value);
     }
@@ -148,7 +196,15 @@ int Jacobian(const gsl_vector* x, void* params, gsl_matrix* J) {
   std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> shifted(gsl_vector_alloc(count), gsl_vector_free);
   std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> up(gsl_vector_alloc(n), gsl_vector_free);
   std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> down(gsl_vector_alloc(n), gsl_vector_free);
-  for (std::size_t k = 0; k < count; ++k) {
+  // The columns of parameters that change no density first, while the densities
+  // solved at x are still the ones kept: each column is the same in any order.
+  const Problem& p = *static_cast<const Problem*>(params);
+  std::vector<std::size_t> columns(count);
+  for (std::size_t k = 0; k < count; ++k) columns[k] = k;
+  std::stable_partition(columns.begin(), columns.end(), [&](std::size_t k) {
+    return FittableParameters().at(static_cast<std::size_t>(p.request->fitted[k]))->kind != ParameterKind::kDopant;
+  });
+  for (std::size_t k : columns) {
     gsl_vector_memcpy(shifted.get(), x);
     gsl_vector_set(shifted.get(), k, gsl_vector_get(x, k) + kJacobianStep);
     Residuals(shifted.get(), params, up.get());

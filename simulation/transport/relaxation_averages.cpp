@@ -67,6 +67,39 @@ double Weight(double u, bool fermiDirac, double eta) {
   return 2 * u * u * u * u * slope;
 }
 
+RelaxationAverages Averages(double norm, double first, double second) {
+  RelaxationAverages out;
+  if (!(norm > 0) || !(first > 0)) return out;
+  out.mobility = first / norm;
+  out.hallFactor = second * norm / (first * first);
+  return out;
+}
+
+// Boltzmann's weights depend on nothing else: the nodes and weights of its one
+// panel, made once, so that each average spends its time on the rates alone.
+struct BoltzmannPanel {
+  double top = 0;
+  std::vector<double> nodes, weights;
+  double norm = 0;
+};
+
+const BoltzmannPanel& BoltzmannWeights() {
+  static const BoltzmannPanel panel = [] {
+    BoltzmannPanel b;
+    b.top = std::sqrt(45.0);
+    const Rule& rule = LegendreRule();
+    for (std::size_t i = 0; i < kNodes; ++i) {
+      const double u = b.top * rule.nodes[i];
+      const double w = b.top * rule.weights[i] * Weight(u, false, 0);
+      b.nodes.push_back(u);
+      b.weights.push_back(w);
+      b.norm += w;
+    }
+    return b;
+  }();
+  return panel;
+}
+
 }  // namespace
 
 RelaxationAverages AverageOverEnergy(const MechanismMobilities& m, bool fermiDirac, double eta) {
@@ -76,30 +109,36 @@ RelaxationAverages AverageOverEnergy(const MechanismMobilities& m, bool fermiDir
   rates.neutralRate = std::isfinite(m.neutral) ? 1 / m.neutral : 0;
   rates.screening = m.screening;
   rates.screeningAtThree = std::isinf(m.screening) ? 1 : ScreeningTerm(m.screening);
+  double norm = 0, first = 0, second = 0;
+  if (!fermiDirac) {
+    const BoltzmannPanel& b = BoltzmannWeights();
+    norm = b.norm;
+    for (std::size_t i = 0; i < kNodes; ++i) {
+      const double t = 1 / rates.At(b.nodes[i]);
+      first += b.weights[i] * t;
+      second += b.weights[i] * t * t;
+    }
+    return Averages(norm, first, second);
+  }
   // Where the distribution lives: up to x = 45 kT beyond the Fermi level.
-  const double top = std::sqrt(std::max(fermiDirac ? eta : 0.0, 0.0) + 45);
+  const double top = std::sqrt(std::max(eta, 0.0) + 45);
   // Panels narrow enough for the Fermi-Dirac slope's width near its peak.
-  const double width = fermiDirac && eta > 1 ? std::min(1.0, 1 / std::sqrt(eta)) : top;
+  const double width = eta > 1 ? std::min(1.0, 1 / std::sqrt(eta)) : top;
   const std::size_t panels = static_cast<std::size_t>(std::ceil(top / width));
   const Rule& rule = LegendreRule();
-  double norm = 0, first = 0, second = 0;
   for (std::size_t p = 0; p < panels; ++p) {
     const double a = top * static_cast<double>(p) / static_cast<double>(panels);
     const double h = top / static_cast<double>(panels);
     for (std::size_t i = 0; i < kNodes; ++i) {
       const double u = a + h * rule.nodes[i];
-      const double w = h * rule.weights[i] * Weight(u, fermiDirac, eta);
+      const double w = h * rule.weights[i] * Weight(u, true, eta);
       const double t = 1 / rates.At(u);
       norm += w;
       first += w * t;
       second += w * t * t;
     }
   }
-  RelaxationAverages out;
-  if (!(norm > 0) || !(first > 0)) return out;
-  out.mobility = first / norm;
-  out.hallFactor = second * norm / (first * first);
-  return out;
+  return Averages(norm, first, second);
 }
 
 }  // namespace carrier
