@@ -235,7 +235,8 @@ int Main(int argc, char** argv) {
     std::fputs(o.help ? kHelp : "carrier-fit " CARRIERSIM_VERSION "\n", stdout);
     return FinishOutput(kProgram, 0);
   }
-  if (!app.remaining().empty()) return Usage("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
+  if (!app.remaining().empty())
+    return Usage(LeftOverArgument(Excerpt(app.remaining().front()), "carrier-fit fits one data file at a time"));
   if (const std::string empty = EmptyOptionValue(app); !empty.empty()) return Usage(empty);
   if (o.data.empty()) return Usage("no data file given (see --help)");
 

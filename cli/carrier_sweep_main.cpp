@@ -230,7 +230,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
     return Finished(0);
   }
   if (!app.remaining().empty())
-    return UsageError("unknown option '" + Excerpt(app.remaining().front()) + "' (see --help)");
+    return UsageError(LeftOverArgument(Excerpt(app.remaining().front()), "files are named by -o, --from and --check"));
   return std::nullopt;
 }
 

@@ -17,4 +17,11 @@ inline std::string EmptyOptionValue(const CLI::App& app) {
   return std::string();
 }
 
+// What CLI11 left over (as shown: an excerpt), said as what it is: an option the
+// program does not know, or a further file where `files` says what it takes.
+inline std::string LeftOverArgument(const std::string& shown, const char* files) {
+  if (!shown.empty() && shown[0] == '-') return "unknown option '" + shown + "' (see --help)";
+  return "'" + shown + "': a file too many; " + files + " (see --help)";
+}
+
 }  // namespace carrier

@@ -209,6 +209,9 @@ def write_result(path: PathLike, result: SweepResult) -> None:
     The file is replaced only once it is complete; a write-protected file is never
     replaced. A failure raises the matching OSError.
     """
+    if not isinstance(result, SweepResult):
+        raise TypeError(f"write_result: a SweepResult from sweep(), solve() or read_result() is needed, "
+                        f"not {type(result).__name__}")
     _core.write_result(os.fspath(path), result.parameters, result.model, *result._arrays())
 
 
@@ -225,7 +228,7 @@ def _aligned(result: SweepResult, analysis: dict, what: str) -> Dict[str, np.nda
             j += 1
     missing = int(np.count_nonzero(where < 0))
     if missing:
-        lowest = float(found.min()) if len(found) else float("nan")
+        lowest = 10.0 if result.model.is_default else 1.0  # as the analyses' own floor
         warnings.warn(f"{what}: {missing} of {len(T)} records are below the lowest temperature the model speaks "
                       f"of ({lowest:g} K); their values are NaN", CarrierWarning, stacklevel=3)
     out = {"T": result.T_K}

@@ -114,17 +114,27 @@ class SweepResult:
             span = "no temperatures"
         return f"<carriersim.SweepResult {len(self.T_K)} temperatures, {span}, {self.model!r}>"
 
-    def at(self, T: float) -> Record:
-        """The record nearest the temperature T (K). ValueError where the result
-        holds no temperature within half a step of T."""
-        T = float(T)
-        if len(self.T_K) == 0:
-            raise ValueError("at: the result holds no records")
+    def _nearest_index(self, T: float) -> int:
         i = int(np.argmin(np.abs(self.T_K - T)))
         if not abs(self.T_K[i] - T) <= max(self.model.step / 2, 1e-9 * abs(T)):
             raise ValueError(f"at: no record within {self.model.step / 2:g} K of T={T!r} "
                              f"(the records span {self.T_K.min():g} K to {self.T_K.max():g} K)")
-        return Record(float(self.T_K[i]), float(self.EF_eV[i]), float(self.n_cm3[i]), float(self.p_cm3[i]))
+        return i
+
+    def at(self, T) -> Record:
+        """The record nearest the temperature T (K); for an array of temperatures,
+        a Record of arrays, one element each. ValueError where the result holds no
+        temperature within half a step of one."""
+        if len(self.T_K) == 0:
+            raise ValueError("at: the result holds no records")
+        if np.ndim(T) == 0:
+            i = self._nearest_index(float(T))
+            return Record(float(self.T_K[i]), float(self.EF_eV[i]), float(self.n_cm3[i]), float(self.p_cm3[i]))
+        wanted = np.asarray(T, dtype=float)
+        if wanted.ndim != 1:
+            raise ValueError("at: T must be a number or a one-dimensional array")
+        i = np.array([self._nearest_index(float(t)) for t in wanted], dtype=np.intp)
+        return Record(self.T_K[i], self.EF_eV[i], self.n_cm3[i], self.p_cm3[i])
 
     def _columns(self, transport: Optional[bool]) -> Dict[str, np.ndarray]:
         columns = {name: getattr(self, name) for name in _RECORD_COLUMNS}
@@ -137,12 +147,15 @@ class SweepResult:
     def to_dataframe(self, transport: Optional[bool] = None):
         """The records as a pandas DataFrame indexed by T_K, its columns named as
         the result's arrays (EF_eV, n_cm3, p_cm3; the transport ones where the
-        model has a mobility, or transport=True)."""
+        model has a mobility, or transport=True). The index holds the
+        temperatures rounded to 1E-9 K, so that df.loc[300] finds the 300 K
+        record; the column T_K_exact keeps them as computed."""
         import pandas as pd
 
-        index = pd.Index(self.T_K, name="T_K")
-        return pd.DataFrame({name: np.array(values) for name, values in self._columns(transport).items()},
-                            index=index)
+        index = pd.Index(np.round(np.asarray(self.T_K, dtype=float), 9), name="T_K")
+        columns = {"T_K_exact": np.array(self.T_K)}
+        columns.update({name: np.array(values) for name, values in self._columns(transport).items()})
+        return pd.DataFrame(columns, index=index)
 
     def to_xarray(self, transport: Optional[bool] = None):
         """The records as an xarray Dataset along T_K, with the parameters and the
@@ -150,7 +163,7 @@ class SweepResult:
         import xarray as xr
 
         attributes: Dict[str, Any] = {k: v for k, v in self.parameters.items()}
-        attributes["model"] = self.model.summary
+        attributes.update(_model_attributes(self.model))
         units = {"EF_eV": "eV", "n_cm3": "cm^-3", "p_cm3": "cm^-3", "mu_n_cm2Vs": "cm^2/Vs",
                  "mu_p_cm2Vs": "cm^2/Vs", "rho_Ohmcm": "Ohm cm", "RH_cm3C": "cm^3/C", "mu_H_cm2Vs": "cm^2/Vs"}
         return xr.Dataset(
@@ -160,6 +173,26 @@ class SweepResult:
 
     def _arrays(self):
         return (self.T_K, self.EF_eV, self.n_cm3, self.p_cm3)
+
+
+def _model_attributes(model) -> Dict[str, Any]:
+    """The whole model as attributes a netCDF file can hold: each choice by its
+    name, and "model" the same in one line."""
+    hall = model.hall_factor
+    named = {
+        "material": model.material,
+        "statistics": model.statistics,
+        "gD": float(model.gD),
+        "gA": float(model.gA),
+        "ionisation": ",".join(model.ionisation),
+        "gap_narrowing": model.gap_narrowing,
+        "mobility": model.mobility,
+        "hall_factor": hall if isinstance(hall, str) else ",".join(f"{r:g}" for r in hall),
+        "step_K": float(model.step),
+    }
+    attributes = dict(named)
+    attributes["model"] = ", ".join(f"{k} {v:g}" if isinstance(v, float) else f"{k} {v}" for k, v in named.items())
+    return attributes
 
 
 class FitResult(dict):

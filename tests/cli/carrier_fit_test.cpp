@@ -250,6 +250,7 @@ TEST_F(FitCommand, BadOptionsAndDataExitTwo) {
       {"'" + data + "' --use ''", "--use needs a value"},
       {"'" + data + "' --fit ''", "--fit needs a value"},
       {"'" + data + "' --material ''", "--material needs a value"},
+      {"'" + data + "' extra.csv", "'extra.csv': a file too many; carrier-fit fits one data file at a time"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Fit(c.arguments), 2) << c.arguments;

@@ -89,6 +89,8 @@ TEST_F(SweepCommand, BadValueIsOneLineNamingOptionAndTextWithStatusTwo) {
       {"--Na2 1E400", "carrier-sweep: --Na2 '1E400': too large for a double\n"},
       {"--preset 5", "carrier-sweep: --preset '5': not one of 1, 2, 3, 4\n"},
       {"--Ed3 1", "carrier-sweep: unknown option '--Ed3' (see --help)\n"},
+      {"--preset 1 y.dat",
+       "carrier-sweep: 'y.dat': a file too many; files are named by -o, --from and --check (see --help)\n"},
       {"--Ed1", "carrier-sweep: --Ed1 needs a value\n"},
   };
   for (const auto& c : cases) {

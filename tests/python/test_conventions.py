@@ -75,7 +75,7 @@ def test_results_are_read_only_and_read_back_every_record(tmp_path):
     assert np.array_equal(back.T_K, r.T_K)
     np.testing.assert_allclose(back.n_cm3, r.n_cm3, rtol=1e-14)  # the file's 15 digits
     # The model's silicon speaks of 10 K and above: the 4.2 K record is NaN, and said so.
-    with pytest.warns(carriersim.CarrierWarning, match="1 of 4 records are below"):
+    with pytest.warns(carriersim.CarrierWarning, match=r"1 of 4 records are below .* \(10 K\)"):
         fractions = carriersim.ionised_fractions(back)
     assert len(fractions["Nd1+/Nd1"]) == 4 and np.isnan(fractions["Nd1+/Nd1"][2])
     assert np.all(np.isfinite(np.delete(fractions["Nd1+/Nd1"], 2)))
@@ -86,20 +86,32 @@ def test_results_are_read_only_and_read_back_every_record(tmp_path):
 def test_one_naming_scheme_and_the_record_nearest_a_temperature():
     r = carriersim.sweep(Te=400, mobility="scattering")
     frame = r.to_dataframe()
-    assert frame.index.name == "T_K" and frame.index[2900] == r.T_K[2900]
-    assert list(frame.columns) == ["EF_eV", "n_cm3", "p_cm3", "mu_n_cm2Vs", "mu_p_cm2Vs", "rho_Ohmcm", "RH_cm3C",
-                                   "mu_H_cm2Vs"]
-    for column in frame.columns:
+    # The stored 300 K is 299.9999999999997: the index finds it by the temperature typed.
+    assert frame.index.name == "T_K" and r.T_K[2900] != 300 and frame.index[2900] == 300
+    assert frame.loc[300, "T_K_exact"] == r.T_K[2900] and frame.loc[77.5, "n_cm3"] == r.n_cm3[675]
+    assert list(frame.columns) == ["T_K_exact", "EF_eV", "n_cm3", "p_cm3", "mu_n_cm2Vs", "mu_p_cm2Vs", "rho_Ohmcm",
+                                   "RH_cm3C", "mu_H_cm2Vs"]
+    for column in frame.columns[1:]:
         assert np.array_equal(frame[column].to_numpy(), getattr(r, column), equal_nan=True)
-    assert list(carriersim.sweep(Te=20).to_dataframe().columns) == ["EF_eV", "n_cm3", "p_cm3"]
+    assert list(carriersim.sweep(Te=20).to_dataframe().columns) == ["T_K_exact", "EF_eV", "n_cm3", "p_cm3"]
     at = r.at(300)
     assert at.T_K == r.T_K[2900] != 300 and abs(at.T_K - 300) < 1e-9 and at.n_cm3 == r.n_cm3[2900]
-    with pytest.raises(ValueError, match="no record within"):
-        r.at(500)
+    several = r.at(np.array([77, 300]))
+    assert np.array_equal(several.n_cm3, r.n_cm3[[670, 2900]]) and np.array_equal(several.T_K, r.T_K[[670, 2900]])
+    for outside in (500, [77, 500]):
+        with pytest.raises(ValueError, match="no record within"):
+            r.at(outside)
+    with pytest.raises(TypeError, match="SweepResult"):
+        carriersim.write_result("never.dat", {})
     xr = pytest.importorskip("xarray")
     data = r.to_xarray()
     assert isinstance(data, xr.Dataset) and data["n_cm3"].attrs["units"] == "cm^-3"
     assert np.array_equal(data["T_K"].values, r.T_K)
+    # The whole model, the default's included, in attributes a netCDF file can hold.
+    assert data.attrs["mobility"] == "scattering" and data.attrs["step_K"] == 0.1
+    assert data.attrs["model"] == ("material Si, statistics boltzmann, gD 2, gA 4, ionisation level,level,level,level, "
+                                   "gap_narrowing none, mobility scattering, hall_factor 1,1, step_K 0.1")
+    assert carriersim.sweep(Te=20).to_xarray().attrs["model"].startswith("material Si, statistics boltzmann")
 
 
 def test_version_metadata_and_type_information():
