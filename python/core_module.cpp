@@ -148,7 +148,13 @@ py::tuple ScanFiguresOf(const py::dict& parameters, const ModelChoice& choice, c
     py::gil_scoped_release released;
     figures = DirectScanFigures(e, choice, temperatures, levels, electrons);
   }
-  return py::make_tuple(ArraysOf(figures.nearest), figures.firstReaching, figures.solves);
+  return py::make_tuple(ArraysOf(figures.nearest), figures.firstReaching, figures.solves,
+                        Warnings(e, choice, figures.unmet));
+}
+
+// What holds of the model before anything is solved: the Mott density's warning.
+std::vector<std::string> ModelWarnings(const py::dict& parameters, const ModelChoice& choice) {
+  return Warnings(EnteredFrom(parameters), choice, UnmetBalance());
 }
 
 // The temperatures the sweep visits, without solving any.
@@ -227,6 +233,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("scan_figures", &ScanFiguresOf, py::arg("parameters"), py::arg("model"), py::arg("temperatures"),
         py::arg("levels"), py::arg("electrons"));
   m.def("sweep_temperatures", &GridOf, py::arg("parameters"), py::arg("model"));
+  m.def("model_warnings", &ModelWarnings, py::arg("parameters"), py::arg("model"));
   m.attr("__version__") = CARRIERSIM_VERSION;
   AddAnalyses(m);
   AddFit(m);

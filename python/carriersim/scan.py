@@ -12,6 +12,7 @@ import math
 import numbers
 import os
 import threading
+import warnings
 from concurrent.futures import FIRST_COMPLETED, ThreadPoolExecutor, wait
 from typing import Any, Callable, Dict, List, Mapping, Optional, Sequence, Union
 
@@ -48,29 +49,40 @@ class LazyModel:
     from To to Te; grid() gives the sweep's temperatures without solving. Any
     attribute of a SweepResult (T, n_cm3, to_dataframe, ...) is that of sweep(),
     so a summary written for a full result works unchanged.
+
+    `problems` collects what sweep() would warn of (the Mott density, a
+    neutrality not met where it solved), without warning: the scan puts them in
+    its column "warning" and names the sets in one CarrierWarning.
     """
 
-    __slots__ = ("parameters", "model", "_sweep")
+    __slots__ = ("parameters", "model", "_sweep", "problems")
 
     def __init__(self, parameters: Dict[str, float], model):
         self.parameters = parameters
         self.model = model
         self._sweep = None
+        self.problems: List[str] = []
+
+    def note(self, problems) -> None:
+        """Keeps each problem once, in the order found."""
+        for line in problems:
+            if line not in self.problems:
+                self.problems.append(line)
 
     def solve(self, T):
-        from . import SweepResult, _core, _warn
+        from . import SweepResult, _core
 
         temperatures = np.atleast_1d(np.asarray(T, dtype=float))
         arrays, problems = _core.solve(temperatures, self.parameters, self.model)
-        _warn(problems)
+        self.note(problems)
         return SweepResult(arrays, self.parameters, self.model)
 
     def sweep(self):
         if self._sweep is None:
-            from . import SweepResult, _core, _warn
+            from . import SweepResult, _core
 
             arrays, problems = _core.sweep(self.parameters, self.model, 1)
-            _warn(problems)
+            self.note(problems)
             self._sweep = SweepResult(arrays, self.parameters, self.model)
         return self._sweep
 
@@ -124,7 +136,7 @@ def default_summary(result) -> Dict[str, float]:
 
     Given a LazyModel (as scan() gives it), the figures come from a few solutions
     at the sweep's own temperatures: the records nearest 77 K and 300 K, and a
-    bisection over the sweep's temperatures for each crossing, sampled every 64
+    bisection over the sweep's temperatures for each crossing, sampled every 256
     steps (the majority density is taken to rise monotonically over each). They
     are the figures of the full sweep's records.
     """
@@ -134,7 +146,9 @@ def default_summary(result) -> Dict[str, float]:
     if isinstance(result, LazyModel):
         from . import _core
 
-        (_, EF, n, _), reaching, _ = _core.scan_figures(par, result.model, [77.0, 300.0], levels, net >= 0)
+        (_, EF, n, _), reaching, _, problems = _core.scan_figures(par, result.model, [77.0, 300.0], levels,
+                                                                  net >= 0)
+        result.note(problems)
         n77, n300, EF77, EF300 = float(n[0]), float(n[1]), float(EF[0]), float(EF[1])
         half, onset = reaching
     else:
@@ -192,7 +206,9 @@ def _checked(one: Dict[str, Any]) -> LazyModel:
     parameters = _parameters(**given)
     model = _model(**options)
     _core.check(parameters, model)
-    return LazyModel(parameters, model)
+    lazy = LazyModel(parameters, model)
+    lazy.note(_core.model_warnings(parameters, model))
+    return lazy
 
 
 def _describe(one: Dict[str, Any]) -> str:
@@ -226,7 +242,10 @@ def _run_one(index: int, one: Dict[str, Any], summary, collect: bool):
             raise ValueError(f"scan: set {index} ({_describe(one)}): {error}") from error
         return index, dict(one), f"{type(error).__name__}: {error}"
     try:
-        return index, _row(one, summary(model)), None
+        row = _row(one, summary(model))
+        if model.problems:
+            row["warning"] = "; ".join(model.problems)
+        return index, row, None
     except Exception as error:  # noqa: BLE001
         if not collect:
             raise ScanError(f"scan: set {index} ({_describe(one)}) failed: {error}", index, one) from error
@@ -306,8 +325,10 @@ def _frame(rows: Dict[int, Dict[str, Any]], names: List[str], summary, errors: D
         if name not in columns:
             columns.append(name)
     for name in frame.columns:
-        if name not in columns:
+        if name not in columns and name != "warning":
             columns.append(name)
+    if "warning" in frame.columns:
+        columns.append("warning")
     frame = frame.reindex(columns=columns)
     if collect:
         frame["error"] = pd.Series({i: errors.get(i) for i in order}, dtype=object).reindex(frame.index)
@@ -362,7 +383,9 @@ def scan(grid, summary: Callable[[Any], Any] = default_summary, client=None, *, 
     tqdm bar.
 
     Returns a DataFrame indexed by the set's position in the grid, the
-    parameters first; the rows are the same whether the scan runs serially, on
+    parameters first; where the model of some set does not hold as sweep() would
+    warn (above the Mott density, neutrality not met where it was solved), a
+    column "warning" says why for those sets, and one CarrierWarning names them; the rows are the same whether the scan runs serially, on
     threads or on a cluster. On Ctrl-C the KeyboardInterrupt carries the rows
     computed so far as `partial`.
     """
@@ -413,4 +436,20 @@ def scan(grid, summary: Callable[[Any], Any] = default_summary, client=None, *, 
         raise
     finally:
         finish()
-    return _frame(rows, names, summary, failures, collect)
+    frame = _frame(rows, names, summary, failures, collect)
+    _warn_of_models_that_do_not_hold(frame)
+    return frame
+
+
+def _warn_of_models_that_do_not_hold(frame) -> None:
+    """One CarrierWarning naming the sets whose row has a warning."""
+    if "warning" not in frame.columns:
+        return
+    flagged = [int(i) for i in frame.index[frame["warning"].notna()]]
+    if not flagged:
+        return
+    from . import CarrierWarning
+
+    shown = ", ".join(str(i) for i in flagged[:10]) + (", ..." if len(flagged) > 10 else "")
+    warnings.warn(f"scan: the model does not hold for {len(flagged)} of {len(frame)} sets ({shown}): "
+                  f"their column 'warning' says why", CarrierWarning, stacklevel=3)

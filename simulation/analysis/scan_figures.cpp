@@ -23,7 +23,9 @@ class GridSolutions {
   const ResultRecord& At(long i) {
     auto found = solved_.find(i);
     if (found != solved_.end()) return found->second;
-    const ResultRecord r = solver_.Solve(grid_[static_cast<std::size_t>(i)]);
+    const ResultRecord r = solver_.Solve(grid_[static_cast<std::size_t>(i)], &unmet_);
+    // The solves lie far apart: none joins the span of the one before.
+    unmet_.lastWasUnmet = false;
     ++count_;
     return solved_.emplace(i, r).first->second;
   }
@@ -34,11 +36,13 @@ class GridSolutions {
   long size() const { return static_cast<long>(grid_.size()); }
   double T(long i) const { return grid_[static_cast<std::size_t>(i)]; }
   long count() const { return count_; }
+  const UnmetBalance& unmet() const { return unmet_; }
 
  private:
   PointSolver solver_;
   std::vector<double> grid_;
   std::map<long, ResultRecord> solved_;
+  UnmetBalance unmet_;
   long count_ = 0;
 };
 
@@ -99,6 +103,7 @@ ScanFigures DirectScanFigures(const EnteredParameters& e, const ModelChoice& cho
   }
   for (const double level : levels) out.firstReaching.push_back(FirstReaching(g, level, electrons));
   out.solves = g.count();
+  out.unmet = g.unmet();
   return out;
 }
 

@@ -19,6 +19,8 @@ struct ScanFigures {
   // does, where the sweep starts at or above it, or where the level is not above 0.
   std::vector<double> firstReaching;
   long solves = 0;  // how many temperatures were solved
+  // The solved temperatures where neutrality could not be met, each a span of its own.
+  UnmetBalance unmet;
 };
 
 // The sweep's temperatures are sampled every kScanStride, then bisected: the

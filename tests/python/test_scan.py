@@ -108,6 +108,26 @@ def test_a_summary_gets_a_model_that_solves_on_demand():
     assert row["max_n"] == carriersim.sweep().n_cm3.max()
 
 
+def test_a_scan_flags_and_names_the_sets_whose_model_does_not_hold():
+    # 1E20 cm^-3 of a 5 meV donor: far above the Mott density, EF pinned at Ec,
+    # as sweep() warns of the same set.
+    with pytest.warns(carriersim.CarrierWarning, match="Mott") as swept:
+        carriersim.sweep(Nd1=1e20, Ed1=5, Te=20)
+    for summary in (carriersim.default_summary, lambda m: {"n_max": float(m.solve([77, 300]).n_cm3.max())},
+                    lambda m: None):
+        with pytest.warns(carriersim.CarrierWarning, match=r"does not hold for 1 of 3 sets \(1\)"):
+            table = carriersim.scan({"Nd1": [1e15, 1e20, 1e16], "Ed1": [5]}, summary=summary, workers=2)
+        assert table["warning"].isna().tolist() == [True, False, True]
+        assert str(swept[0].message) in table["warning"][1]
+        assert list(table.columns)[-1] == "warning"
+    # Where every model holds there is no such column, and no warning.
+    import warnings
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert "warning" not in carriersim.scan({"Nd1": [1e15, 1e16]}, workers=1).columns
+
+
 def test_a_set_sweep_would_refuse_is_named_when_reached_with_the_rows_before():
     ran = []
     with pytest.raises(ValueError, match=r"set 1 \(Ed1=30, Nd1=-1\): Nd1=-1.0: must lie between") as raised:
