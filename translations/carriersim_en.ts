@@ -1422,6 +1422,10 @@ slope of %3 against 1/T × k/q
         <source>ホール因子: 1、または散乱機構の緩和時間の平均 &lt;τ²&gt;/&lt;τ&gt;² から (格子だけなら 3π/8、イオン化不純物だけなら約 315π/512、中性不純物だけなら 1。機構の移り変わりでなめらかに変化)</source>
         <translation>Hall factor: 1, or from the scattering mechanisms, the average &lt;τ²&gt;/&lt;τ&gt;² of their relaxation times (3π/8 for the lattice alone, about 315π/512 for ionised impurities alone, 1 for neutral impurities alone; it changes smoothly as one mechanism takes over)</translation>
     </message>
+    <message>
+        <source>格子 μL, β</source>
+        <translation>Lattice μL, β</translation>
+    </message>
 </context>
 <context>
     <name>carrier::PhysicsCurves</name>

@@ -1,6 +1,8 @@
 #include "window/dialogs/model_options.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,7 +16,9 @@
 
 #include "simulation/base/errors.h"
 #include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 #include "simulation/base/value_rules.h"
+#include "simulation/model/model_parameters.h"
 
 namespace carrier {
 
@@ -70,6 +74,16 @@ double RuledNumber(const QLineEdit* edit, const std::string& name, ValueKind kin
 
 QString Short(double v, char separator) { return QString::fromStdString(FormatGeneral(v, separator)); }
 
+// Every digit a fitted value needs to come back the same.
+QString RoundTrip(double v, char separator) {
+  QString text = QString::fromStdString(FormatRoundTrip(v));
+  text.replace(QLatin1Char('.'), QLatin1Char(separator));
+  return text;
+}
+
+constexpr const char* kLatticeNames[4] = {"muL_n", "muL_p", "beta_n", "beta_p"};
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 }  // namespace
 
 ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
@@ -84,6 +98,7 @@ ModelOptionsPanel::ModelOptionsPanel(QWidget* parent, char decimalSeparator)
   BuildNumberRows(*grid);
   BuildIonisationRows(*grid);
   BuildTransportRows(*grid);
+  BuildLatticeRow(*grid);
   connect(MaterialBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { MaterialChanged(); });
   MaterialChanged();
 }
@@ -204,12 +219,55 @@ void ModelOptionsPanel::BuildTransportRows(QGridLayout& grid) {
   HallFactorBox->setEnabled(false);
 }
 
-void ModelOptionsPanel::MaterialChanged() {
+void ModelOptionsPanel::BuildLatticeRow(QGridLayout& grid) {
+  AddRowLabel(grid, tr("格子 μL, β"), 8);
+  for (int i = 0; i < 4; ++i) {
+    const ModelParameter& p = *FindModelParameter(kLatticeNames[i]);
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(p.name) + QStringLiteral("Edit"));
+    edit->setToolTip(QStringLiteral("%1%2: %3")
+                         .arg(QString::fromLatin1(p.name),
+                              *p.unit != '\0' ? QStringLiteral(" [%1]").arg(QString::fromLatin1(p.unit)) : QString(),
+                              QString::fromStdString(UserText("carrier", p.help))));
+    edit->setEnabled(false);
+    grid.addWidget(edit, 8, 1 + i);
+    LatticeEdits[i] = edit;
+  }
+  connect(MobilityBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+    for (QLineEdit* edit : LatticeEdits) edit->setEnabled(index == 1);
+  });
+}
+
+const MaterialDefinition& ModelOptionsPanel::ShownMaterial() const {
   const int index = MaterialBox->currentIndex();
   const auto& builtIns = BuiltInMaterials();
-  const MaterialDefinition& m = index < static_cast<int>(builtIns.size())
-                                    ? builtIns[static_cast<std::size_t>(index)]
-                                    : userMaterials_[static_cast<std::size_t>(index) - builtIns.size()];
+  return index < static_cast<int>(builtIns.size()) ? builtIns[static_cast<std::size_t>(index)]
+                                                   : userMaterials_[static_cast<std::size_t>(index) - builtIns.size()];
+}
+
+void ModelOptionsPanel::ApplyLatticeFields(ModelChoice& choice, bool strict) const {
+  if (choice.mobility != MobilityModel::kScattering) return;
+  for (int i = 0; i < 4; ++i) {
+    const ModelParameter& p = *FindModelParameter(kLatticeNames[i]);
+    double value = kNaN;
+    try {
+      value = RuledNumber(LatticeEdits[i], p.name, *p.rule, kNaN, separator_);
+    } catch (const CommandError&) {
+      if (strict) throw;
+    }
+    if (!std::isnan(value)) SetTransportValue(choice, p.name, value);
+  }
+}
+
+void ModelOptionsPanel::MaterialChanged() {
+  const MaterialDefinition& m = ShownMaterial();
+  // Values typed for one material are not another's.
+  const double own[4] = {m.electronTransport.latticeMobility300, m.holeTransport.latticeMobility300,
+                         m.electronTransport.latticeExponent, m.holeTransport.latticeExponent};
+  for (int i = 0; i < 4; ++i) {
+    LatticeEdits[i]->clear();
+    LatticeEdits[i]->setPlaceholderText(Short(own[i], separator_));
+  }
   DonorDegeneracyEdit->setPlaceholderText(Short(m.gD, separator_));
   AcceptorDegeneracyEdit->setPlaceholderText(Short(m.gA, separator_));
   // The doping-dependent model was fitted to silicon only.
@@ -233,6 +291,7 @@ ModelChoice ModelOptionsPanel::Choice() const {
   if (choice.gD == choice.material.gD) choice.gD = 0;
   if (choice.gA == choice.material.gA) choice.gA = 0;
   choice.stepK = RuledNumber(StepEdit, tr("刻み").toStdString(), ValueKind::kStepK, 0.1, separator_);
+  ApplyLatticeFields(choice, true);
   if (choice.TransportOn()) {
     const std::string problem = MobilityModelProblem(choice);
     if (!problem.empty()) {
@@ -247,11 +306,7 @@ ModelChoice ModelOptionsPanel::Choice() const {
 
 ModelChoice ModelOptionsPanel::ShownChoice() const {
   ModelChoice choice;
-  const int index = MaterialBox->currentIndex();
-  const auto& builtIns = BuiltInMaterials();
-  choice.material = index < static_cast<int>(builtIns.size())
-                        ? builtIns[static_cast<std::size_t>(index)]
-                        : userMaterials_[static_cast<std::size_t>(index) - builtIns.size()];
+  choice.material = ShownMaterial();
   choice.statistics = StatisticsBox->currentIndex() == 1 ? Statistics::kFermiDirac : Statistics::kBoltzmann;
   for (int i = 0; i < 4; ++i) {
     const IonisationModel m = ModelAt(i < 2, IonisationBoxes[i]->currentIndex());
@@ -267,10 +322,7 @@ ModelChoice ModelOptionsPanel::ShownChoice() const {
     choice.hallFactorN = factors.toList().value(0).toDouble();
     choice.hallFactorP = factors.toList().value(1).toDouble();
   }
-  if (transportOverride_ && overrideMaterial_ == choice.material.name) {
-    choice.material.electronTransport = electronOverride_;
-    choice.material.holeTransport = holeOverride_;
-  }
+  ApplyLatticeFields(choice, false);
   return choice;
 }
 
@@ -296,20 +348,20 @@ void ModelOptionsPanel::ShowTransport(const ModelChoice& choice) {
     HallFactorBox->setCurrentIndex(at);
   }
   const MaterialDefinition* builtIn = FindBuiltInMaterial(choice.material.name);
-  const MaterialDefinition& shown = builtIn != nullptr ? *builtIn : choice.material;
-  auto same = [](const CarrierTransportParameters& a, const CarrierTransportParameters& b) {
-    return a.latticeMobility300 == b.latticeMobility300 && a.latticeExponent == b.latticeExponent &&
-           a.conductivityMass == b.conductivityMass;
-  };
-  transportOverride_ = builtIn != nullptr && !(same(shown.electronTransport, choice.material.electronTransport) &&
-                                               same(shown.holeTransport, choice.material.holeTransport));
-  overrideMaterial_ = choice.material.name;
-  electronOverride_ = choice.material.electronTransport;
-  holeOverride_ = choice.material.holeTransport;
   if (builtIn == nullptr) {
     // A material of one's own carries its parameters: replace it in the list.
     AddMaterial(choice.material);
+    return;
   }
+  // A built-in material's values that differ from its own (a fit's) are shown,
+  // and the next Runs use them.
+  const MaterialDefinition& m = choice.material;
+  const double given[4] = {m.electronTransport.latticeMobility300, m.holeTransport.latticeMobility300,
+                           m.electronTransport.latticeExponent, m.holeTransport.latticeExponent};
+  const double own[4] = {builtIn->electronTransport.latticeMobility300, builtIn->holeTransport.latticeMobility300,
+                         builtIn->electronTransport.latticeExponent, builtIn->holeTransport.latticeExponent};
+  for (int i = 0; i < 4; ++i)
+    LatticeEdits[i]->setText(given[i] == own[i] ? QString() : RoundTrip(given[i], separator_));
 }
 
 void ModelOptionsPanel::AddMaterial(const MaterialDefinition& material) {

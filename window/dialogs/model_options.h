@@ -46,6 +46,11 @@ class ModelOptionsPanel : public QGroupBox {
   QComboBox* GapNarrowingBox;     // none, Klaassen et al. 1992 (silicon)
   QComboBox* MobilityBox;         // none, scattering, Arora et al. 1982 (silicon)
   QComboBox* HallFactorBox;       // r = 1, by mechanism; a file's or a fit's factors added
+  // The scattering model's lattice mobilities at 300 K and their exponents, as
+  // the command line and Python name them: muL_n, muL_p [cm^2/Vs], beta_n,
+  // beta_p. Empty for the material's own (shown greyed in the field); enabled
+  // with the scattering model, the one that has them.
+  QLineEdit* LatticeEdits[4];
 
   // Shows a choice's transport: its mobility model and Hall factors, and its
   // lattice mobilities where they differ from the material's (a fit's), which the
@@ -60,13 +65,14 @@ class ModelOptionsPanel : public QGroupBox {
   void BuildNumberRows(QGridLayout& grid);
   void BuildIonisationRows(QGridLayout& grid);
   void BuildTransportRows(QGridLayout& grid);
+  void BuildLatticeRow(QGridLayout& grid);
   void MaterialChanged();
+  const MaterialDefinition& ShownMaterial() const;
+  // The lattice fields' values into the choice: checked (throwing CommandError
+  // naming the field) or, where `strict` is false, those that read.
+  void ApplyLatticeFields(ModelChoice& choice, bool strict) const;
 
   std::vector<MaterialDefinition> userMaterials_;
-  // Lattice mobilities and exponents set by ShowTransport, for the material shown then.
-  bool transportOverride_ = false;
-  std::string overrideMaterial_;
-  CarrierTransportParameters electronOverride_, holeOverride_;
   char separator_;
 };
 

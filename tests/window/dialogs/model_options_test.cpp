@@ -1,6 +1,7 @@
 // The option tab's material, statistics and options, driven through the window
 // offscreen: what Run takes, what the caption and status bar say, what Save
 // records and Open restores, and how bad input is refused.
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "simulation/model/material.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 #include "tests/window/main_window_helpers.h"
@@ -35,6 +37,7 @@ class ModelOptionsTest : public QObject {
   void badNumberNamesTheControl();
   void materialFromAFile();
   void gapNarrowingForSiliconReachesRunAndOpen();
+  void latticeMobilitiesAsTheCommandLineNamesThem();
 
  private:
   void Run() {
@@ -186,6 +189,60 @@ void ModelOptionsTest::gapNarrowingForSiliconReachesRunAndOpen() {
   panel.MaterialBox->setCurrentText(QStringLiteral("Ge"));
   QVERIFY(!panel.GapNarrowingBox->isEnabled());
   QCOMPARE(panel.Choice().gapNarrowing, carrier::GapNarrowing::kNone);
+}
+
+// muL_n, muL_p, beta_n, beta_p on the tab: the material's shown greyed, a value
+// typed reaching the Run exactly as carrier-sweep's option of the same name does
+// (the same file byte for byte), and back on the tab when the file is opened.
+void ModelOptionsTest::latticeMobilitiesAsTheCommandLineNamesThem() {
+  carrier::ModelOptionsPanel& panel = *form_->ModelOptions;
+  panel.MaterialBox->setCurrentText(QStringLiteral("Ge"));
+  QCOMPARE(panel.LatticeEdits[1]->objectName(), QStringLiteral("muL_pEdit"));
+  QCOMPARE(panel.LatticeEdits[1]->placeholderText(),
+           QString::number(carrier::FindBuiltInMaterial("Ge")->holeTransport.latticeMobility300));
+  QVERIFY(!panel.LatticeEdits[1]->isEnabled());  // no mobility model, no lattice mobility
+  panel.MobilityBox->setCurrentIndex(1);
+  QVERIFY(panel.LatticeEdits[1]->isEnabled());
+  panel.LatticeEdits[1]->setText(QStringLiteral("1981"));
+  panel.LatticeEdits[2]->setText(QStringLiteral("1.7"));
+  Run();
+  QCOMPARE(ErrorsSeen(), QString());
+  QCOMPARE(form_->State().resultsChoice.material.holeTransport.latticeMobility300, 1981.0);
+  QCOMPARE(form_->State().resultsChoice.material.electronTransport.latticeExponent, 1.7);
+
+  const QString saved = dir_.filePath(QStringLiteral("window.dat"));
+  ScriptedChooser chooser(saved.toStdString());
+  form_->SetFileChooser(&chooser);
+  form_->Save1->trigger();
+  const QString swept = dir_.filePath(QStringLiteral("cli.dat"));
+  const QString command = QStringLiteral(
+                              "'%1' --material Ge --mobility scattering --muL_p 1981 --beta_n 1.7 "
+                              "--Te 60 -o '%2'")
+                              .arg(QStringLiteral(CARRIER_SWEEP_PROGRAM), swept);
+  QCOMPARE(std::system(command.toLocal8Bit().constData()), 0);
+  QFile a(saved), b(swept);
+  QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  QVERIFY2(a.readAll() == b.readAll(), "the window's file differs from carrier-sweep's");
+
+  // Opened again: the values are back on the tab, and the next Run uses them.
+  form_->Button3->click();
+  panel.Show(carrier::ModelChoice());
+  QCOMPARE(panel.LatticeEdits[1]->text(), QString());
+  prompt_.answers = {carrier::kAnswerYes};
+  form_->Open1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  QCOMPARE(panel.LatticeEdits[1]->text(), QStringLiteral("1981"));
+  QCOMPARE(panel.LatticeEdits[2]->text(), QStringLiteral("1.7"));
+  QCOMPARE(panel.LatticeEdits[0]->text(), QString());  // the material's own
+  QCOMPARE(panel.Choice().material.holeTransport.latticeMobility300, 1981.0);
+
+  // A value the command line refuses is refused here, naming the field.
+  panel.LatticeEdits[1]->setText(QStringLiteral("-5"));
+  Run();
+  QVERIFY2(ErrorsSeen().contains(QStringLiteral("muL_p")), qPrintable(ErrorsSeen()));
+  // Another material: its own values, not those typed for Ge.
+  panel.MaterialBox->setCurrentText(QStringLiteral("Si-lit"));
+  QCOMPARE(panel.LatticeEdits[1]->text(), QString());
 }
 
 QTEST_MAIN(ModelOptionsTest)
