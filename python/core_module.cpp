@@ -17,6 +17,7 @@
 #include "simulation/analysis/scan_figures.h"
 #include "simulation/base/errors.h"
 #include "simulation/base/user_language.h"
+#include "simulation/model/model_parameters.h"
 #include "simulation/model/mott_warning.h"
 #include "simulation/solver/neutrality_warning.h"
 #include "simulation/solver/sweep_records.h"
@@ -157,6 +158,21 @@ std::vector<std::string> ModelWarnings(const py::dict& parameters, const ModelCh
   return Warnings(EnteredFrom(parameters), choice, UnmetBalance());
 }
 
+// The model's parameters as the core declares them: (name, unit, kind, fittable),
+// kind one of "dopant", "range", "transport", "hall_factor", "choice".
+py::list ParameterTable() {
+  py::list out;
+  for (const ModelParameter& p : ModelParameters()) {
+    const char* kind = p.kind == ParameterKind::kDopant       ? "dopant"
+                       : p.kind == ParameterKind::kRange      ? "range"
+                       : p.kind == ParameterKind::kTransport  ? "transport"
+                       : p.kind == ParameterKind::kHallFactor ? "hall_factor"
+                                                              : "choice";
+    out.append(py::make_tuple(p.name, p.unit, kind, p.Fittable()));
+  }
+  return out;
+}
+
 // The temperatures the sweep visits, without solving any.
 py::array_t<double> GridOf(const py::dict& parameters, const ModelChoice& choice) {
   const EnteredParameters e = EnteredFrom(parameters);
@@ -234,6 +250,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("levels"), py::arg("electrons"));
   m.def("sweep_temperatures", &GridOf, py::arg("parameters"), py::arg("model"));
   m.def("model_warnings", &ModelWarnings, py::arg("parameters"), py::arg("model"));
+  m.def("model_parameters", &ParameterTable);
   m.attr("__version__") = CARRIERSIM_VERSION;
   AddAnalyses(m);
   AddFit(m);

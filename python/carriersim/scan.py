@@ -18,11 +18,18 @@ from typing import Any, Callable, Dict, List, Mapping, Optional, Sequence, Union
 
 import numpy as np
 
-SCAN_KEYS = ("Ed1", "Ed2", "Ea1", "Ea2", "Nd1", "Nd2", "Na1", "Na2", "material", "statistics", "gD", "gA",
-             "ionisation", "gap_narrowing", "To", "Te", "step")
-_MODEL_KEYS = ("material", "statistics", "gD", "gA", "ionisation", "gap_narrowing", "step")
+def _table_names(*kinds: str) -> tuple:
+    from . import _core
+
+    return tuple(name for name, _, kind, _ in _core.model_parameters() if kind in kinds)
+
+
+# Every parameter the core declares, the choices included: a scan varies any of them.
+SCAN_KEYS = _table_names("dopant", "range", "transport", "hall_factor", "choice")
+_TRANSPORT_KEYS = _table_names("transport")
+_MODEL_KEYS = _table_names("choice")
 _DEFAULT_MODEL = dict(material="Si", statistics="boltzmann", gD=None, gA=None, ionisation=None,
-                      gap_narrowing=None, step=0.1)
+                      gap_narrowing=None, mobility=None, hall_factor=None, step=0.1)
 _DEFAULT_PARAMETERS = dict(Ed1=39, Ed2=0, Ea1=0, Ea2=0, Nd1=1e16, Nd2=0, Na1=0, Na2=0, To=10, Te=700)
 
 
@@ -203,8 +210,12 @@ def _checked(one: Dict[str, Any]) -> LazyModel:
 
     given = {**_DEFAULT_PARAMETERS, **{k: v for k, v in one.items() if k in _DEFAULT_PARAMETERS}}
     options = {**_DEFAULT_MODEL, **{k: v for k, v in one.items() if k in _MODEL_KEYS}}
+    if "r_n" in one or "r_p" in one:
+        if "hall_factor" in one:
+            raise ValueError("give hall_factor or r_n and r_p, not both")
+        options["hall_factor"] = (float(one.get("r_n", 1.0)), float(one.get("r_p", 1.0)))
     parameters = _parameters(**given)
-    model = _model(**options)
+    model = _model(**options, transport={k: v for k, v in one.items() if k in _TRANSPORT_KEYS})
     _core.check(parameters, model)
     lazy = LazyModel(parameters, model)
     lazy.note(_core.model_warnings(parameters, model))
@@ -364,8 +375,9 @@ def scan(grid, summary: Callable[[Any], Any] = default_summary, client=None, *, 
 
     grid: a dict of parameter name -> list of values (every combination, in
     order), or a pandas DataFrame with one set per row; names as sweep() takes
-    them (Ed1..Na2, material, statistics, gD, gA, ionisation, gap_narrowing,
-    To, Te, step). The sets are made and checked as the scan reaches them, so
+    them (SCAN_KEYS: Ed1..Na2, To, Te, muL_n, muL_p, beta_n, beta_p, material,
+    statistics, gD, gA, ionisation, gap_narrowing, mobility, hall_factor,
+    step; r_n and r_p for the two Hall factors). The sets are made and checked as the scan reaches them, so
     that a grid of any size starts at once; a set sweep() would refuse raises
     ValueError naming it (with the rows so far as its `partial`) or, with
     errors="collect", gets its error in the column "error".

@@ -108,6 +108,29 @@ def test_a_summary_gets_a_model_that_solves_on_demand():
     assert row["max_n"] == carriersim.sweep().n_cm3.max()
 
 
+def test_a_scan_varies_every_parameter_the_core_declares():
+    keys = sys.modules["carriersim.scan"].SCAN_KEYS
+    assert {name for name, *_ in carriersim._core.model_parameters()} == set(keys)
+    assert {"muL_n", "muL_p", "beta_n", "beta_p", "mobility", "hall_factor", "r_n", "r_p"} <= set(keys)
+
+    def hall(model):
+        at = model.solve([300])
+        return {"RH": float(at.RH_cm3C[0]), "rho": float(at.rho_Ohmcm[0])}
+
+    grid = {"material": ["Ge"], "mobility": ["scattering"], "muL_p": [1000, 1981], "hall_factor": [1, "mechanism"],
+            "Na1": [1e15], "Nd1": [0]}
+    table = carriersim.scan(grid, summary=hall, workers=2)
+    for _, row in table.iterrows():
+        alone = carriersim.solve(300, material="Ge", mobility="scattering", muL_p=row["muL_p"], Na1=1e15, Nd1=0,
+                                 hall_factor=row["hall_factor"])
+        assert (row["RH"], row["rho"]) == (alone.RH_cm3C[0], alone.rho_Ohmcm[0])
+    assert table["RH"].nunique() == 4
+    factors = carriersim.scan({"mobility": ["scattering"], "r_n": [1.2], "r_p": [0.9]}, summary=hall, workers=1)
+    assert factors["RH"][0] == carriersim.solve(300, mobility="scattering", hall_factor=(1.2, 0.9)).RH_cm3C[0]
+    with pytest.raises(ValueError, match="hall_factor or r_n and r_p"):
+        carriersim.scan({"hall_factor": [1], "r_n": [1.2]}, summary=hall, workers=1)
+
+
 def test_a_scan_flags_and_names_the_sets_whose_model_does_not_hold():
     # 1E20 cm^-3 of a 5 meV donor: far above the Mott density, EF pinned at Ec,
     # as sweep() warns of the same set.
