@@ -42,7 +42,11 @@ nlohmann::ordered_json FittedJson(const FitResult& result) {
     p["stderr"] = p["standard_error"];  // the earlier name, kept for scripts that read it
     p["determined"] = v.determined;
     p["at_bound"] = v.atBound;
-    if (!v.determined) p["note"] = v.note;
+    // English and a code whatever the locale: a batch program's JSON never changes with it.
+    if (!v.determined) {
+      p["note"] = v.noteEnglish;
+      p["note_code"] = v.noteCode;
+    }
     if (v.physicalHighest > v.physicalLowest) {
       p["physical_range"] = nlohmann::ordered_json::array({v.physicalLowest, v.physicalHighest});
       p["outside_physical_range"] = v.outsidePhysicalRange;
@@ -115,8 +119,9 @@ void PrintFitJson(const FitReport& report) {
   out["converged"] = result.converged;
   out["chi2_reduced"] = result.chi2Reduced;
   out["goodness_of_fit"] = result.uncertaintiesGiven ? nlohmann::ordered_json(result.goodness) : nullptr;
-  out["goodness_note"] = result.goodnessNote;
-  out["model_note"] = result.modelNote;
+  out["goodness_note"] = result.goodnessNoteEnglish;
+  out["goodness_code"] = result.goodnessCode;
+  out["model_note"] = result.modelNoteEnglish;
   out["iterations"] = result.iterations;
   out["data"] = report.electrons ? "n" : "p";
   out["quantities"] = nlohmann::ordered_json::array();
@@ -139,7 +144,8 @@ void PrintFitJson(const FitReport& report) {
   nlohmann::ordered_json names = nlohmann::ordered_json::array();
   for (const FittedValue& v : result.parameters) names.push_back(FitParameterName(v.index));
   out["names"] = names;
-  out["warnings"] = result.warnings;
+  out["warnings"] = result.warningsEnglish;
+  out["warning_codes"] = result.warningCodes;
   out["correlation"] = MatrixJson(result, false);
   out["covariance"] = MatrixJson(result, true);
   out["parameters"] = FittedJson(result);

@@ -16,6 +16,7 @@
 #include "simulation/base/errors.h"
 #include "simulation/base/text_formats.h"
 #include "simulation/base/units.h"
+#include "simulation/base/user_language.h"
 #include "simulation/base/user_text.h"
 #include "simulation/fit/fit_judgement.h"
 #include "simulation/fit/fit_problem.h"
@@ -198,16 +199,21 @@ void ReportGoodness(FitResult& result, const Problem& problem, double chi2, std:
     for (const MeasuredPoint& m : problem.data->Series(q)) result.uncertaintiesGiven &= m.sigma > 0;
   if (result.uncertaintiesGiven) {
     result.goodness = gsl_cdf_chisq_Q(chi2, static_cast<double>(freedom));
-    if (result.PoorFit())
-      result.goodnessNote = Filled(UserText("carrier",
-                                            "当てはまりが悪い: 自由度 %1 でこの大きさ以上の χ² の確率は %2 です "
-                                            "(外れ値、不確かさの見積もり、足りない不純物を確かめてください)"),
-                                   {std::to_string(freedom), FormatSignificant(result.goodness, 3)});
+    if (result.PoorFit()) {
+      result.goodnessCode = "poor_fit";
+      SayInBoth(UserTextSource("carrier",
+                               "当てはまりが悪い: 自由度 %1 でこの大きさ以上の χ² の確率は %2 です "
+                               "(外れ値、不確かさの見積もり、足りない不純物を確かめてください)"),
+                {std::to_string(freedom), FormatSignificant(result.goodness, 3)}, result.goodnessNote,
+                result.goodnessNoteEnglish);
+    }
   } else {
     result.goodness = std::numeric_limits<double>::quiet_NaN();
-    result.goodnessNote = UserText("carrier",
-                                   "不確かさ (sigma) のない点があるため、換算 χ² に絶対的な尺度はありません "
-                                   "(標準誤差は散らばりから見積もっています)");
+    result.goodnessCode = "no_absolute_scale";
+    SayInBoth(UserTextSource("carrier",
+                             "不確かさ (sigma) のない点があるため、換算 χ² に絶対的な尺度はありません "
+                             "(標準誤差は散らばりから見積もっています)"),
+              {}, result.goodnessNote, result.goodnessNoteEnglish);
   }
 }
 
@@ -218,6 +224,7 @@ void ReportSeries(FitResult& result, Problem& problem, const Values& fitted, con
   for (std::size_t i = 0; i < problem.temperatures.size(); ++i)
     result.unmetBalance.Note(problem.temperatures[i], problem.solved[i].unmet);
   result.modelNote = UnmetBalanceText(result.unmetBalance, problem.request->choice.IsDefault());
+  result.modelNoteEnglish = UnmetBalanceTextEnglish(result.unmetBalance, problem.request->choice.IsDefault());
   std::size_t row = 0;
   for (std::size_t q = 0; q < problem.quantities.size(); ++q) {
     FittedSeries series;
@@ -244,14 +251,18 @@ FittedValue ValueWithError(int i, double u, double variance, double chi2Reduced)
   v.atBound = !(1 - std::fabs(std::tanh(u)) > kAtBound);
   if (v.atBound) {
     v.determined = false;
-    v.note = Filled(UserText("carrier", "範囲の端 (%1) に達しました: 測定データから決まりません"),
-                    {std::tanh(u) > 0 ? RangeOf(i).high : RangeOf(i).low});
+    v.noteCode = "at_bound";
+    SayInBoth(UserTextSource("carrier", "範囲の端 (%1) に達しました: 測定データから決まりません"),
+              {std::tanh(u) > 0 ? RangeOf(i).high : RangeOf(i).low}, v.note, v.noteEnglish);
   } else if (!(variance > 0) || !std::isfinite(variance)) {
     v.determined = false;
-    v.note = UserText("carrier", "測定データから決まりません (他のパラメータと区別できません)");
+    v.noteCode = "not_distinguishable";
+    SayInBoth(UserTextSource("carrier", "測定データから決まりません (他のパラメータと区別できません)"), {}, v.note,
+              v.noteEnglish);
   } else if (!(std::fabs(slope) > 1e-12 * std::fabs(v.value) + 1e-300)) {
     v.determined = false;
-    v.note = UserText("carrier", "範囲の端に張り付いています");
+    v.noteCode = "stuck_at_bound";
+    SayInBoth(UserTextSource("carrier", "範囲の端に張り付いています"), {}, v.note, v.noteEnglish);
   } else {
     v.standardError = std::sqrt(variance * chi2Reduced) * std::fabs(slope);
   }
@@ -289,14 +300,20 @@ void MarkIndistinguishable(FitResult& result, const FitRequest& request) {
         if (!v.determined) continue;
         v.determined = false;
         v.standardError = 0;
-        v.note = Filled(UserText("carrier", "測定データから決まりません (%1 との相関が 0.999 を超えます)"),
-                        {FitParameterName(request.fitted[a == k ? b : a])});
+        v.noteCode = "correlated";
+        SayInBoth(UserTextSource("carrier", "測定データから決まりません (%1 との相関が 0.999 を超えます)"),
+                  {FitParameterName(request.fitted[a == k ? b : a])}, v.note, v.noteEnglish);
       }
     }
   }
 }
 
 }  // namespace
+
+void SayInBoth(const char* source, std::initializer_list<std::string> values, std::string& text, std::string& english) {
+  text = Filled(UserText("carrier", source), values);
+  english = Filled(EnglishCoreText("carrier", source), values);
+}
 
 FitResult FitDopants(const MeasuredData& data, const FitRequest& request) {
   std::size_t rows = 0;

@@ -17,6 +17,7 @@
 // needs no bounds of its own: energies 0..1000 meV (E = 500 (1 + tanh u)),
 // densities 1e8..1e22 cm^-3 (log10 N = 15 + 7 tanh u), lattice mobilities
 // 1..1e6 cm^2/Vs, their exponents 0..5, Hall factors 0.5..2.5.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ struct FittedValue {
   bool determined = true;
   bool atBound = false;  // ended on an end of its range: not determined
   std::string note;      // why not determined, in words
+  // The same in English, and as a code that stays ("at_bound", "not_distinguishable",
+  // "stuck_at_bound", "correlated"): what a batch program's JSON says, whatever the locale.
+  std::string noteEnglish, noteCode;
   // Where a crystal of the material can physically have the value (transport
   // parameters only; both 0 where there is none), and whether the fit left it.
   double physicalLowest = 0, physicalHighest = 0;
@@ -94,6 +98,8 @@ struct FitResult {
   bool uncertaintiesGiven = false;
   double goodness = 0;       // NaN without uncertainties
   std::string goodnessNote;  // in words: a poor fit, or what chi2Reduced means without uncertainties
+  std::string goodnessNoteEnglish;
+  std::string goodnessCode;  // "poor_fit", "no_absolute_scale" or ""
   bool PoorFit() const { return uncertaintiesGiven && goodness < kLowestGoodness; }
   std::vector<FittedValue> parameters;           // in the order of request.fitted
   std::vector<std::vector<double>> correlation;  // same order; NaN where undetermined
@@ -103,12 +109,15 @@ struct FitResult {
   std::vector<ChartPoint> curve;                 // the model's density at each measured T (density fitted)
   UnmetBalance unmetBalance;                     // measured temperatures where that model is not neutral
   std::string modelNote;                         // in words, empty where every one is
-  std::vector<double> residuals;                 // every series' residuals, in order
-  std::vector<double> residualT;                 // their temperatures
+  std::string modelNoteEnglish;
+  std::vector<double> residuals;  // every series' residuals, in order
+  std::vector<double> residualT;  // their temperatures
   // What the fit says of its own model, in words: a transport value outside its
   // physical range, a trend in the residuals the model misses. Each is a warning;
   // the fit may have converged all the same.
   std::vector<std::string> warnings;
+  std::vector<std::string> warningsEnglish;
+  std::vector<std::string> warningCodes;  // "outside_physical_range", "misses_trend"
   bool AllDetermined() const;
 };
 
@@ -123,6 +132,9 @@ bool PhysicalRange(const ModelChoice& choice, int index, double& lowest, double&
 // bound the longest run of one sign, where the model misses the data's trend.
 bool MissesATrend(const std::vector<double>& temperatures, const std::vector<double>& residuals, double& from,
                   double& to);
+
+// A catalogue text (a UserTextSource) filled in the user's language and in English.
+void SayInBoth(const char* source, std::initializer_list<std::string> values, std::string& text, std::string& english);
 
 // Throws CommandError for a request that cannot be fitted (nothing to fit, fewer
 // points than parameters, a start value outside the bounds).

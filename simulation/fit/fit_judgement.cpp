@@ -2,6 +2,8 @@
 // the residuals the model misses.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,17 @@ bool MissesATrend(const std::vector<double>& temperatures, const std::vector<dou
   return true;
 }
 
+namespace {
+
+void Warn(FitResult& result, const char* code, const char* source, std::initializer_list<std::string> values) {
+  result.warnings.emplace_back();
+  result.warningsEnglish.emplace_back();
+  SayInBoth(source, values, result.warnings.back(), result.warningsEnglish.back());
+  result.warningCodes.emplace_back(code);
+}
+
+}  // namespace
+
 void JudgeFit(FitResult& result, bool electrons) {
   for (FittedValue& v : result.parameters) {
     if (!PhysicalRange(result.choice, v.index, v.physicalLowest, v.physicalHighest)) continue;
@@ -90,12 +103,12 @@ void JudgeFit(FitResult& result, bool electrons) {
     if (!v.outsidePhysicalRange) continue;
     const std::string unit = FitParameterUnit(v.index);
     const std::string withUnit = unit.empty() ? "" : " " + unit;
-    result.warnings.push_back(
-        Filled(UserText("carrier",
+    Warn(result, "outside_physical_range",
+         UserTextSource("carrier",
                         "%1 = %2%3 は %4 で物理的にありうる範囲 %5 から %6%3 の外です: "
                         "データではなくモデルが語っています (散乱機構、ホール因子、不純物の種類を見直してください)"),
-               {FitParameterName(v.index), FormatSignificant(v.value, 4), withUnit, result.choice.material.name,
-                FormatSignificant(v.physicalLowest, 3), FormatSignificant(v.physicalHighest, 3)}));
+         {FitParameterName(v.index), FormatSignificant(v.value, 4), withUnit, result.choice.material.name,
+          FormatSignificant(v.physicalLowest, 3), FormatSignificant(v.physicalHighest, 3)});
   }
   for (const FittedSeries& s : result.series) {
     // Residuals at the level of rounding (the model's own values fitted back) carry no trend.
@@ -106,9 +119,10 @@ void JudgeFit(FitResult& result, bool electrons) {
     for (const ChartPoint& m : s.measured) temperatures.push_back(m.x);
     double from = 0, to = 0;
     if (!MissesATrend(temperatures, s.residuals, from, to)) continue;
-    result.warnings.push_back(Filled(
-        UserText("carrier", "モデルは %1 の %2 K から %3 K の傾向をとらえていません (残差の符号がそろって続きます)"),
-        {MeasuredQuantityName(s.quantity, electrons), FormatSignificant(from, 4), FormatSignificant(to, 4)}));
+    Warn(result, "misses_trend",
+         UserTextSource("carrier",
+                        "モデルは %1 の %2 K から %3 K の傾向をとらえていません (残差の符号がそろって続きます)"),
+         {MeasuredQuantityName(s.quantity, electrons), FormatSignificant(from, 4), FormatSignificant(to, 4)});
   }
 }
 

@@ -21,9 +21,9 @@ using testing::WriteBytes;
 
 class FitCommand : public ::testing::Test {
  protected:
-  // In a Japanese locale: these tests read the catalogue's source texts.
-  int Fit(const std::string& arguments) {
-    const std::string command = "LC_ALL=ja_JP.UTF-8 '" CARRIER_FIT_PATH "' " + arguments + " >'" +
+  // In a Japanese locale unless told: these tests read the catalogue's source texts.
+  int Fit(const std::string& arguments, const std::string& locale = "ja_JP.UTF-8") {
+    const std::string command = "LC_ALL=" + locale + " '" CARRIER_FIT_PATH "' " + arguments + " >'" +
                                 folder.Path("out.txt") + "' 2>'" + folder.Path("err.txt") + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -183,8 +183,20 @@ TEST_F(FitCommand, FitsRhAndRhoAcrossTheSignChange) {
 
 TEST_F(FitCommand, UndeterminedParameterExitsOne) {
   const std::string data = Measurements();
-  EXPECT_EQ(Fit("'" + data + "' --fit Nd1,Nd2 --Ed1 45 --Ed2 45 --Nd2 1e15 --Na1 3e14"), 1) << Err();
+  const std::string arguments = "'" + data + "' --fit Nd1,Nd2 --Ed1 45 --Ed2 45 --Nd2 1e15 --Na1 3e14";
+  EXPECT_EQ(Fit(arguments), 1) << Err();
   EXPECT_NE(Out().find("測定データから決まりません"), std::string::npos) << Out();
+  // The JSON is the same in any locale: English notes beside codes that stay.
+  EXPECT_EQ(Fit(arguments + " --json"), 1) << Err();
+  const std::string japanese = Out();
+  EXPECT_EQ(Fit(arguments + " --json", "C"), 1) << Err();
+  EXPECT_EQ(Out(), japanese);
+  const nlohmann::json out = nlohmann::json::parse(japanese);
+  EXPECT_EQ(out["goodness_code"], "no_absolute_scale");
+  EXPECT_EQ(out["goodness_note"].get<std::string>().rfind("Not every point has its uncertainty", 0), 0u);
+  EXPECT_EQ(out["parameters"]["Nd2"]["note_code"], "correlated");
+  EXPECT_NE(out["parameters"]["Nd2"]["note"].get<std::string>().find("Nd1"), std::string::npos);
+  EXPECT_EQ(out["warnings"].size(), out["warning_codes"].size());
 }
 
 // Boron-like acceptors alone, p(T) with sigma: no --fit fits Ea1 and Na1, no donor is
