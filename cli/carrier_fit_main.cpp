@@ -87,12 +87,13 @@ const char kHelp[] =
     "\n"
     "Energies are kept within 0-1000 meV, densities within 1E8-1E22 cm^-3,\n"
     "mobilities within 1-1E6 cm^2/Vs, exponents within 0-5, Hall factors within\n"
-    "0.5-2.5; a\n"
-    "parameter that ends on such a bound is reported as not determined. The\n"
-    "output names every fixed parameter, the material, statistics, gD, gA and Hall\n"
-    "factor used. With sigma for every point it gives the goodness of fit (the\n"
-    "probability of a chi-square this large) and warns on standard error below\n"
-    "0.001; without, the reduced chi-square has no absolute scale.\n"
+    "0.5-2.5; a parameter that ends on such a bound is reported as not\n"
+    "determined. The output names every fixed parameter, the material,\n"
+    "statistics, gD, gA and Hall factor used. With sigma for every point it gives\n"
+    "the goodness of fit (the probability of a chi-square this large) and warns on\n"
+    "standard error below 0.001; without, the reduced chi-square has no absolute\n"
+    "scale.\n"
+    "\n"
     "Exit status: 0 a converged fit that determines every parameter, 1 no\n"
     "convergence, a parameter at a bound or one the data cannot determine, 2 bad\n"
     "options or data, 3 standard output cannot be written.\n";
@@ -229,14 +230,15 @@ int Main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return Usage(std::string(e.what()) + " (see --help)");
+    return Usage(ParseProblem(e));
   }
   if (o.help || o.version) {
     std::fputs(o.help ? kHelp : "carrier-fit " CARRIERSIM_VERSION "\n", stdout);
     return FinishOutput(kProgram, 0);
   }
   if (!app.remaining().empty())
-    return Usage(LeftOverArgument(Excerpt(app.remaining().front()), "carrier-fit fits one data file at a time"));
+    return Usage(LeftOverArgument(Excerpt(app.remaining().front()),
+                                  UserText("carrier", "carrier-fit が当てはめるデータファイルは一度に一つです")));
   if (const std::string empty = EmptyOptionValue(app); !empty.empty()) return Usage(empty);
   if (o.data.empty()) return Usage("no data file given (see --help)");
 
@@ -254,9 +256,11 @@ int Main(int argc, char** argv) {
     return Usage(OneLineMessage(e));
   }
   const FitResult& result = report.result;
-  if (result.PoorFit()) std::fprintf(stderr, "carrier-fit: warning: %s\n", result.goodnessNote.c_str());
-  for (const std::string& w : result.warnings) std::fprintf(stderr, "carrier-fit: warning: %s\n", w.c_str());
-  std::fputs(UnmetBalanceTextEnglish(result.unmetBalance, report.request.choice.IsDefault()).c_str(), stderr);
+  if (result.PoorFit())
+    std::fprintf(stderr, "carrier-fit: %s%s\n", WarningLabel().c_str(), result.goodnessNote.c_str());
+  for (const std::string& w : result.warnings)
+    std::fprintf(stderr, "carrier-fit: %s%s\n", WarningLabel().c_str(), w.c_str());
+  std::fputs(UnmetBalanceLines(result.unmetBalance, report.request.choice.IsDefault()).c_str(), stderr);
   if (o.json)
     PrintFitJson(report);
   else

@@ -23,7 +23,7 @@ const char kSweepHelp[] =
     "of 0.1 K, exactly as the window's Run command does, and writes the result file\n"
     "that Save would write right after that Run (CR LF line ends, full stop as the\n"
     "decimal point). The window's Open command reads it back. With --format csv\n"
-    "it writes the table as the window's \"CSVで書き出し...\" does instead.\n"
+    "it writes the table as the window's \"Export as CSV...\" does instead.\n"
     "\n"
     "  --Ed1 V, --Ed2 V   ionisation energies of the two donor species, meV\n"
     "  --Ea1 V, --Ea2 V   ionisation energies of the two acceptor species, meV\n"

@@ -119,12 +119,6 @@ struct Options {
   CsvOptions csv;
 };
 
-// The option whose value is missing, from CLI11's message ("--Ed1: 1 required ...").
-std::string OptionOfMismatch(const std::string& message) {
-  const std::size_t colon = message.find(':');
-  return colon == std::string::npos ? message : message.substr(0, colon);
-}
-
 int WriteOutput(const std::string& output, const std::string& text);
 
 // A sweep longer than the result table, straight into CSV rows.
@@ -214,12 +208,9 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
       std::fputs(kSweepHelp, stdout);
       return Finished(0);
     }
-    const std::string what = e.what();
-    if (what.find("at most") != std::string::npos || what.find("received") != std::string::npos)
-      return UsageError(OptionOfMismatch(what) + " given more than once");
-    return UsageError(OptionOfMismatch(what) + " needs a value");
+    return UsageError(ParseProblem(e));
   } catch (const CLI::ParseError& e) {
-    return UsageError(std::string(e.what()) + " (see --help)");
+    return UsageError(ParseProblem(e));
   }
   if (c.help) {
     std::fputs(kSweepHelp, stdout);
@@ -230,7 +221,8 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
     return Finished(0);
   }
   if (!app.remaining().empty())
-    return UsageError(LeftOverArgument(Excerpt(app.remaining().front()), "files are named by -o, --from and --check"));
+    return UsageError(LeftOverArgument(Excerpt(app.remaining().front()),
+                                       UserText("carrier", "ファイルは -o、--from、--check で指定します")));
   return std::nullopt;
 }
 
@@ -238,9 +230,8 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
 std::optional<int> CheckOptions(const CommandLine& c) {
   const Options& o = c.o;
   if (c.Given(c.presetOption) && (o.preset.size() != 1 || o.preset[0] < '1' || o.preset[0] > '4'))
-    return UsageError("--preset '" + Excerpt(o.preset) + "': not one of 1, 2, 3, 4");
-  if (o.format != "dat" && o.format != "csv")
-    return UsageError("--format '" + Excerpt(o.format) + "': not one of dat, csv");
+    return UsageError(NotOneOf("--preset", o.preset, "1, 2, 3, 4"));
+  if (o.format != "dat" && o.format != "csv") return UsageError(NotOneOf("--format", o.format, "dat, csv"));
   for (const CLI::Option* flag : c.csvFlags)
     if (c.Given(flag) && o.format != "csv") return UsageError(flag->get_name() + " only with --format csv");
   for (int k = 0; k < 8; ++k) {
@@ -363,7 +354,7 @@ int ComputeAndWrite(const CommandLine& c, const ModelChoice& choice) {
   } catch (const CommandError& e) {
     return Failure("the computation failed: " + OneLineMessage(e));
   }
-  std::fputs(MottWarningTextEnglish(MottExcesses(state->entered, choice)).c_str(), stderr);
+  std::fputs(MottWarningLines(MottExcesses(state->entered, choice)).c_str(), stderr);
   std::string about;
   const long length = SweepCount(*state, choice, about);
   if (length > kMaxCsvTemperatures)
@@ -382,7 +373,7 @@ int ComputeAndWrite(const CommandLine& c, const ModelChoice& choice) {
   } catch (const CommandError& e) {
     return Failure("the computation failed: " + OneLineMessage(e));
   }
-  std::fputs(UnmetBalanceTextEnglish(state->unmetBalance, choice.IsDefault()).c_str(), stderr);
+  std::fputs(UnmetBalanceLines(state->unmetBalance, choice.IsDefault()).c_str(), stderr);
   if (length > kTableCapacity) return WriteOutput(o.output, csv);
   return WriteOutput(o.output, o.format == "csv" ? ResultTableCsv(*state, o.csv) : ResultFileText(*state));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/option_checks.h"
 #include "resultfile/material_file.h"
 #include "simulation/base/errors.h"
 #include "simulation/base/text_formats.h"
@@ -13,10 +14,10 @@ bool RuledValue(const char* option, const std::string& text, ValueKind kind, dou
   try {
     out = ParseNumber(text, '.');
   } catch (const FloatOverflowError&) {
-    problem = std::string(option) + " '" + Excerpt(text) + "': too large for a double";
+    problem = TooLargeForDouble(option, text);
     return false;
   } catch (const CommandError&) {
-    problem = std::string(option) + " '" + Excerpt(text) + "': not a number";
+    problem = NotANumber(option, text);
     return false;
   }
   const std::string wrong = ValueProblem(kind, out);
@@ -39,12 +40,12 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
         return false;
       }
     } else {
-      problem = "--material '" + Excerpt(o.material) + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file";
+      problem = NotOneOf("--material", o.material, UserText("carrier", "Si, Si-lit, Ge, GaAs, 4H-SiC, .json ファイル"));
       return false;
     }
   }
   if (!o.statistics.empty() && !ParseStatistics(o.statistics, choice.statistics)) {
-    problem = "--statistics '" + Excerpt(o.statistics) + "': not one of boltzmann, fermi-dirac";
+    problem = NotOneOf("--statistics", o.statistics, "boltzmann, fermi-dirac");
     return false;
   }
   if (!o.gD.empty() && !RuledValue("--gD", o.gD, ValueKind::kDegeneracy, choice.gD, problem)) return false;
@@ -75,7 +76,7 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
   }
   if (!o.gapNarrowing.empty()) {
     if (!ParseGapNarrowing(o.gapNarrowing, choice.gapNarrowing)) {
-      problem = "--gap-narrowing '" + Excerpt(o.gapNarrowing) + "': not one of none, klaassen";
+      problem = NotOneOf("--gap-narrowing", o.gapNarrowing, "none, klaassen");
       return false;
     }
     const std::string wrong = GapNarrowingProblem(choice);
@@ -85,7 +86,7 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
     }
   }
   if (!o.mobility.empty() && !ParseMobilityModel(o.mobility, choice.mobility)) {
-    problem = "--mobility '" + Excerpt(o.mobility) + "': not one of none, scattering, arora, klaassen";
+    problem = NotOneOf("--mobility", o.mobility, "none, scattering, arora, klaassen");
     return false;
   }
   if (!o.hallFactor.empty()) {

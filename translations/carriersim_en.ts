@@ -1106,6 +1106,58 @@ Written by Pekuno</translation>
         <source>保存先のフォルダ %1 に書き込めません。ファイルは新しいファイルを書き終えてから置き換えるため、フォルダへの書き込みが必要です。</source>
         <translation>The folder %1 cannot be written to. A file is replaced only by a new one written in full beside it, so the folder must take a new file.</translation>
     </message>
+    <message>
+        <source>%1 から %2 までの整数でなければなりません</source>
+        <translation>must be a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>%1 から %2%3 の間でなければなりません</source>
+        <translation>must lie between %1 and %2%3</translation>
+    </message>
+    <message>
+        <source>%1 より大きく %2%3 以下でなければなりません</source>
+        <translation>must be above %1 and at most %2%3</translation>
+    </message>
+    <message>
+        <source>carrier-fit が当てはめるデータファイルは一度に一つです</source>
+        <translation>carrier-fit fits one data file at a time</translation>
+    </message>
+    <message>
+        <source>ファイルは -o、--from、--check で指定します</source>
+        <translation>files are named by -o, --from and --check</translation>
+    </message>
+    <message>
+        <source>Si, Si-lit, Ge, GaAs, 4H-SiC, .json ファイル</source>
+        <translation>Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file</translation>
+    </message>
+    <message>
+        <source>%1 には値が必要です</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>%1 が二度以上指定されています</source>
+        <translation>%1 given more than once</translation>
+    </message>
+    <message>
+        <source>%1 &apos;%2&apos;: %3 のどれでもありません</source>
+        <translation>%1 &apos;%2&apos;: not one of %3</translation>
+    </message>
+    <message>
+        <source>%1 &apos;%2&apos;: 数ではありません</source>
+        <translation>%1 &apos;%2&apos;: not a number</translation>
+    </message>
+    <message>
+        <source>%1 &apos;%2&apos;: double で表せる範囲を超えています</source>
+        <translation>%1 &apos;%2&apos;: too large for a double</translation>
+    </message>
+    <message>
+        <source>知らないオプション &apos;%1&apos; です (--help を見てください)</source>
+        <translation>unknown option &apos;%1&apos; (see --help)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: ファイルが一つ多すぎます。%2 (--help を見てください)</source>
+        <translation>&apos;%1&apos;: a file too many; %2 (see --help)</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>

@@ -1,5 +1,7 @@
 #include "simulation/base/user_language.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +29,15 @@ std::string EnglishCoreText(const char* context, const char* source) {
   return found != end && std::strcmp(found->source, source) == 0 ? found->translation : source;
 }
 
+namespace {
+std::atomic<UserLanguage> installed{UserLanguage::kJapanese};
+}  // namespace
+
 void UseLanguage(UserLanguage language) {
   SetUserTextTranslator(language == UserLanguage::kEnglish ? &EnglishCoreText : nullptr);
+  installed = language;
 }
+
+UserLanguage CurrentUserLanguage() { return installed; }
 
 }  // namespace carrier

@@ -16,6 +16,8 @@ UserLanguage LanguageOfEnvironment();
 
 // Installs the catalogue's English or the Japanese sources for every UserText.
 void UseLanguage(UserLanguage language);
+// The one UseLanguage installed last (Japanese before any).
+UserLanguage CurrentUserLanguage();
 
 // The catalogue's English for a core text; the source itself where it has none.
 std::string EnglishCoreText(const char* context, const char* source);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 
 namespace carrier {
 
@@ -41,9 +42,14 @@ std::string ValueProblem(ValueKind kind, double value) {
   const ValueRange r = RangeOf(kind);
   const bool above = r.lowestIncluded ? value >= r.lowest : value > r.lowest;
   if (above && value <= r.highest && std::isfinite(value) && (!r.whole || value == std::floor(value))) return "";
-  if (r.whole) return "must be a whole number from " + Short(r.lowest) + " to " + Short(r.highest);
-  if (r.lowestIncluded) return "must lie between " + Short(r.lowest) + " and " + Short(r.highest) + r.unit;
-  return "must be above " + Short(r.lowest) + " and at most " + Short(r.highest) + r.unit;
+  if (r.whole)
+    return Filled(UserText("carrier", "%1 から %2 までの整数でなければなりません"),
+                  {Short(r.lowest), Short(r.highest)});
+  if (r.lowestIncluded)
+    return Filled(UserText("carrier", "%1 から %2%3 の間でなければなりません"),
+                  {Short(r.lowest), Short(r.highest), r.unit});
+  return Filled(UserText("carrier", "%1 より大きく %2%3 以下でなければなりません"),
+                {Short(r.lowest), Short(r.highest), r.unit});
 }
 
 }  // namespace carrier

@@ -21,8 +21,8 @@ using testing::WriteBytes;
 
 class FitCommand : public ::testing::Test {
  protected:
-  // In a Japanese locale unless told: these tests read the catalogue's source texts.
-  int Fit(const std::string& arguments, const std::string& locale = "ja_JP.UTF-8") {
+  // In English unless told.
+  int Fit(const std::string& arguments, const std::string& locale = "C.UTF-8") {
     const std::string command = "LC_ALL=" + locale + " '" CARRIER_FIT_PATH "' " + arguments + " >'" +
                                 folder.Path("out.txt") + "' 2>'" + folder.Path("err.txt") + "'";
     const int status = std::system(command.c_str());
@@ -175,7 +175,7 @@ TEST_F(FitCommand, FitsRhAndRhoAcrossTheSignChange) {
   EXPECT_NEAR(out["parameters"]["Na1"]["value"].get<double>() / 1e13, 1, 0.05);
   EXPECT_NEAR(out["parameters"]["muL_p"]["value"].get<double>() / 1900, 1, 0.05);
   EXPECT_EQ(out["fixed"]["muL_n"].get<double>(), 3900);
-  EXPECT_EQ(Fit("'" + folder.Path("hall.csv") + "' --use n --material Ge"), 2);
+  EXPECT_EQ(Fit("'" + folder.Path("hall.csv") + "' --use n --material Ge", "ja_JP.UTF-8"), 2);
   EXPECT_NE(Err().find("p がありません"), std::string::npos) << Err();
   EXPECT_EQ(Fit("'" + folder.Path("hall.csv") + "' --use RH,Q --material Ge"), 2);
   EXPECT_NE(Err().find("--use 'RH,Q': not a list of n, p, RH, rho, mu"), std::string::npos) << Err();
@@ -184,7 +184,7 @@ TEST_F(FitCommand, FitsRhAndRhoAcrossTheSignChange) {
 TEST_F(FitCommand, UndeterminedParameterExitsOne) {
   const std::string data = Measurements();
   const std::string arguments = "'" + data + "' --fit Nd1,Nd2 --Ed1 45 --Ed2 45 --Nd2 1e15 --Na1 3e14";
-  EXPECT_EQ(Fit(arguments), 1) << Err();
+  EXPECT_EQ(Fit(arguments, "ja_JP.UTF-8"), 1) << Err();
   EXPECT_NE(Out().find("測定データから決まりません"), std::string::npos) << Out();
   // The JSON is the same in any locale: English notes beside codes that stay.
   EXPECT_EQ(Fit(arguments + " --json"), 1) << Err();
@@ -255,9 +255,9 @@ TEST_F(FitCommand, BadOptionsAndDataExitTwo) {
       {"", "no data file given"},
       {"'" + data + "' --fit Ed9", "--fit 'Ed9': not a list of"},
       {"'" + data + "' --fit Ed1 --statistics quantum", "--statistics 'quantum'"},
-      {"'" + folder.Path("bad.csv") + "' --fit Ed1", "行: 3"},
+      {"'" + folder.Path("bad.csv") + "' --fit Ed1", "Line: 3"},
       {"'" + folder.Path("missing.csv") + "' --fit Ed1", "missing.csv"},
-      {"'" + data + "' --fit Na1 --Na1 0", "Na1 の初期値"},
+      {"'" + data + "' --fit Na1 --Na1 0", "the start value of Na1"},
       // An empty value is a slip, not a request for the default.
       {"'" + data + "' --use ''", "--use needs a value"},
       {"'" + data + "' --fit ''", "--fit needs a value"},

@@ -29,15 +29,16 @@ using testing::WriteBytes;
 
 class SweepCommand : public ::testing::Test {
  protected:
-  // Runs carrier-sweep through the shell in a Japanese locale (these tests read
-  // the catalogue's source texts); returns its exit status.
+  // Runs carrier-sweep through the shell in `locale` (English unless a test
+  // reads the catalogue's Japanese source texts); returns its exit status.
   int Sweep(const std::string& arguments, const std::string& shellPrefix = "") {
-    const std::string command = shellPrefix + "LC_ALL=ja_JP.UTF-8 '" CARRIER_SWEEP_PATH "' " + arguments + " 2>'" +
+    const std::string command = shellPrefix + "LC_ALL=" + locale + " '" CARRIER_SWEEP_PATH "' " + arguments + " 2>'" +
                                 folder.Path("stderr.txt") + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Errors() const { return ReadBytes(folder.Path("stderr.txt")); }
+  std::string locale = "C.UTF-8";
 
   // What Save writes right after a Run with the preset.
   std::string SavedAfterRun(int preset) {
@@ -138,6 +139,7 @@ class FileOptions : public SweepCommand {
 };
 
 TEST_F(FileOptions, CheckSaysOkWithTheRecordsOrTheWindowsMessageOnOneLine) {
+  locale = "ja_JP.UTF-8";
   const std::string good = folder.Path("good.dat");
   WriteBytes(good, SavedAfterRun(1));
   EXPECT_EQ(Check(good), 0);
@@ -154,6 +156,7 @@ TEST_F(FileOptions, CheckSaysOkWithTheRecordsOrTheWindowsMessageOnOneLine) {
 
 // Whatever the file is, the answer comes at once and names the cause.
 TEST_F(FileOptions, CheckRefusesWhatIsNotAResultFileAtOnce) {
+  locale = "ja_JP.UTF-8";
   const std::string fifo = folder.Path("pipe.dat");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   const std::string huge = folder.Path("huge.dat");
@@ -181,6 +184,7 @@ TEST_F(FileOptions, CheckRefusesWhatIsNotAResultFileAtOnce) {
 }
 
 TEST_F(FileOptions, FromWritesTheFileAsSaveOrTheCsvExportWould) {
+  locale = "ja_JP.UTF-8";
   const std::string input = folder.Path("in.dat");
   WriteBytes(input, "\xef\xbb\xbf" + SavedAfterRun(4));  // a mark from an editor goes
   ASSERT_EQ(Sweep("--from '" + input + "' -o '" + folder.Path("out.dat") + "'"), 0) << Errors();
@@ -390,7 +394,14 @@ TEST_F(SweepCommand, RefusesBadModelOptions) {
   EXPECT_EQ(Errors(), "carrier-sweep: --Nd1 '" + std::string(40, '9') + "\xE2\x80\xA6': not a number\n");
   WriteBytes(folder.Path("bad.json"), "{\"name\": \"X\"}");
   EXPECT_EQ(Sweep("--material '" + folder.Path("bad.json") + "' -o x.dat"), 2);
+  EXPECT_NE(Errors().find("\"electron_mass\""), std::string::npos) << Errors();
+  EXPECT_EQ(Errors().find("がありません"), std::string::npos) << Errors();  // English end to end
+  // And Japanese end to end, option slips included.
+  locale = "ja_JP.UTF-8";
+  EXPECT_EQ(Sweep("--material '" + folder.Path("bad.json") + "' -o x.dat"), 2);
   EXPECT_NE(Errors().find("\"electron_mass\" がありません"), std::string::npos) << Errors();
+  EXPECT_EQ(Sweep("--statistics quantum -o x.dat"), 2);
+  EXPECT_EQ(Errors(), "carrier-sweep: --statistics 'quantum': boltzmann, fermi-dirac のどれでもありません\n");
 }
 
 }  // namespace

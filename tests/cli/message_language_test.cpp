@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/resultfile/file_fakes.h"
 
@@ -44,6 +45,20 @@ TEST_P(MessageLanguage, BothProgramsFollowTheLocale) {
         << sweep;
     EXPECT_NE(fit.find("The measured data could not be opened. (File: "), std::string::npos) << fit;
   }
+  // The option slips and the model's warnings in the same language.
+  const std::string slip = Run(CARRIER_SWEEP_PATH, "--Nd1 x -o '" + folder.Path("x.dat") + "'");
+  const std::string unknown = Run(CARRIER_FIT_PATH, "'" + missing + "' --bogus");
+  // Warned, then unable to write where no folder is: the warning comes first.
+  const std::string warned =
+      Run(CARRIER_SWEEP_PATH, "--Nd1 1e20 --Ed1 5 --Te 20 -o '" + folder.Path("none/x.dat") + "'");
+  const bool japanese = GetParam().japanese;
+  EXPECT_EQ(slip,
+            japanese ? "carrier-sweep: --Nd1 'x': 数ではありません\n" : "carrier-sweep: --Nd1 'x': not a number\n");
+  EXPECT_EQ(unknown, japanese ? "carrier-fit: 知らないオプション '--bogus' です (--help を見てください)\n"
+                              : "carrier-fit: unknown option '--bogus' (see --help)\n");
+  EXPECT_EQ(warned.rfind(japanese ? "注意: Nd1 = 1E+20 cm^-3 が Mott 密度" : "warning: Nd1 = 1E+20 cm^-3 is above", 0),
+            0u)
+      << warned;
   // A sentence ends once, in either script.
   for (const std::string& text : {sweep, fit}) {
     EXPECT_EQ(text.find("。."), std::string::npos) << text;
@@ -67,6 +82,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace carrier {
 namespace {
+
+// The English help is English, fits an 80-column terminal, and its paragraphs
+// are filled (no line broken short in mid-sentence).
+TEST(Help, EnglishHelpReadsWhole) {
+  testing::ScratchFolder folder;
+  for (const std::string program : {"carrier-sweep", "carrier-fit"}) {
+    const std::string path = program == "carrier-sweep" ? CARRIER_SWEEP_PATH : CARRIER_FIT_PATH;
+    ASSERT_EQ(std::system(("LC_ALL=C '" + path + "' --help >'" + folder.Path("help.txt") + "'").c_str()), 0);
+    const std::string help = testing::ReadBytes(folder.Path("help.txt"));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = help.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(help.substr(at, end - at));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      EXPECT_LE(line.size(), 79u) << program << ": " << line;
+      for (unsigned char c : line) EXPECT_LT(c, 0x80) << program << ": " << line;
+      // A line of prose followed by more of the same paragraph runs near the width.
+      const bool prose = !line.empty() && line[0] != ' ';
+      const bool continued = i + 1 < lines.size() && !lines[i + 1].empty() && lines[i + 1][0] != ' ';
+      if (prose && continued && line.rfind("Usage:", 0) != 0)
+        EXPECT_GE(line.size(), 50u) << program << ": broken short: " << line;
+    }
+  }
+}
 
 TEST(Version, BothProgramsSayTheirsAndEndWell) {
   testing::ScratchFolder folder;
