@@ -72,6 +72,19 @@ class AnalysisFileWindowTest : public QObject {
     }
   };
 
+  // Given by name at start (as `carriersim FILE` does), under a name that says
+  // nothing: opened as the analysis it is, not read as a result file.
+  void OpensByNameAsTheAnalysisItIs(const QString& path, const std::string& saved, BoxAnswerer& boxes) {
+    const QString renamed = dir_.filePath(QStringLiteral("afternoon.txt"));
+    QVERIFY(QFile::copy(path, renamed));
+    Window third;
+    third.Run("1E15");
+    third.form->OpenFile(QFile::encodeName(renamed).toStdString());
+    QTest::qWait(50);
+    QCOMPARE(SeenTexts(boxes), QString());
+    QVERIFY2(carrier::AnalysisText(third.form->CurrentAnalysis()) == saved, "opened by name, it differs");
+  }
+
   QString Write(const QString& name, const QByteArray& bytes) {
     QString path = dir_.filePath(name);
     QFile f(path);
@@ -152,16 +165,7 @@ void AnalysisFileWindowTest::reopensAsItWas() {
   QCOMPARE(b.PageControl1->currentIndex(), 2);
   QVERIFY(b.statusBar()->currentMessage().contains(QStringLiteral("afternoon.carriersim")));
 
-  // Given by name at start (as `carriersim FILE` does), under a name that says
-  // nothing: opened as the analysis it is, not read as a result file.
-  const QString renamed = dir_.filePath(QStringLiteral("afternoon.txt"));
-  QVERIFY(QFile::copy(path, renamed));
-  Window third;
-  third.Run("1E15");
-  third.form->OpenFile(QFile::encodeName(renamed).toStdString());
-  QTest::qWait(50);
-  QCOMPARE(SeenTexts(boxes), QString());
-  QVERIFY2(carrier::AnalysisText(third.form->CurrentAnalysis()) == saved, "opened by name, it differs");
+  OpensByNameAsTheAnalysisItIs(path, saved, boxes);
 
   // The fit reopened is applied as any other: the fields, then a Run.
   b.FitWindow()->ApplyButton->click();
