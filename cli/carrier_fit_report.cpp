@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/program_output.h"
 #include "simulation/base/text_formats.h"
+#include "simulation/base/user_text.h"
 #include "simulation/fit/measured_data.h"
 #include "simulation/model/model_choice.h"
 #include "simulation/model/model_parameters.h"
@@ -16,20 +20,38 @@ namespace {
 
 std::string Number(double v) { return FormatPrintfG(v); }
 
-// muL_n .. r_p as the fitted choice holds them.
-double TransportValue(const ModelChoice& c, int i) {
-  return FittableParameters()[static_cast<std::size_t>(i)]->Get(EnteredParameters(), c);
-}
-
-// The eight dopant values the fit ended with, in the order of the parameters.
-std::vector<double> DopantValues(const EnteredParameters& v) {
-  return {v.Ed1, v.Ed2, v.Ea1, v.Ea2, v.Nd1, v.Nd2, v.Na1, v.Na2};
-}
-
 bool Fixed(const FitRequest& request, int i) {
   for (int f : request.fitted)
     if (f == i) return false;
   return true;
+}
+
+// `text` right-aligned in `columns` of a terminal, where a character beyond ASCII
+// (a Japanese one) takes two.
+std::string PadLeft(const std::string& text, std::size_t columns) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80)
+      width += 1;
+    else if (c >= 0xC0)
+      width += 2;
+  }
+  return width >= columns ? text : std::string(columns - width, ' ') + text;
+}
+
+// The parameters not fitted, with the values the fit held them at, in the
+// table's order: the dopants, and with a mobility model the transport ones.
+std::vector<std::pair<const ModelParameter*, double>> FixedValues(const FitReport& report) {
+  std::vector<std::pair<const ModelParameter*, double>> fixed;
+  const FitResult& result = report.result;
+  const std::vector<const ModelParameter*>& parameters = FittableParameters();
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const ModelParameter* p = parameters[i];
+    if (p->kind != ParameterKind::kDopant && !result.choice.TransportOn()) continue;
+    if (Fixed(report.request, static_cast<int>(i))) fixed.emplace_back(p, p->Get(result.values, result.choice));
+  }
+  return fixed;
 }
 
 // In the fit's order, as `names`, `correlation` and `covariance` have them.
@@ -77,7 +99,8 @@ nlohmann::ordered_json MatrixJson(const FitResult& result, bool covariance) {
 }
 
 void PrintParameterTable(const FitResult& result) {
-  std::printf("%-6s %14s %14s\n", "", "value", "std. error");
+  std::printf("%-6s %s %s\n", "", PadLeft(UserText("carrier", "値"), 14).c_str(),
+              PadLeft(UserText("carrier", "標準誤差"), 14).c_str());
   for (const FittedValue& v : result.parameters) {
     const char* unit = FitParameterUnit(v.index);
     if (v.determined)
@@ -87,7 +110,7 @@ void PrintParameterTable(const FitResult& result) {
       std::printf("%-6s %14s %14s %s  %s\n", FitParameterName(v.index), Number(v.value).c_str(), "-", unit,
                   v.note.c_str());
   }
-  std::printf("\ncorrelation:\n");
+  std::printf("\n%s\n", UserText("carrier", "相関:").c_str());
   for (const auto& row : result.correlation) {
     for (double c : row) std::printf(" %8s", std::isfinite(c) ? Number(c).c_str() : "-");
     std::printf("\n");
@@ -95,18 +118,8 @@ void PrintParameterTable(const FitResult& result) {
 }
 
 void PrintFixedValues(const FitReport& report) {
-  const FitResult& result = report.result;
-  const std::vector<double> values = DopantValues(result.values);
-  std::printf("\nfixed:");
-  for (int i = 0; i < kFitParameterCount; ++i)
-    if (Fixed(report.request, i))
-      std::printf(" %s %s %s;", FitParameterName(i), Number(values[static_cast<std::size_t>(i)]).c_str(),
-                  FitParameterUnit(i));
-  if (result.choice.TransportOn())
-    for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
-      if (Fixed(report.request, i))
-        std::printf(" %s %s %s;", FitParameterName(i), Number(TransportValue(result.choice, i)).c_str(),
-                    FitParameterUnit(i));
+  std::printf("\n%s", UserText("carrier", "固定:").c_str());
+  for (const auto& [p, value] : FixedValues(report)) std::printf(" %s %s %s;", p->name, Number(value).c_str(), p->unit);
 }
 
 }  // namespace
@@ -135,12 +148,7 @@ void PrintFitJson(const FitReport& report) {
   out["gap_narrowing"] = GapNarrowingName(request.choice.gapNarrowing);
   out["hall_factor"] = report.hallFactor;
   out["fixed"] = nlohmann::ordered_json::object();
-  const std::vector<double> values = DopantValues(result.values);
-  for (int i = 0; i < kFitParameterCount; ++i)
-    if (Fixed(request, i)) out["fixed"][FitParameterName(i)] = values[static_cast<std::size_t>(i)];
-  if (result.choice.TransportOn())
-    for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i)
-      if (Fixed(request, i)) out["fixed"][FitParameterName(i)] = TransportValue(result.choice, i);
+  for (const auto& [p, value] : FixedValues(report)) out["fixed"][p->name] = value;
   nlohmann::ordered_json names = nlohmann::ordered_json::array();
   for (const FittedValue& v : result.parameters) names.push_back(FitParameterName(v.index));
   out["names"] = names;
@@ -160,18 +168,25 @@ void PrintFitTable(const FitReport& report) {
   std::string used;
   for (MeasuredQuantity q : report.request.quantities)
     used += std::string(used.empty() ? "" : ",") + MeasuredQuantityName(q, report.electrons);
-  std::printf("\n%s-type data, fitted %s; material %s, statistics %s, gD %s, gA %s, Hall factor %s",
-              report.electrons ? "n" : "p", used.c_str(), choice.material.name.c_str(),
-              StatisticsName(choice.statistics), Number(choice.DonorDegeneracy()).c_str(),
-              Number(choice.AcceptorDegeneracy()).c_str(), Number(report.hallFactor).c_str());
-  if (result.choice.TransportOn()) std::printf(", mobility %s", MobilityModelName(result.choice.mobility));
+  std::printf("\n%s",
+              Filled(UserText("carrier",
+                              "%1 型のデータ、当てはめたもの %2; 材料 %3、統計 %4、gD %5、gA %6、"
+                              "ホール因子 %7"),
+                     {report.electrons ? "n" : "p", used, choice.material.name, StatisticsName(choice.statistics),
+                      Number(choice.DonorDegeneracy()), Number(choice.AcceptorDegeneracy()), Number(report.hallFactor)})
+                  .c_str());
+  if (result.choice.TransportOn())
+    std::printf("%s", Filled(UserText("carrier", "、移動度 %1"), {MobilityModelName(result.choice.mobility)}).c_str());
   std::printf("\n");
   std::printf("%s\n", report.summary.c_str());
-  std::printf("\nreduced chi-square %s, %d iterations, %s\n", Number(result.chi2Reduced).c_str(), result.iterations,
-              result.converged ? "converged" : "NOT converged");
-  if (result.uncertaintiesGiven) std::printf("goodness of fit %s\n", Number(result.goodness).c_str());
+  std::printf("\n%s\n", Filled(result.converged ? UserText("carrier", "換算 χ² %1、反復 %2 回、収束しました")
+                                                : UserText("carrier", "換算 χ² %1、反復 %2 回、収束していません"),
+                               {Number(result.chi2Reduced), std::to_string(result.iterations)})
+                            .c_str());
+  if (result.uncertaintiesGiven)
+    std::printf("%s\n", Filled(UserText("carrier", "当てはまりのよさ %1"), {Number(result.goodness)}).c_str());
   if (!result.goodnessNote.empty()) std::printf("%s\n", result.goodnessNote.c_str());
-  for (const std::string& w : result.warnings) std::printf("warning: %s\n", w.c_str());
+  for (const std::string& w : result.warnings) std::printf("%s%s\n", WarningLabel().c_str(), w.c_str());
 }
 
 }  // namespace carrier

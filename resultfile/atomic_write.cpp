@@ -137,13 +137,15 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, File
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return FailWithErrno(fault, EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
-    FileFault found{FileFault::Kind::NotRegular};
+    FileFault found;
+    found.kind = FileFault::Kind::NotRegular;
     found.mode = existing.st_mode;
     return Fail(fault, found, EINVAL);
   }
   // The mode bits decide, so that a protected file stays protected for root too.
   if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    FileFault found{FileFault::Kind::WriteProtected};
+    FileFault found;
+    found.kind = FileFault::Kind::WriteProtected;
     return Fail(fault, found, EACCES);
   }
 
@@ -155,7 +157,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, File
     // A rewrite in place could be cut off part-way and leave a file that reads
     // as whole; the file is left as it is, and the folder named.
     if (cause == EACCES || cause == EPERM) {
-      FileFault found{FileFault::Kind::FolderNotWritable};
+      FileFault found;
+      found.kind = FileFault::Kind::FolderNotWritable;
       char absolute[PATH_MAX];
       found.folder = ::realpath(FolderOf(target).c_str(), absolute) != nullptr ? absolute : FolderOf(target);
       return Fail(fault, found, cause);

@@ -31,7 +31,7 @@ struct FileFault {
   // For TooLarge: the limit, and what kind of file it is the limit of.
   std::uint64_t limit = kMaxResultFileBytes;
   const char* limitOf = UserTextSource("carrier", "結果ファイル");
-  std::string folder;
+  std::string folder = std::string();  // FolderNotWritable: which
 };
 
 // One sentence that ends with "。".

@@ -1158,6 +1158,42 @@ Written by Pekuno</translation>
         <source>&apos;%1&apos;: ファイルが一つ多すぎます。%2 (--help を見てください)</source>
         <translation>&apos;%1&apos;: a file too many; %2 (see --help)</translation>
     </message>
+    <message>
+        <source>値</source>
+        <translation>value</translation>
+    </message>
+    <message>
+        <source>標準誤差</source>
+        <translation>std. error</translation>
+    </message>
+    <message>
+        <source>相関:</source>
+        <translation>correlation:</translation>
+    </message>
+    <message>
+        <source>固定:</source>
+        <translation>fixed:</translation>
+    </message>
+    <message>
+        <source>%1 型のデータ、当てはめたもの %2; 材料 %3、統計 %4、gD %5、gA %6、ホール因子 %7</source>
+        <translation>%1-type data, fitted %2; material %3, statistics %4, gD %5, gA %6, Hall factor %7</translation>
+    </message>
+    <message>
+        <source>、移動度 %1</source>
+        <translation>, mobility %1</translation>
+    </message>
+    <message>
+        <source>換算 χ² %1、反復 %2 回、収束しました</source>
+        <translation>reduced chi-square %1, %2 iterations, converged</translation>
+    </message>
+    <message>
+        <source>換算 χ² %1、反復 %2 回、収束していません</source>
+        <translation>reduced chi-square %1, %2 iterations, NOT converged</translation>
+    </message>
+    <message>
+        <source>当てはまりのよさ %1</source>
+        <translation>goodness of fit %1</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>

@@ -186,6 +186,11 @@ TEST_F(FitCommand, UndeterminedParameterExitsOne) {
   const std::string arguments = "'" + data + "' --fit Nd1,Nd2 --Ed1 45 --Ed2 45 --Nd2 1e15 --Na1 3e14";
   EXPECT_EQ(Fit(arguments, "ja_JP.UTF-8"), 1) << Err();
   EXPECT_NE(Out().find("測定データから決まりません"), std::string::npos) << Out();
+  // The whole table in the one language.
+  for (const char* label : {"標準誤差", "相関:", "固定:", "反復"})
+    EXPECT_NE(Out().find(label), std::string::npos) << label << " not in " << Out();
+  for (const char* english : {"std. error", "correlation", "fixed:", "converged", "iterations"})
+    EXPECT_EQ(Out().find(english), std::string::npos) << english << " in " << Out();
   // The JSON is the same in any locale: English notes beside codes that stay.
   EXPECT_EQ(Fit(arguments + " --json"), 1) << Err();
   const std::string japanese = Out();

@@ -101,8 +101,9 @@ TEST(Help, EnglishHelpReadsWhole) {
       // A line of prose followed by more of the same paragraph runs near the width.
       const bool prose = !line.empty() && line[0] != ' ';
       const bool continued = i + 1 < lines.size() && !lines[i + 1].empty() && lines[i + 1][0] != ' ';
-      if (prose && continued && line.rfind("Usage:", 0) != 0)
+      if (prose && continued && line.rfind("Usage:", 0) != 0) {
         EXPECT_GE(line.size(), 50u) << program << ": broken short: " << line;
+      }
     }
   }
 }
