@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/carrier_fit_help.h"
 #include "cli/carrier_fit_report.h"
 #include "cli/model_choice_options.h"
 #include "cli/option_checks.h"
@@ -233,7 +234,8 @@ int Main(int argc, char** argv) {
     return Usage(ParseProblem(e));
   }
   if (o.help || o.version) {
-    std::fputs(o.help ? kHelp : "carrier-fit " CARRIERSIM_VERSION "\n", stdout);
+    const char* help = CurrentUserLanguage() == UserLanguage::kJapanese ? kFitHelpJapanese : kHelp;
+    std::fputs(o.help ? help : "carrier-fit " CARRIERSIM_VERSION "\n", stdout);
     return FinishOutput(kProgram, 0);
   }
   if (!app.remaining().empty())

@@ -2,7 +2,8 @@
 
 namespace carrier {
 
-// What carrier-sweep --help prints.
+// What carrier-sweep --help prints, in English and in Japanese.
 extern const char kSweepHelp[];
+extern const char kSweepHelpJapanese[];
 
 }  // namespace carrier

@@ -205,7 +205,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
     app.parse(argc, argv);
   } catch (const CLI::ArgumentMismatch& e) {
     if (c.help) {
-      std::fputs(kSweepHelp, stdout);
+      std::fputs(CurrentUserLanguage() == UserLanguage::kJapanese ? kSweepHelpJapanese : kSweepHelp, stdout);
       return Finished(0);
     }
     return UsageError(ParseProblem(e));
@@ -213,7 +213,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
     return UsageError(ParseProblem(e));
   }
   if (c.help) {
-    std::fputs(kSweepHelp, stdout);
+    std::fputs(CurrentUserLanguage() == UserLanguage::kJapanese ? kSweepHelpJapanese : kSweepHelp, stdout);
     return Finished(0);
   }
   if (c.version) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,45 @@ TEST(Help, EnglishHelpReadsWhole) {
       if (prose && continued && line.rfind("Usage:", 0) != 0) {
         EXPECT_GE(line.size(), 50u) << program << ": broken short: " << line;
       }
+    }
+  }
+}
+
+// The options a help text names: every "--word" in it.
+std::set<std::string> OptionsNamed(const std::string& help) {
+  std::set<std::string> names;
+  for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < help.size() &&
+           (std::isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-' || help[end] == '_'))
+      ++end;
+    if (end > at + 2) names.insert(help.substr(at, end - at));
+  }
+  return names;
+}
+
+// In a Japanese locale the help is Japanese, names every option the English one
+// does, and fits 79 columns (a Japanese character taking two).
+TEST(Help, JapaneseHelpNamesWhatTheEnglishDoes) {
+  testing::ScratchFolder folder;
+  for (const std::string program : {"carrier-sweep", "carrier-fit"}) {
+    const std::string path = program == "carrier-sweep" ? CARRIER_SWEEP_PATH : CARRIER_FIT_PATH;
+    std::string help[2];
+    for (int japanese = 0; japanese < 2; ++japanese) {
+      std::string command = japanese ? "LC_ALL=ja_JP.UTF-8 '" : "LC_ALL=C '";
+      command += path + "' --help >'" + folder.Path("help.txt") + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+      help[japanese] = testing::ReadBytes(folder.Path("help.txt"));
+    }
+    EXPECT_EQ(help[1].rfind("使い方: " + program, 0), 0u) << help[1];
+    EXPECT_EQ(OptionsNamed(help[1]), OptionsNamed(help[0])) << program;
+    for (std::size_t at = 0, end; (end = help[1].find('\n', at)) != std::string::npos; at = end + 1) {
+      std::size_t columns = 0;
+      for (std::size_t i = at; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(help[1][i]);
+        columns += c < 0x80 ? 1 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+      }
+      EXPECT_LE(columns, 79u) << program << ": " << help[1].substr(at, end - at);
     }
   }
 }
