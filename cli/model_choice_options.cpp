@@ -28,6 +28,36 @@ bool RuledValue(const char* option, const std::string& text, ValueKind kind, dou
   return true;
 }
 
+namespace {
+
+// "level,altermatt-P,level,level": the model of Nd1, Nd2, Na1, Na2 in turn.
+bool ReadIonisation(const std::string& text, ModelChoice& choice, std::string& problem) {
+  IonisationModel* const slots[4] = {&choice.donorModel[0], &choice.donorModel[1], &choice.acceptorModel[0],
+                                     &choice.acceptorModel[1]};
+  std::string rest = text + ",";
+  for (IonisationModel* slot : slots) {
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string::npos || !ParseIonisationModel(rest.substr(0, comma), *slot)) {
+      problem = "--ionisation '" + Excerpt(text) + "': four of " + JoinedNames(IonisationModelNames()) +
+                ", separated by commas";
+      return false;
+    }
+    rest.erase(0, comma + 1);
+  }
+  if (!rest.empty()) {
+    problem = "--ionisation '" + Excerpt(text) + "': four models, for Nd1, Nd2, Na1, Na2";
+    return false;
+  }
+  const std::string wrong = IonisationModelProblem(choice);
+  if (!wrong.empty()) {
+    problem = "--ionisation: " + wrong;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string& problem) {
   if (!o.material.empty()) {
     if (const MaterialDefinition* m = FindBuiltInMaterial(o.material)) {
@@ -40,43 +70,22 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
         return false;
       }
     } else {
-      problem = NotOneOf("--material", o.material, UserText("carrier", "Si, Si-lit, Ge, GaAs, 4H-SiC, .json ファイル"));
+      problem = NotOneOf("--material", o.material,
+                         Filled(UserText("carrier", "%1, .json ファイル"), {JoinedNames(BuiltInMaterialNames())}));
       return false;
     }
   }
   if (!o.statistics.empty() && !ParseStatistics(o.statistics, choice.statistics)) {
-    problem = NotOneOf("--statistics", o.statistics, "boltzmann, fermi-dirac");
+    problem = NotOneOf("--statistics", o.statistics, JoinedNames(StatisticsNames()));
     return false;
   }
   if (!o.gD.empty() && !RuledValue("--gD", o.gD, ValueKind::kDegeneracy, choice.gD, problem)) return false;
   if (!o.gA.empty() && !RuledValue("--gA", o.gA, ValueKind::kDegeneracy, choice.gA, problem)) return false;
   if (!o.step.empty() && !RuledValue("--step", o.step, ValueKind::kStepK, choice.stepK, problem)) return false;
-  if (!o.ionisation.empty()) {
-    IonisationModel* const slots[4] = {&choice.donorModel[0], &choice.donorModel[1], &choice.acceptorModel[0],
-                                       &choice.acceptorModel[1]};
-    std::string rest = o.ionisation + ",";
-    for (int i = 0; i < 4; ++i) {
-      const std::size_t comma = rest.find(',');
-      if (comma == std::string::npos || !ParseIonisationModel(rest.substr(0, comma), *slots[i])) {
-        problem = "--ionisation '" + Excerpt(o.ionisation) +
-                  "': four of level, altermatt-P, altermatt-As, altermatt-B, separated by commas";
-        return false;
-      }
-      rest.erase(0, comma + 1);
-    }
-    if (!rest.empty()) {
-      problem = "--ionisation '" + Excerpt(o.ionisation) + "': four models, for Nd1, Nd2, Na1, Na2";
-      return false;
-    }
-    const std::string wrong = IonisationModelProblem(choice);
-    if (!wrong.empty()) {
-      problem = "--ionisation: " + wrong;
-      return false;
-    }
-  }
+  if (!o.ionisation.empty() && !ReadIonisation(o.ionisation, choice, problem)) return false;
   if (!o.gapNarrowing.empty()) {
     if (!ParseGapNarrowing(o.gapNarrowing, choice.gapNarrowing)) {
-      problem = NotOneOf("--gap-narrowing", o.gapNarrowing, "none, klaassen");
+      problem = NotOneOf("--gap-narrowing", o.gapNarrowing, JoinedNames(GapNarrowingNames()));
       return false;
     }
     const std::string wrong = GapNarrowingProblem(choice);
@@ -86,7 +95,7 @@ bool ReadModelChoice(const ModelChoiceTexts& o, ModelChoice& choice, std::string
     }
   }
   if (!o.mobility.empty() && !ParseMobilityModel(o.mobility, choice.mobility)) {
-    problem = NotOneOf("--mobility", o.mobility, "none, scattering, arora, klaassen");
+    problem = NotOneOf("--mobility", o.mobility, JoinedNames(MobilityModelNames()));
     return false;
   }
   if (!o.hallFactor.empty()) {

@@ -251,6 +251,12 @@ PYBIND11_MODULE(_core, m) {
   m.def("sweep_temperatures", &GridOf, py::arg("parameters"), py::arg("model"));
   m.def("model_warnings", &ModelWarnings, py::arg("parameters"), py::arg("model"));
   m.def("model_parameters", &ParameterTable);
+  // The names each choice takes, for the module's spelling of them.
+  m.attr("statistics_names") = StatisticsNames();
+  m.attr("ionisation_names") = IonisationModelNames();
+  m.attr("gap_narrowing_names") = GapNarrowingNames();
+  m.attr("mobility_names") = MobilityModelNames();
+  m.attr("material_names") = BuiltInMaterialNames();
   m.attr("__version__") = CARRIERSIM_VERSION;
   AddAnalyses(m);
   AddFit(m);

@@ -66,7 +66,8 @@ MaterialDefinition MaterialFrom(const std::string& material) {
   if (const MaterialDefinition* m = FindBuiltInMaterial(material)) return *m;
   if (material.size() > 5 && material.compare(material.size() - 5, 5, ".json") == 0)
     return ReadMaterialFile(material);  // its CommandError names the file, line and field
-  Refuse("material='" + Excerpt(material) + "': not one of Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file");
+  Refuse("material='" + Excerpt(material) + "': not one of " + JoinedNames(BuiltInMaterialNames()) +
+         ", nor a .json file");
 }
 
 void ReadIonisation(const py::object& ionisation, ModelChoice& c) {
@@ -85,8 +86,8 @@ void ReadIonisation(const py::object& ionisation, ModelChoice& c) {
   IonisationModel* slots[4] = {&c.donorModel[0], &c.donorModel[1], &c.acceptorModel[0], &c.acceptorModel[1]};
   for (int i = 0; i < 4; ++i) {
     if (!ParseIonisationModel(names[static_cast<std::size_t>(i)], *slots[i]))
-      Refuse("ionisation '" + Excerpt(names[static_cast<std::size_t>(i)]) +
-             "': not one of level, altermatt-P, altermatt-As, altermatt-B");
+      Refuse("ionisation '" + Excerpt(names[static_cast<std::size_t>(i)]) + "': not one of " +
+             JoinedNames(IonisationModelNames()));
   }
   const std::string wrong = IonisationModelProblem(c);
   if (!wrong.empty()) Refuse("ionisation: " + wrong);
@@ -148,7 +149,7 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
   ModelChoice c;
   c.material = MaterialFrom(material);
   if (!ParseStatistics(statistics, c.statistics))
-    Refuse("statistics='" + Excerpt(statistics) + "': not one of boltzmann, fermi-dirac");
+    Refuse("statistics='" + Excerpt(statistics) + "': not one of " + JoinedNames(StatisticsNames()));
   c.gD = PositiveOrNone("gD", gD);
   c.gA = PositiveOrNone("gA", gA);
   const std::string wrongStep = ValueProblem(ValueKind::kStepK, stepK);
@@ -156,11 +157,11 @@ ModelChoice ModelFrom(const std::string& material, const std::string& statistics
   c.stepK = stepK;
   ReadIonisation(ionisation, c);
   if (!ParseGapNarrowing(gapNarrowing, c.gapNarrowing))
-    Refuse("gap_narrowing='" + Excerpt(gapNarrowing) + "': not one of none, klaassen");
+    Refuse("gap_narrowing='" + Excerpt(gapNarrowing) + "': not one of " + JoinedNames(GapNarrowingNames()));
   const std::string wrong = GapNarrowingProblem(c);
   if (!wrong.empty()) Refuse("gap_narrowing: " + wrong);
   if (!ParseMobilityModel(mobility, c.mobility))
-    Refuse("mobility='" + Excerpt(mobility) + "': not one of none, scattering, arora, klaassen");
+    Refuse("mobility='" + Excerpt(mobility) + "': not one of " + JoinedNames(MobilityModelNames()));
   ReadHallFactor(hallFactor, c);
   ReadTransportValues(transport, c);
   if (c.TransportOn()) {

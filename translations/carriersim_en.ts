@@ -1127,10 +1127,6 @@ Written by Pekuno</translation>
         <translation>files are named by -o, --from and --check</translation>
     </message>
     <message>
-        <source>Si, Si-lit, Ge, GaAs, 4H-SiC, .json ファイル</source>
-        <translation>Si, Si-lit, Ge, GaAs, 4H-SiC, nor a .json file</translation>
-    </message>
-    <message>
         <source>%1 には値が必要です</source>
         <translation>%1 needs a value</translation>
     </message>
@@ -1193,6 +1189,10 @@ Written by Pekuno</translation>
     <message>
         <source>当てはまりのよさ %1</source>
         <translation>goodness of fit %1</translation>
+    </message>
+    <message>
+        <source>%1, .json ファイル</source>
+        <translation>%1, nor a .json file</translation>
     </message>
 </context>
 <context>

@@ -54,11 +54,12 @@ __all__ = [
     "MATERIALS",
 ]
 
-MATERIALS = ("Si", "Si-lit", "Ge", "GaAs", "4H-SiC")
-_STATISTICS = ("boltzmann", "fermi-dirac")
-_IONISATION = ("level", "altermatt-P", "altermatt-As", "altermatt-B")
-_GAP_NARROWING = ("none", "klaassen")
-_MOBILITY = ("none", "scattering", "arora", "klaassen")
+MATERIALS = tuple(_core.material_names)
+# The names each choice takes, as the core declares them.
+_STATISTICS = tuple(_core.statistics_names)
+_IONISATION = tuple(_core.ionisation_names)
+_GAP_NARROWING = tuple(_core.gap_narrowing_names)
+_MOBILITY = tuple(_core.mobility_names)
 
 Number = Union[int, float]
 PathLike = Union[str, "os.PathLike[str]"]

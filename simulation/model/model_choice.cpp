@@ -185,10 +185,23 @@ const char* StatisticsName(Statistics s) { return s == Statistics::kFermiDirac ?
 
 namespace {
 
+constexpr Statistics kEveryStatistics[] = {Statistics::kBoltzmann, Statistics::kFermiDirac};
+constexpr IonisationModel kEveryIonisationModel[] = {IonisationModel::kIsolatedLevel, IonisationModel::kAltermattP,
+                                                     IonisationModel::kAltermattAs, IonisationModel::kAltermattB};
+constexpr GapNarrowing kEveryGapNarrowing[] = {GapNarrowing::kNone, GapNarrowing::kKlaassen};
+constexpr MobilityModel kEveryMobilityModel[] = {MobilityModel::kNone, MobilityModel::kScattering,
+                                                 MobilityModel::kArora, MobilityModel::kKlaassen};
+
+template <typename Choice, std::size_t N>
+std::vector<std::string> NamesOf(const Choice (&choices)[N], const char* (*name)(Choice)) {
+  std::vector<std::string> names;
+  for (Choice c : choices) names.emplace_back(name(c));
+  return names;
+}
+
 // The choice whose name `text` is; false (out unchanged) for any other text.
-template <typename Choice>
-bool ParseByName(const std::string& text, std::initializer_list<Choice> choices, const char* (*name)(Choice),
-                 Choice& out) {
+template <typename Choice, std::size_t N>
+bool ParseByName(const std::string& text, const Choice (&choices)[N], const char* (*name)(Choice), Choice& out) {
   for (Choice c : choices) {
     if (text == name(c)) {
       out = c;
@@ -201,7 +214,7 @@ bool ParseByName(const std::string& text, std::initializer_list<Choice> choices,
 }  // namespace
 
 bool ParseStatistics(const std::string& text, Statistics& out) {
-  return ParseByName(text, {Statistics::kBoltzmann, Statistics::kFermiDirac}, StatisticsName, out);
+  return ParseByName(text, kEveryStatistics, StatisticsName, out);
 }
 
 const char* IonisationModelName(IonisationModel m) {
@@ -219,16 +232,13 @@ const char* IonisationModelName(IonisationModel m) {
 }
 
 bool ParseIonisationModel(const std::string& text, IonisationModel& out) {
-  return ParseByName(text,
-                     {IonisationModel::kIsolatedLevel, IonisationModel::kAltermattP, IonisationModel::kAltermattAs,
-                      IonisationModel::kAltermattB},
-                     IonisationModelName, out);
+  return ParseByName(text, kEveryIonisationModel, IonisationModelName, out);
 }
 
 const char* GapNarrowingName(GapNarrowing g) { return g == GapNarrowing::kKlaassen ? "klaassen" : "none"; }
 
 bool ParseGapNarrowing(const std::string& text, GapNarrowing& out) {
-  return ParseByName(text, {GapNarrowing::kNone, GapNarrowing::kKlaassen}, GapNarrowingName, out);
+  return ParseByName(text, kEveryGapNarrowing, GapNarrowingName, out);
 }
 
 const char* MobilityModelName(MobilityModel m) {
@@ -246,9 +256,39 @@ const char* MobilityModelName(MobilityModel m) {
 }
 
 bool ParseMobilityModel(const std::string& text, MobilityModel& out) {
-  return ParseByName(
-      text, {MobilityModel::kNone, MobilityModel::kScattering, MobilityModel::kArora, MobilityModel::kKlaassen},
-      MobilityModelName, out);
+  return ParseByName(text, kEveryMobilityModel, MobilityModelName, out);
+}
+
+const std::vector<std::string>& StatisticsNames() {
+  static const std::vector<std::string> names = NamesOf(kEveryStatistics, StatisticsName);
+  return names;
+}
+const std::vector<std::string>& IonisationModelNames() {
+  static const std::vector<std::string> names = NamesOf(kEveryIonisationModel, IonisationModelName);
+  return names;
+}
+const std::vector<std::string>& GapNarrowingNames() {
+  static const std::vector<std::string> names = NamesOf(kEveryGapNarrowing, GapNarrowingName);
+  return names;
+}
+const std::vector<std::string>& MobilityModelNames() {
+  static const std::vector<std::string> names = NamesOf(kEveryMobilityModel, MobilityModelName);
+  return names;
+}
+
+const std::vector<std::string>& BuiltInMaterialNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (const MaterialDefinition& m : BuiltInMaterials()) v.push_back(m.name);
+    return v;
+  }();
+  return names;
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
+  return joined;
 }
 
 std::string MobilityModelProblem(const ModelChoice& choice) {

@@ -107,6 +107,15 @@ const char* GapNarrowingName(GapNarrowing g);  // "none", "klaassen"
 bool ParseGapNarrowing(const std::string& text, GapNarrowing& out);
 const char* MobilityModelName(MobilityModel m);  // "none", "scattering", "arora"
 bool ParseMobilityModel(const std::string& text, MobilityModel& out);
+// Every name each of those takes, in order: what the front ends offer and name
+// when they refuse a text.
+const std::vector<std::string>& StatisticsNames();
+const std::vector<std::string>& IonisationModelNames();
+const std::vector<std::string>& GapNarrowingNames();
+const std::vector<std::string>& MobilityModelNames();
+const std::vector<std::string>& BuiltInMaterialNames();  // "Si", "Si-lit", ...
+// "a, b, c".
+std::string JoinedNames(const std::vector<std::string>& names);
 // Why the mobility model does not fit the material, in English; empty when it does:
 // Arora's is for silicon, the scattering model needs the material's parameters.
 std::string MobilityModelProblem(const ModelChoice& choice);
