@@ -458,6 +458,20 @@ TEST(AnalysisFile, ATooLargeFileIsRefusedUnreadAndAFailedWriteKeepsTheOldFile) {
   }
 }
 
+// ThreadSanitizer's shadow memory multiplies every allocation several times over:
+// there the memory says nothing of the program's own.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryOfTheProgram = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kMemoryOfTheProgram = false;
+#else
+constexpr bool kMemoryOfTheProgram = true;
+#endif
+#else
+constexpr bool kMemoryOfTheProgram = true;
+#endif
+
 // Files near the size cap made of the smallest values: refused as they are read,
 // with the memory they cost bounded by ten times the file's size. Each is read
 // in a process of its own, so that its peak is its own.
@@ -484,6 +498,7 @@ TEST(AnalysisFile, TheWorstFilesAreRefusedWithinTenTimesTheirSize) {
       size = static_cast<std::uint64_t>(out.tellp());
     }
     const std::string report = folder.Path("peak.txt");
+    std::fflush(stdout);  // the child's copy of the buffer is never written
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -509,7 +524,9 @@ TEST(AnalysisFile, TheWorstFilesAreRefusedWithinTenTimesTheirSize) {
     const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(said.find("値が多すぎます"), std::string::npos) << c.what << ": " << said;
     EXPECT_GE(grownKiB, 0) << c.what;
-    EXPECT_LE(static_cast<std::uint64_t>(grownKiB) * 1024, 10 * size) << c.what;
+    if (kMemoryOfTheProgram) {
+      EXPECT_LE(static_cast<std::uint64_t>(grownKiB) * 1024, 10 * size) << c.what;
+    }
     std::printf("%s: %.1f MB file, peak grew by %.1f MB\n", c.what, static_cast<double>(size) / 1e6,
                 static_cast<double>(grownKiB) * 1024 / 1e6);
   }
