@@ -269,6 +269,14 @@ End the name with .png, .svg or .pdf.</translation>
         <source>使い方</source>
         <translation>User guide</translation>
     </message>
+    <message>
+        <source>このタブにはコピーできる数値がありません。</source>
+        <translation>This tab has no numbers to copy.</translation>
+    </message>
+    <message>
+        <source>CSV に移動度・抵抗率・ホール係数の列を加える (移動度モデルを選んだ結果)</source>
+        <translation>Add mobility, resistivity and Hall coefficient columns to the CSV (results with a mobility model)</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>

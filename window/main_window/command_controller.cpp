@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include "resultfile/material_file.h"
@@ -35,6 +36,7 @@
 #include "window/dialogs/model_options.h"
 #include "window/main_window/parameter_panel.h"
 #include "window/main_window/run_progress.h"
+#include "window/views/band_diagram.h"
 #include "window/views/result_views.h"
 
 namespace carrier {
@@ -169,16 +171,32 @@ void CommandController::Clear() { ClearResults(state_, *w_.charts); }
 
 void CommandController::Preset(int number) { ApplyPreset(number, *w_.fields); }
 
-void CommandController::Copy() {
-  std::string text;
+std::string CommandController::PageAsTabs() const {
+  const char separator = DecimalSeparator();
   const int page = w_.pages->currentIndex();
+  const QWidget* sheet = w_.pages->currentWidget();
   if (page >= 0 && page < 3) {
     const SeriesChart* chart = w_.chartByNumber[static_cast<std::size_t>(page) + 1];
+    if (chart->Points().points().empty()) return std::string();
     // The points are by T whether the axis shows T or 1000/T.
-    text = PointsAsTabs("T[K]", chart->axisTitle(QwtPlot::yLeft).text().toStdString(), chart->Points().points(),
-                        DecimalSeparator());
-  } else {
-    text = ReadOutAsTabs(w_.readOut->toPlainText().toStdString());
+    return PointsAsTabs("T[K]", chart->axisTitle(QwtPlot::yLeft).text().toStdString(), chart->Points().points(),
+                        separator);
+  }
+  // The physics tabs copy from the results they were drawn from.
+  const ResultViews& views = *w_.views;
+  if (sheet == views.IonisationSheet) return IonisationAsTabs(state_, views.NeutralShareLog->isChecked(), separator);
+  if (sheet == views.EnergyLevelSheet) return EnergyLevelsAsTabs(state_, separator);
+  if (sheet == views.BandDiagramSheet) return BandDiagramAsTabs(views.BandDiagram->Shown(), separator);
+  if (sheet == views.TransportSheet) return TransportAsTabs(state_, separator);
+  return ReadOutAsTabs(w_.readOut->toPlainText().toStdString());
+}
+
+void CommandController::Copy() {
+  const std::string text = PageAsTabs();
+  if (text.empty()) {
+    // The clipboard keeps what it held: nothing is lost for an empty tab.
+    w_.window->statusBar()->showMessage(tr("このタブにはコピーできる数値がありません。"));
+    return;
   }
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }

@@ -92,6 +92,8 @@ class CommandController {
 
  private:
   void ShowCommandError(const std::exception& error);
+  // What Copy puts on the clipboard from the tab in front; empty when it shows nothing.
+  std::string PageAsTabs() const;
   // After every command: the caption names a non-default choice of the results
   // shown, the status bar warns of densities the ionisation model cannot take,
   // and after an Open the option tab shows the file's choice.

@@ -48,7 +48,8 @@ void TForm1::CsvExport1Click() {
   std::string path;
   if (!ExportChooser().ChooseCsvFile(path)) return;
   carrier::FileFault fault;
-  const carrier::CsvOptions options{CsvWithParameters1->isChecked(), CsvWithDerived1->isChecked()};
+  const carrier::CsvOptions options{CsvWithParameters1->isChecked(), CsvWithDerived1->isChecked(),
+                                    CsvWithTransport1->isChecked()};
   if (carrier::WriteResultTableCsv(*state_, path, &fault, options)) return;
   const std::string reason = carrier::CauseOf(fault, carrier::FileAccess::Write);
   throw carrier::NoticeError(tr("CSVファイルを書き出せませんでした。").toStdString() + "\n" + path + "\n" + reason,

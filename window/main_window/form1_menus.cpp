@@ -42,6 +42,8 @@ void TForm1::BuildMenus() {
   };
   CsvWithParameters1 = addCsvOption("CsvWithParameters1", tr("CSV の先頭にパラメータを # で書く"));
   CsvWithDerived1 = addCsvOption("CsvWithDerived1", tr("CSV に電離率・Ei・Ec の列を加える"));
+  CsvWithTransport1 =
+      addCsvOption("CsvWithTransport1", tr("CSV に移動度・抵抗率・ホール係数の列を加える (移動度モデルを選んだ結果)"));
   File1->addSeparator();
   Quit1 = File1->addAction(tr("終了"));
   Quit1->setObjectName(QStringLiteral("Quit1"));

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -41,6 +42,7 @@
 #include "tests/window/window_fakes.h"
 #include "window/charts/chart_export.h"
 #include "window/charts/series_chart.h"
+#include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"
 #include "window/views/arrhenius_view.h"
 #include "window/views/result_views.h"
@@ -313,6 +315,16 @@ void ChartFilesTest::csvOfPresetOneRun() {
   form_->CsvExport1->trigger();
   QCOMPARE(ReadAll(path).toStdString(), carrier::ResultTableCsv(s, carrier::CsvOptions{true, true}));
   QVERIFY(ReadAll(path).startsWith("# carrier statistics against temperature\n"));
+
+  // With a mobility model the third option adds the transport columns, as --with-transport does.
+  QVERIFY(!form_->CsvWithTransport1->isChecked());
+  form_->CsvWithTransport1->trigger();
+  form_->ModelOptions->MobilityBox->setCurrentIndex(1);
+  prompt_.answers = {carrier::kAnswerYes};
+  Run(*form_, 1);
+  form_->CsvExport1->trigger();
+  QCOMPARE(ReadAll(path).toStdString(), carrier::ResultTableCsv(form_->State(), carrier::CsvOptions{true, true, true}));
+  QVERIFY(ReadAll(path).contains(",mu_n[cm^2/Vs],mu_p[cm^2/Vs],rho[Ohm cm],RH[cm^3/C],muH[cm^2/Vs]\n"));
 }
 
 // Drags `file` onto the window and drops it there.

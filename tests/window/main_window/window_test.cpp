@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,6 +45,7 @@
 #include "window/dialogs/error_display.h"
 #include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"
+#include "window/views/result_views.h"
 
 using carrier::testing::ScriptedPrompt;
 
@@ -377,6 +380,15 @@ void WindowTest::growsFromTheDefaultSizeAndNeverBelowIt() {
 // Copy (Ctrl+C where no field has the focus): the shown chart's points, or the read-out.
 void WindowTest::copyPutsTheShownDataAsTabs() {
   TForm1& f = *form_;
+  // Before a Run no tab has numbers: the status bar says so and the clipboard keeps its text.
+  QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+  for (int page = 0; page < f.PageControl1->count(); ++page) {
+    f.PageControl1->setCurrentIndex(page);
+    f.statusBar()->clearMessage();
+    f.Copy1->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    QVERIFY2(!f.statusBar()->currentMessage().isEmpty(), qPrintable(f.PageControl1->tabText(page)));
+  }
   Run();
   f.PageControl1->setCurrentIndex(1);
   QCOMPARE(f.Copy1->shortcut(), QKeySequence(QKeySequence::Copy));
@@ -396,6 +408,38 @@ void WindowTest::copyPutsTheShownDataAsTabs() {
   const QStringList readOut = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QCOMPARE(readOut.value(0), QStringLiteral("T[K]\tEF[eV]\tnT[cm^-3]\tpT[cm^-3]"));
   QCOMPARE(readOut.value(1).split(QLatin1Char('\t')).size(), 4);
+
+  // Every physics tab: a header of quantities with their units, and rows of as many cells.
+  carrier::ModelOptionsPanel& options = *f.ModelOptions;
+  options.MobilityBox->setCurrentIndex(1);  // scattering: the transport tab has numbers
+  prompt_.answers = {carrier::kAnswerYes};
+  Run();
+  const struct {
+    QWidget* sheet;
+    QString header;
+    int rows;
+  } tabs[] = {
+      {f.Views().IonisationSheet, QStringLiteral("T[K]\tNd1+/Nd1"), 6901},
+      {f.Views().EnergyLevelSheet, QStringLiteral("T[K]\tEc[eV]\tEc-Ed1[eV]\tEF[eV]\tEi[eV]\tEv[eV]"), 6901},
+      {f.Views().BandDiagramSheet, QStringLiteral("T[K]\tEc[eV]\tEc-Ed1[eV]\tEF[eV]\tEi[eV]\tEv[eV]"), 1},
+      {f.Views().TransportSheet,
+       QStringLiteral("T[K]\tmu_n[cm^2/Vs]\tmu_p[cm^2/Vs]\trho[Ohm cm]\tRH[cm^3/C]\tmuH[cm^2/Vs]"), 6901},
+  };
+  for (const auto& tab : tabs) {
+    f.PageControl1->setCurrentWidget(tab.sheet);
+    f.Copy1->trigger();
+    const QStringList table = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(table.value(0), tab.header);
+    QCOMPARE(table.size(), tab.rows + 1);
+    const int columns = static_cast<int>(tab.header.count(QLatin1Char('\t'))) + 1;
+    for (const QString& row : table) QCOMPARE(static_cast<int>(row.split(QLatin1Char('\t')).size()), columns);
+    if (tab.sheet == f.Views().TransportSheet) {
+      // The Hall coefficient keeps its sign: negative where electrons carry the current.
+      const QStringList at300 = table.value(2901).split(QLatin1Char('\t'));
+      QCOMPARE(at300.value(0).toDouble(), 300.0);
+      QVERIFY(at300.value(4).toDouble() < 0);
+    }
+  }
 }
 
 // The sweep's range is typed on the option tab and shown in To and Te, which the Run reads.
