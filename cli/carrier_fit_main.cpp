@@ -1,8 +1,10 @@
 // carrier-fit: dopant energies and densities, and the lattice mobilities and Hall
 // factors, fitted to measured n(T) or p(T), RH(T), rho(T) and the Hall mobility,
 // without a window. Prints the table of fitted values (or JSON).
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@ namespace {
 using namespace carrier;
 
 constexpr int kExitNotDetermined = 1;
+constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as a shell reports a Ctrl-C
 constexpr std::uint64_t kMaxDataBytes = 8u << 20;
 
 const char kHelp[] =
@@ -223,7 +226,14 @@ FitReport RunFit(const FitOptions& o, FitRequest request, const MeasuredDataOpti
   return report;
 }
 
+// Ctrl-C asks the fit to stop at its next evaluation of the model, so that the
+// program can say what happened; nothing is written after a stop.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+void AskTheFitToStop(int) { stopRequested.store(true); }
+
 int Main(int argc, char** argv) {
+  std::signal(SIGINT, AskTheFitToStop);
   UseLanguage(LanguageOfEnvironment());
   CLI::App app("carrier-fit");
   FitOptions o;
@@ -252,10 +262,15 @@ int Main(int argc, char** argv) {
       !ReadChoice(o, given, request, options, problem))
     return Usage(problem);
   FitReport report;
+  request.stop = &stopRequested;
   try {
     report = RunFit(o, std::move(request), options, given);
   } catch (const CommandError& e) {
     return Usage(OneLineMessage(e));
+  } catch (const FitCancelled&) {
+    std::fprintf(stderr, "carrier-fit: %s\n",
+                 UserText("carrier", "Ctrl-C でフィットを中止しました。何も書き出していません。").c_str());
+    return kExitInterrupted;
   }
   const FitResult& result = report.result;
   if (result.PoorFit())

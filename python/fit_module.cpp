@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "python/interruptible.h"
 #include "python/python_arguments.h"
 #include "simulation/base/errors.h"
 #include "simulation/base/text_formats.h"
@@ -215,11 +216,13 @@ py::dict Fit(const Doubles& T, const py::dict& measured, bool electrons, const s
   const MeasuredData data = MeasuredFromArrays(T, measured, electrons);
   ApplyTransportStart(transportStart, choice);
   const FitRequest request = RequestFrom(use, fitted, start, choice, maxIterations);
-  FitResult r;
-  {
-    py::gil_scoped_release released;
-    r = FitDopants(data, request);
-  }
+  // A fit evaluates the model over every point many times: always off the
+  // interpreter's thread, where Ctrl-C stops it.
+  const FitResult r = Interruptible(kQuickWork + 1, [&](const std::atomic<bool>& stop) {
+    FitRequest stoppable = request;
+    stoppable.stop = &stop;
+    return FitDopants(data, stoppable);
+  });
   return FitDict(r, request, choice, data.electrons);
 }
 

@@ -1202,6 +1202,10 @@ Written by Pekuno</translation>
         <source>%1, .json ファイル</source>
         <translation>%1, nor a .json file</translation>
     </message>
+    <message>
+        <source>Ctrl-C でフィットを中止しました。何も書き出していません。</source>
+        <translation>the fit was stopped by Ctrl-C; nothing was written</translation>
+    </message>
 </context>
 <context>
     <name>carrier::ArrheniusView</name>

@@ -163,6 +163,16 @@ Problem SetUpProblem(const MeasuredData& data, const FitRequest& request, std::s
 
 using Workspace = std::unique_ptr<gsl_multifit_nlinear_workspace, decltype(&gsl_multifit_nlinear_free)>;
 
+// GSL's callback after each step: the request's progress, with chi-square there.
+// GSL's driver goes on after a failed step, so a stopped fit reports no more.
+void ReportStep(const std::size_t step, void* params, const gsl_multifit_nlinear_workspace* work) {
+  const Problem& problem = *static_cast<const Problem*>(params);
+  if (problem.stopped) return;
+  double chi2 = 0;
+  gsl_blas_ddot(gsl_multifit_nlinear_residual(work), gsl_multifit_nlinear_residual(work), &chi2);
+  problem.request->progress(static_cast<int>(step), chi2);
+}
+
 // GSL's trust-region driver from the start values; `status` is the driver's.
 Workspace RunDriver(Problem& problem, const FitRequest& request, std::size_t rows, int& status) {
   const std::size_t count = request.fitted.size();
@@ -184,10 +194,13 @@ Workspace RunDriver(Problem& problem, const FitRequest& request, std::size_t row
   fdf.n = rows;
   fdf.p = count;
   fdf.params = &problem;
-  gsl_multifit_nlinear_init(x.get(), &fdf, work.get());
+  status = gsl_multifit_nlinear_init(x.get(), &fdf, work.get());
+  if (problem.stopped) throw FitCancelled();
   int info = 0;
-  status = gsl_multifit_nlinear_driver(static_cast<std::size_t>(request.maxIterations), 1e-10, 1e-10, 1e-12, nullptr,
-                                       nullptr, &info, work.get());
+  if (status == GSL_SUCCESS)
+    status = gsl_multifit_nlinear_driver(static_cast<std::size_t>(request.maxIterations), 1e-10, 1e-10, 1e-12,
+                                         request.progress ? ReportStep : nullptr, &problem, &info, work.get());
+  if (problem.stopped) throw FitCancelled();
   return work;
 }
 

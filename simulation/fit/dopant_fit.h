@@ -17,7 +17,10 @@
 // needs no bounds of its own: energies 0..1000 meV (E = 500 (1 + tanh u)),
 // densities 1e8..1e22 cm^-3 (log10 N = 15 + 7 tanh u), lattice mobilities
 // 1..1e6 cm^2/Vs, their exponents 0..5, Hall factors 0.5..2.5.
+#include <atomic>
+#include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,18 @@ struct FitRequest {
   ModelChoice choice;
   int maxIterations = 200;
   std::vector<MeasuredQuantity> quantities;  // empty: DefaultFitQuantities
+  // Looked at before every evaluation of the model: once true, the fit stops
+  // and FitDopants throws FitCancelled. The flag must outlive the fit.
+  const std::atomic<bool>* stop = nullptr;
+  // After every step of the solver, on the fit's thread: the step's number and
+  // the sum of the squared residuals there.
+  std::function<void(int step, double chi2)> progress;
+};
+
+// What FitDopants throws when its request's stop flag was set: nothing was fitted.
+class FitCancelled : public std::runtime_error {
+ public:
+  FitCancelled() : std::runtime_error("the fit was cancelled") {}
 };
 
 // One measured quantity as fitted: the model at each measured point.
@@ -137,7 +152,8 @@ bool MissesATrend(const std::vector<double>& temperatures, const std::vector<dou
 void SayInBoth(const char* source, std::initializer_list<std::string> values, std::string& text, std::string& english);
 
 // Throws CommandError for a request that cannot be fitted (nothing to fit, fewer
-// points than parameters, a start value outside the bounds).
+// points than parameters, a start value outside the bounds), FitCancelled when
+// the request's stop flag ends it.
 FitResult FitDopants(const MeasuredData& data, const FitRequest& request);
 
 }  // namespace carrier

@@ -180,6 +180,11 @@ double Residual(const Problem& p, MeasuredQuantity q, const MeasuredPoint& m, do
 
 int Residuals(const gsl_vector* x, void* params, gsl_vector* f) {
   Problem& p = *static_cast<Problem*>(params);
+  // A failed evaluation ends GSL's driver at once; FitDopants tells why.
+  if (p.stopped || (p.request->stop != nullptr && p.request->stop->load(std::memory_order_relaxed))) {
+    p.stopped = true;
+    return GSL_EBADFUNC;
+  }
   const std::vector<std::vector<double>> model = ModelValues(p, ValuesAt(p, x));
   std::size_t row = 0;
   for (std::size_t q = 0; q < p.quantities.size(); ++q) {
@@ -207,9 +212,9 @@ int Jacobian(const gsl_vector* x, void* params, gsl_matrix* J) {
   for (std::size_t k : columns) {
     gsl_vector_memcpy(shifted.get(), x);
     gsl_vector_set(shifted.get(), k, gsl_vector_get(x, k) + kJacobianStep);
-    Residuals(shifted.get(), params, up.get());
+    if (const int failed = Residuals(shifted.get(), params, up.get())) return failed;
     gsl_vector_set(shifted.get(), k, gsl_vector_get(x, k) - kJacobianStep);
-    Residuals(shifted.get(), params, down.get());
+    if (const int failed = Residuals(shifted.get(), params, down.get())) return failed;
     for (std::size_t i = 0; i < n; ++i)
       gsl_matrix_set(J, i, k, (gsl_vector_get(up.get(), i) - gsl_vector_get(down.get(), i)) / (2 * kJacobianStep));
   }

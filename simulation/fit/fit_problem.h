@@ -56,6 +56,7 @@ struct Problem {
   bool cached = false;
   EnteredParameters cachedDopants;
   std::vector<Solved> solved;
+  bool stopped = false;  // the request's stop flag was seen: the callbacks fail from then on
 };
 
 // Every measured temperature once, where each point finds it, and the scale of

@@ -1,6 +1,8 @@
 // carrier-fit, run as the separate program it is: a converged fit, one the data
 // cannot decide, and bad options or data.
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -145,11 +147,13 @@ TEST_F(FitCommand, JsonKeepsTheFitsOrderAndItsCovarianceIsTheJacobians) {
 
 // A Hall set-up's file of p-type germanium: RH through its sign change, rho, and a
 // column the model does not use. carrier-sweep makes it; the fit finds Na1 again.
-TEST_F(FitCommand, FitsRhAndRhoAcrossTheSignChange) {
+// RH and rho of p-type germanium (Ea1 10 meV, Na1 1E13) from carrier-sweep, with
+// a fixed +-1.5 % pattern in place of noise: the path of the file.
+std::string GermaniumHall(ScratchFolder& folder, const std::string& step) {
   const std::string csv = folder.Path("ge.csv");
-  ASSERT_EQ(std::system(("'" CARRIER_SWEEP_PATH "' --material Ge --Ed1 0 --Nd1 0 --Ea1 10 --Na1 1e13 --To 80 --Te 400 "
-                         "--step 8 --format csv --with-transport -o '" +
-                         csv + "'")
+  EXPECT_EQ(std::system(("'" CARRIER_SWEEP_PATH "' --material Ge --Ed1 0 --Nd1 0 --Ea1 10 --Na1 1e13 --To 80 --Te 400 "
+                         "--step " +
+                         step + " --format csv --with-transport -o '" + csv + "'")
                             .c_str()),
             0);
   const std::string model = ReadBytes(csv);
@@ -167,6 +171,11 @@ TEST_F(FitCommand, FitsRhAndRhoAcrossTheSignChange) {
     at = end + 1;
   }
   WriteBytes(folder.Path("hall.csv"), data);
+  return folder.Path("hall.csv");
+}
+
+TEST_F(FitCommand, FitsRhAndRhoAcrossTheSignChange) {
+  GermaniumHall(folder, "8");
   ASSERT_EQ(Fit("'" + folder.Path("hall.csv") + "' --material Ge --Ea1 10 --Na1 3e13 --json"), 0) << Err() << Out();
   const nlohmann::json out = nlohmann::json::parse(Out());
   EXPECT_EQ(out["data"], "p");
@@ -273,6 +282,37 @@ TEST_F(FitCommand, BadOptionsAndDataExitTwo) {
     EXPECT_EQ(Fit(c.arguments), 2) << c.arguments;
     EXPECT_NE(Err().find(c.message), std::string::npos) << Err();
   }
+}
+
+// Ctrl-C during a long fit: the fit stops, the program says so, writes nothing
+// to standard output and exits 130 as a shell reports an interrupt.
+TEST_F(FitCommand, CtrlCStopsTheFitAndSaysSo) {
+  const std::string data = GermaniumHall(folder, "0.033");  // 9698 temperatures: seconds of fitting
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::freopen(folder.Path("out.txt").c_str(), "w", stdout);
+    std::freopen(folder.Path("err.txt").c_str(), "w", stderr);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(CARRIER_FIT_PATH, CARRIER_FIT_PATH, data.c_str(), "--material", "Ge", "--Ea1", "10", "--Na1", "3e13",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Once the program catches SIGINT (its mask in /proc), the signal can only stop the fit.
+  const std::string status = "/proc/" + std::to_string(child) + "/status";
+  for (bool caught = false; !caught;) {
+    const std::string text = ReadBytes(status);
+    const std::size_t at = text.find("SigCgt:");
+    ASSERT_NE(at, std::string::npos) << "the program ended before it caught Ctrl-C";
+    caught = (std::stoull(text.substr(at + 7), nullptr, 16) & (1ULL << (SIGINT - 1))) != 0;
+  }
+  ASSERT_EQ(kill(child, SIGINT), 0);
+  int code = 0;
+  ASSERT_EQ(waitpid(child, &code, 0), child);
+  ASSERT_TRUE(WIFEXITED(code)) << "ended by signal " << WTERMSIG(code);
+  EXPECT_EQ(WEXITSTATUS(code), 130);
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "carrier-fit: the fit was stopped by Ctrl-C; nothing was written\n");
 }
 
 }  // namespace

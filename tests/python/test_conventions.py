@@ -170,6 +170,23 @@ def test_ctrl_c_interrupts_a_long_sweep():
     assert "KeyboardInterrupt" in err and "finished" not in out, (out, err)
 
 
+def test_ctrl_c_interrupts_a_long_fit():
+    # RH and rho of p-type germanium at about 9700 temperatures: seconds of fitting.
+    script = ("import carriersim\n"
+              "r = carriersim.sweep(material='Ge', Ed1=0, Nd1=0, Ea1=10, Na1=1e13, To=80, Te=400, step=0.033,"
+              " mobility='scattering')\n"
+              "print('started', flush=True)\n"
+              "carriersim.fit(r.T_K, RH=r.RH * 1.01, rho=r.rho * 0.99, material='Ge', Ea1=10, Na1=3e13)\n"
+              "print('finished')")
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert child.stdout.readline().strip() == "started"
+    import time
+    time.sleep(0.3)
+    child.send_signal(signal.SIGINT)
+    out, err = child.communicate(timeout=60)
+    assert "KeyboardInterrupt" in err and "finished" not in out, (out, err)
+
+
 def test_warnings_are_carrier_warnings_users_can_filter():
     with warnings.catch_warnings():
         warnings.simplefilter("error")

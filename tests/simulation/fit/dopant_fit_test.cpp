@@ -3,6 +3,7 @@
 // a case the data cannot decide; and measurement files that must be refused.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <string>
@@ -68,6 +69,55 @@ TEST(DopantFit, RecoversKnownParametersFromPoorStarts) {
     EXPECT_EQ(fit.correlation.size(), 3u);
     EXPECT_NEAR(fit.correlation[0][0], 1, 1e-12);
   }
+}
+
+// The stop flag ends a fit between two evaluations of the model, from the start
+// or part-way; progress comes once per solver step with the chi-square there.
+TEST(DopantFit, StopsWhenAskedAndReportsEveryStep) {
+  EnteredParameters truth;
+  truth.Ed1 = 45;
+  truth.Nd1 = 1e16;
+  FitRequest request;
+  request.fitted = {FitParameterIndex("Ed1"), FitParameterIndex("Nd1")};
+  request.start = truth;
+  request.start.Ed1 = 60;
+  request.start.Nd1 = 3e16;
+  const MeasuredData data = Synthetic(truth, request.choice, 7);
+
+  std::vector<int> steps;
+  std::vector<double> chi2;
+  request.progress = [&](int step, double c) {
+    steps.push_back(step);
+    chi2.push_back(c);
+  };
+  const FitResult whole = FitDopants(data, request);
+  ASSERT_TRUE(whole.converged);
+  ASSERT_FALSE(steps.empty());
+  for (std::size_t k = 1; k < steps.size(); ++k) {
+    EXPECT_EQ(steps[k], steps[k - 1] + 1);
+    EXPECT_LE(chi2[k], chi2[k - 1]);  // the trust region takes no step uphill
+  }
+  EXPECT_NEAR(chi2.back(), whole.chi2Reduced * static_cast<double>(data.points.size() - 2), 1e-9 * chi2.back());
+
+  std::atomic<bool> stop{true};
+  request.stop = &stop;
+  steps.clear();
+  EXPECT_THROW(FitDopants(data, request), FitCancelled);
+  EXPECT_TRUE(steps.empty());
+  // Set during the second step: the fit ends there, before converging.
+  stop = false;
+  request.progress = [&](int step, double) {
+    steps.push_back(step);
+    if (steps.size() == 2) stop = true;
+  };
+  EXPECT_THROW(FitDopants(data, request), FitCancelled);
+  EXPECT_EQ(steps.size(), 2u);
+  // The flag down again: the same request fits as if it had never been stopped.
+  stop = false;
+  request.progress = nullptr;
+  const FitResult again = FitDopants(data, request);
+  EXPECT_EQ(again.parameters[0].value, whole.parameters[0].value);
+  EXPECT_EQ(again.parameters[1].value, whole.parameters[1].value);
 }
 
 TEST(DopantFit, SaysWhatTheDataCannotDetermine) {
@@ -161,8 +211,9 @@ TEST(DopantFit, SaysWhereItsModelMissesNeutrality) {
   EXPECT_EQ(fit.unmetBalance.spans.back().second, 300);
   EXPECT_NE(fit.modelNote.find(UnmetBalanceRanges(fit.unmetBalance)), std::string::npos) << fit.modelNote;
   const EnteredParameters light{45, 0, 0, 0, 1e16, 0, 3e14, 0, 0, 0};
-  const FitResult usual = FitDopants(Synthetic(light, ModelChoice(), 7),
-                                     FitRequest{light, {FitParameterIndex("Ed1")}, ModelChoice(), 200, {}});
+  const FitResult usual =
+      FitDopants(Synthetic(light, ModelChoice(), 7),
+                 FitRequest{light, {FitParameterIndex("Ed1")}, ModelChoice(), 200, {}, nullptr, {}});
   EXPECT_FALSE(usual.unmetBalance.Any());
   EXPECT_EQ(usual.modelNote, "");
 }
