@@ -2,6 +2,8 @@
 // start values 20 % and a factor 3 away: the time the window and carrier-fit take.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -56,10 +58,18 @@ BENCHMARK(BM_FitThreeParameters)->Unit(benchmark::kMillisecond);
 
 // A joint fit of RH and rho (at `temperatures` points each, across the sign change of a
 // p-type germanium crystal's RH) with four parameters: Na1, muL_p, beta_p, muL_n.
+carrier::FitRequest HallAndResistivityRequest(int temperatures, carrier::MeasuredData& data);
+
 void FitHallAndResistivity(benchmark::State& st, int temperatures) {
+  carrier::MeasuredData data;
+  const carrier::FitRequest request = HallAndResistivityRequest(temperatures, data);
+  TimeFits(st, data, request);
+}
+
+carrier::FitRequest HallAndResistivityRequest(int temperatures, carrier::MeasuredData& data) {
   const carrier::EnteredParameters truth = carrier::testing::PTypeGermaniumTruth();
   const carrier::ModelChoice choice = carrier::testing::PTypeGermaniumChoice();
-  carrier::MeasuredData data;
+  data = carrier::MeasuredData();
   data.electrons = false;
   for (const carrier::testing::HallPoint& h :
        carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 400, temperatures))) {
@@ -76,7 +86,7 @@ void FitHallAndResistivity(benchmark::State& st, int temperatures) {
   request.quantities = {carrier::MeasuredQuantity::kHallCoefficient, carrier::MeasuredQuantity::kResistivity};
   request.fitted = {carrier::FitParameterIndex("Na1"), carrier::FitParameterIndex("muL_p"),
                     carrier::FitParameterIndex("beta_p"), carrier::FitParameterIndex("muL_n")};
-  TimeFits(st, data, request);
+  return request;
 }
 void BM_FitHallAndResistivity(benchmark::State& st) { FitHallAndResistivity(st, 50); }
 BENCHMARK(BM_FitHallAndResistivity)->Unit(benchmark::kMillisecond);
@@ -85,6 +95,32 @@ BENCHMARK(BM_FitHallAndResistivity)->Unit(benchmark::kMillisecond);
 // fit's cost grows with the rows alone.
 void BM_FitHallAndResistivity10000Rows(benchmark::State& st) { FitHallAndResistivity(st, 10000); }
 BENCHMARK(BM_FitHallAndResistivity10000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// How long the 10 000-row fit takes to stop once its stop flag is set after
+// its first step (the window's Cancel, Ctrl-C): the time from the flag to the
+// fit's return, which the window needs well under 0.2 s.
+void BM_FitStopsAfterItsFlag10000Rows(benchmark::State& st) {
+  carrier::MeasuredData data;
+  carrier::FitRequest request = HallAndResistivityRequest(10000, data);
+  std::atomic<bool> stop{false};
+  std::chrono::steady_clock::time_point raised;
+  request.stop = &stop;
+  request.progress = [&](int, double) {
+    if (stop) return;
+    raised = std::chrono::steady_clock::now();
+    stop = true;
+  };
+  for (auto _ : st) {
+    stop = false;
+    try {
+      benchmark::DoNotOptimize(carrier::FitDopants(data, request));
+      st.SkipWithError("the fit did not stop");
+    } catch (const carrier::FitCancelled&) {
+      st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - raised).count());
+    }
+  }
+}
+BENCHMARK(BM_FitStopsAfterItsFlag10000Rows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

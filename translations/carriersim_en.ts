@@ -277,6 +277,10 @@ End the name with .png, .svg or .pdf.</translation>
         <source>CSV に移動度・抵抗率・ホール係数の列を加える (移動度モデルを選んだ結果)</source>
         <translation>Add mobility, resistivity and Hall coefficient columns to the CSV (results with a mobility model)</translation>
     </message>
+    <message>
+        <source>フィットを中止しました。前の結果はそのままです。</source>
+        <translation>Fit cancelled. The previous result is kept.</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>
@@ -1423,6 +1427,18 @@ slope of %3 against 1/T × k/q
     <message>
         <source>注意: </source>
         <translation>Note: </translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>フィット中...</source>
+        <translation>Fitting...</translation>
+    </message>
+    <message>
+        <source>フィット中: ステップ %1, χ² = %2</source>
+        <translation>Fitting: step %1, χ² = %2</translation>
     </message>
 </context>
 <context>

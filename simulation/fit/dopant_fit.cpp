@@ -163,14 +163,27 @@ Problem SetUpProblem(const MeasuredData& data, const FitRequest& request, std::s
 
 using Workspace = std::unique_ptr<gsl_multifit_nlinear_workspace, decltype(&gsl_multifit_nlinear_free)>;
 
-// GSL's callback after each step: the request's progress, with chi-square there.
-// GSL's driver goes on after a failed step, so a stopped fit reports no more.
-void ReportStep(const std::size_t step, void* params, const gsl_multifit_nlinear_workspace* work) {
-  const Problem& problem = *static_cast<const Problem*>(params);
-  if (problem.stopped) return;
-  double chi2 = 0;
-  gsl_blas_ddot(gsl_multifit_nlinear_residual(work), gsl_multifit_nlinear_residual(work), &chi2);
-  problem.request->progress(static_cast<int>(step), chi2);
+// GSL's trust-region steps with its convergence test after each, as its driver
+// takes them, but ended at the first evaluation the stop flag fails (the driver
+// would go on to its last iteration); the status is the driver's.
+int Iterate(const Problem& problem, const FitRequest& request, gsl_multifit_nlinear_workspace* work) {
+  int info = 0;
+  for (int step = 1; step <= request.maxIterations; ++step) {
+    const int stepped = gsl_multifit_nlinear_iterate(work);
+    if (problem.stopped) throw FitCancelled();
+    // Not one step lowers chi-square from the start: more iterations will not either.
+    if (stepped == GSL_ENOPROG && step == 1) return GSL_EMAXITER;
+    if (request.progress) {
+      double chi2 = 0;
+      gsl_blas_ddot(gsl_multifit_nlinear_residual(work), gsl_multifit_nlinear_residual(work), &chi2);
+      request.progress(step, chi2);
+    }
+    const int test = gsl_multifit_nlinear_test(1e-10, 1e-10, 1e-12, &info, work);
+    // Converged to within the machine's precision counts as converged.
+    if (test == GSL_ETOLF || test == GSL_ETOLX || test == GSL_ETOLG) return GSL_SUCCESS;
+    if (test != GSL_CONTINUE) return test;
+  }
+  return GSL_EMAXITER;
 }
 
 // GSL's trust-region driver from the start values; `status` is the driver's.
@@ -194,13 +207,9 @@ Workspace RunDriver(Problem& problem, const FitRequest& request, std::size_t row
   fdf.n = rows;
   fdf.p = count;
   fdf.params = &problem;
-  status = gsl_multifit_nlinear_init(x.get(), &fdf, work.get());
+  gsl_multifit_nlinear_init(x.get(), &fdf, work.get());
   if (problem.stopped) throw FitCancelled();
-  int info = 0;
-  if (status == GSL_SUCCESS)
-    status = gsl_multifit_nlinear_driver(static_cast<std::size_t>(request.maxIterations), 1e-10, 1e-10, 1e-12,
-                                         request.progress ? ReportStep : nullptr, &problem, &info, work.get());
-  if (problem.stopped) throw FitCancelled();
+  status = Iterate(problem, request, work.get());
   return work;
 }
 

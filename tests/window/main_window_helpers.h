@@ -8,17 +8,28 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QtTest>
 
 #include "simulation/base/text_formats.h"
 #include "simulation/state.h"
+#include "window/dialogs/fit_dialog.h"
+#include "window/main_window/fit_runner.h"
 #include "window/main_window/form1.h"
 
 namespace carrier::testing::main_window {
 
 inline QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Clicks the fit dialog's Fit and lets the event loop turn until the fit has
+// ended and its result (or its error) is shown.
+inline bool FitAndWait(TForm1& form, int timeoutMs = 120000) {
+  form.FitWindow()->FitButton->click();
+  return QTest::qWaitFor([&form] { return !form.FitWorker()->Running(); }, timeoutMs);
+}
 
 struct SeenBox {
   QString caption;

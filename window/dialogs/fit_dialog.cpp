@@ -87,12 +87,18 @@ void FitDialog::BuildButtons(QVBoxLayout& layout) {
   ApplyButton = new QPushButton(tr("値を入力欄に入れて実行"), this);
   ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
   ApplyButton->setEnabled(false);
+  CancelButton = new QPushButton(tr("中止"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  CancelButton->setEnabled(false);
+  Progress = new QLabel(this);
+  Progress->setObjectName(QStringLiteral("Progress"));
   CloseButton = new QPushButton(tr("閉じる"), this);
   CloseButton->setObjectName(QStringLiteral("CloseButton"));
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   buttons->addWidget(FitButton);
   buttons->addWidget(ApplyButton);
-  buttons->addStretch();
+  buttons->addWidget(CancelButton);
+  buttons->addWidget(Progress, 1);
   buttons->addWidget(CloseButton);
   layout.addLayout(buttons);
 }
@@ -197,6 +203,23 @@ void FitDialog::Clear() {
   residuals_->setSamples(QVector<QPointF>());
   ResidualPlot->replot();
   ApplyButton->setEnabled(false);
+}
+
+void FitDialog::ShowRunning(bool running) {
+  FitButton->setEnabled(!running);
+  CancelButton->setEnabled(running);
+  if (running) {
+    applyBeforeRun_ = ApplyButton->isEnabled();
+    ApplyButton->setEnabled(false);
+    Progress->setText(tr("フィット中..."));
+  } else {
+    ApplyButton->setEnabled(applyBeforeRun_);
+    Progress->clear();
+  }
+}
+
+void FitDialog::ShowProgress(int step, double chi2) {
+  if (step > 0) Progress->setText(tr("フィット中: ステップ %1, χ² = %2").arg(step).arg(Value(chi2)));
 }
 
 void FitDialog::ShowResult(const FitResult& result) {

@@ -31,6 +31,10 @@ class FitDialog : public QDialog {
   std::vector<MeasuredQuantity> ChosenQuantities() const;
   void ShowResult(const FitResult& result);
   void Clear();
+  // While a fit runs: Fit and Apply wait, Cancel and the progress line show.
+  void ShowRunning(bool running);
+  // The running fit's last solver step and its chi-square.
+  void ShowProgress(int step, double chi2);
   // Offers the data's quantities and ticks what fits them (DefaultFitQuantities,
   // then the parameters DefaultFitParameters gives for the carrier type), nothing else.
   void TickFor(const MeasuredData& data);
@@ -41,6 +45,8 @@ class FitDialog : public QDialog {
   QCheckBox* ParameterChecks[kAllFitParameterCount];
   QCheckBox* QuantityChecks[4];  // the density, RH, rho, mu
   QPushButton* FitButton;
+  QPushButton* CancelButton;  // stops a running fit; what was shown stays
+  QLabel* Progress;
   QPushButton* ApplyButton;  // the fitted values into the fields, then Run
   QPushButton* CloseButton;
   QTableWidget* ResultTable;
@@ -60,6 +66,7 @@ class FitDialog : public QDialog {
   void BuildResidualPlot(QSplitter& split);
 
   QwtPlotCurve* residuals_;
+  bool applyBeforeRun_ = false;  // Apply's state before a fit started
 };
 
 }  // namespace carrier

@@ -28,6 +28,7 @@
 #include "window/main_window/parameter_panel.h"
 
 class QAction;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -39,6 +40,7 @@ class QTabWidget;
 
 namespace carrier {
 class FitDialog;
+class FitRunner;
 class UserGuide;
 class ProgramSettings;
 class MeasuredOverlay;
@@ -81,7 +83,8 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   void RemoveMeasured1Click();
   void FitMeasured1Click();  // the fit dialog
   void HallFactor1Click();   // the Hall factor r for files with an RH column
-  void RunFitClick();        // the dialog's "フィット"
+  void RunFitClick();        // the dialog's "フィット": starts the fit on its own thread
+  void FitEnded();           // the fit's result shown, or its error; a cancelled fit leaves all as it was
   void ApplyFitClick();      // the fitted values into the fields, then Run
   // The parameters, options, results, comparisons, measured data, fit and chart
   // views as one file, and back.
@@ -111,6 +114,7 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   double HallFactor() const { return hallFactor_; }
   carrier::MeasuredOverlay& Measured() { return *measured_; }
   carrier::FitDialog* FitWindow() const { return fitDialog_; }
+  carrier::FitRunner* FitWorker() const { return fitRunner_; }  // null before the first fit
   carrier::UserGuide* GuideWindow() const { return guide_; }
   // How long a Run computes before its progress bar shows.
   void SetProgressThreshold(std::chrono::milliseconds threshold) { progressThreshold_ = threshold; }
@@ -166,6 +170,8 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   void FollowClientSize(const QSize& client);
   void ShowMeasuredData(std::unique_ptr<carrier::MeasuredData> data, carrier::AnalysisMeasured source);
   void MakeFitDialog();
+  // A running fit stopped and forgotten: the data it fits are being replaced.
+  void AbandonFit();
   // The chart views of an analysis: after the charts have taken their new points.
   void RestoreChartViews(const std::vector<carrier::AnalysisChartView>& views);
   void Copy1Click();
@@ -240,6 +246,8 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   std::unique_ptr<carrier::AnalysisMeasured> measuredSource_;  // what it was read from: an analysis keeps it
   std::unique_ptr<carrier::MeasuredOverlay> measured_;
   carrier::FitDialog* fitDialog_ = nullptr;  // made on first use, owned by the window
+  carrier::FitRunner* fitRunner_ = nullptr;  // the same
+  QTimer* fitProgress_ = nullptr;            // shows the running fit's step in the dialog
   carrier::UserGuide* guide_ = nullptr;      // the same
   std::unique_ptr<carrier::FitResult> lastFit_;
 };

@@ -127,6 +127,7 @@ void TForm1::RestoreAnalysis(const carrier::Analysis& a, const std::string& path
   if (data != nullptr) {
     ShowMeasuredData(std::move(data), *a.measured);
   } else {
+    AbandonFit();
     measured_->Remove();
     views_->ShowMeasured(nullptr, nullptr);
     measuredData_.reset();

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "resultfile/result_file.h"
 #include "simulation/base/errors.h"
@@ -16,6 +17,7 @@
 #include "simulation/commands/run_command.h"
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
+#include "window/main_window/fit_runner.h"
 #include "window/main_window/form1.h"
 #include "window/views/measured_overlay.h"
 #include "window/views/result_views.h"
@@ -44,6 +46,7 @@ void TForm1::ImportMeasured1Click() {
 }
 
 void TForm1::ShowMeasuredData(std::unique_ptr<carrier::MeasuredData> data, carrier::AnalysisMeasured source) {
+  AbandonFit();
   Views().ShowMeasured(nullptr, nullptr);
   measuredData_ = std::move(data);
   measuredSource_ = std::make_unique<carrier::AnalysisMeasured>(std::move(source));
@@ -55,6 +58,7 @@ void TForm1::ShowMeasuredData(std::unique_ptr<carrier::MeasuredData> data, carri
 }
 
 void TForm1::RemoveMeasured1Click() {
+  AbandonFit();
   measured_->Remove();
   Views().ShowMeasured(nullptr, nullptr);
   measuredData_.reset();
@@ -79,12 +83,19 @@ void TForm1::MakeFitDialog() {
   if (fitDialog_ != nullptr || measuredData_ == nullptr) return;
   fitDialog_ = new carrier::FitDialog(this);
   fitDialog_->TickFor(*measuredData_);
+  fitRunner_ = new carrier::FitRunner(this);
+  fitProgress_ = new QTimer(this);
+  fitProgress_->setInterval(100);
   Route(fitDialog_->FitButton, &QPushButton::clicked, &TForm1::RunFitClick);
   Route(fitDialog_->ApplyButton, &QPushButton::clicked, &TForm1::ApplyFitClick);
+  connect(fitDialog_->CancelButton, &QPushButton::clicked, fitRunner_, &carrier::FitRunner::Cancel);
+  Route(fitRunner_, &carrier::FitRunner::ended, &TForm1::FitEnded);
+  connect(fitProgress_, &QTimer::timeout, this,
+          [this] { fitDialog_->ShowProgress(fitRunner_->Step(), fitRunner_->Chi2()); });
 }
 
 void TForm1::RunFitClick() {
-  if (measuredData_ == nullptr || fitDialog_ == nullptr) return;
+  if (measuredData_ == nullptr || fitDialog_ == nullptr || fitRunner_->Running()) return;
   // The start values as Run would read them, with the option tab's material.
   auto fields = std::make_unique<carrier::SimulationState>();
   fields->choice = ModelOptions->Choice();
@@ -99,11 +110,32 @@ void TForm1::RunFitClick() {
     throw e;
   }
   request.choice = fields->choice;
-  Views().ShowMeasured(measuredData_.get(), nullptr);
-  lastFit_ = std::make_unique<carrier::FitResult>(carrier::FitDopants(*measuredData_, request));
+  // What the window shows stays until the fit ends: a Cancel leaves it all as it was.
+  fitRunner_->Start(*measuredData_, std::move(request));
+  fitDialog_->ShowRunning(true);
+  fitProgress_->start();
+}
+
+void TForm1::FitEnded() {
+  fitProgress_->stop();
+  fitDialog_->ShowRunning(false);
+  if (const std::exception_ptr error = fitRunner_->Error()) std::rethrow_exception(error);
+  std::unique_ptr<carrier::FitResult> result = fitRunner_->TakeResult();
+  if (result == nullptr) {
+    statusBar()->showMessage(tr("フィットを中止しました。前の結果はそのままです。"));
+    return;
+  }
+  lastFit_ = std::move(result);
   fitDialog_->ShowResult(*lastFit_);
   measured_->ShowFit(lastFit_->curve);
   Views().ShowMeasured(measuredData_.get(), lastFit_.get());
+}
+
+void TForm1::AbandonFit() {
+  if (fitRunner_ == nullptr || !fitRunner_->Running()) return;
+  fitRunner_->Abandon();
+  fitProgress_->stop();
+  fitDialog_->ShowRunning(false);
 }
 
 void TForm1::ApplyFitClick() {

@@ -37,6 +37,7 @@
 #include "window/charts/series_chart.h"
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
+#include "window/main_window/fit_runner.h"
 #include "window/main_window/form1.h"
 
 namespace {
@@ -142,6 +143,7 @@ class LanguageTest : public QObject {
     form.FitMeasured1->trigger();
     QVERIFY(form.FitWindow() != nullptr);
     form.RunFitClick();
+    QVERIFY(QTest::qWaitFor([&form] { return !form.FitWorker()->Running(); }, 120000));
     form.Button1->click();
     QStringList texts;
     CollectTexts(&form, texts);

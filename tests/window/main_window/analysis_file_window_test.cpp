@@ -112,7 +112,7 @@ void AnalysisFileWindowTest::reopensAsItWas() {
   a.ImportMeasured1->trigger();
   QTest::qWait(20);  // the chart follows its new points before the zoom below
   a.FitMeasured1->trigger();
-  a.FitWindow()->FitButton->click();
+  QVERIFY(carrier::testing::main_window::FitAndWait(a));
   QCOMPARE(SeenTexts(boxes), QString());
   QVERIFY(a.FitWindow()->ResultTable->rowCount() == 2);
 

@@ -112,7 +112,7 @@ void TextsFitTest::everyTextFits() {
   form.FitMeasured1->trigger();
   carrier::FitDialog* dialog = form.FitWindow();
   QVERIFY(dialog != nullptr);
-  dialog->FitButton->click();
+  QVERIFY(carrier::testing::main_window::FitAndWait(form));
   QTest::qWait(50);
   for (const QString& line : CutTexts(dialog)) cut << QStringLiteral("fit dialog: ") + line;
   // Inside the screen's available area.

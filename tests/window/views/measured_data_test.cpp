@@ -11,12 +11,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include "window/charts/series_chart.h"
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
+#include "window/main_window/fit_runner.h"
 #include "window/main_window/form1.h"
 #include "window/views/arrhenius_view.h"
 #include "window/views/measured_overlay.h"
@@ -52,6 +55,7 @@ class MeasuredDataTest : public QObject {
   void badFileIsRefusedWithItsLine();
   void hallCoefficientWithItsFactor();
   void hallFileFitsOnTheTransportTab();
+  void longFitLeavesTheWindowAnsweringAndCancelKeepsWhatWasShown();
   void arrheniusAndReadOutOnTheMarkers();
   void axesKeepTheMarkersReadable();
 
@@ -129,7 +133,7 @@ void MeasuredDataTest::fitRoundTrip() {
   QVERIFY(dialog != nullptr);
   QVERIFY(dialog->ParameterChecks[0]->isChecked() && dialog->ParameterChecks[4]->isChecked());
   dialog->ParameterChecks[6]->setChecked(true);
-  dialog->FitButton->click();
+  QVERIFY(carrier::testing::main_window::FitAndWait(*form_));
   QCOMPARE(ErrorsSeen(), QString());
   QCOMPARE(dialog->ResultTable->rowCount(), 3);
   QCOMPARE(dialog->ResultTable->item(0, 0)->text(), QStringLiteral("Ed1"));
@@ -270,7 +274,7 @@ void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
           dialog->ParameterChecks[muLp]->isChecked());
   dialog->ParameterChecks[2]->setChecked(false);  // Ea1: no freeze-out in these data
   dialog->ParameterChecks[betaP]->setChecked(true);
-  dialog->FitButton->click();
+  QVERIFY(carrier::testing::main_window::FitAndWait(*form_));
   QCOMPARE(ErrorsSeen(), QString());
   QVERIFY2(dialog->Summary->text().contains(QStringLiteral("収束しました")), qPrintable(dialog->Summary->text()));
   QCOMPARE(dialog->ResultTable->rowCount(), 3);
@@ -292,6 +296,107 @@ void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
   views.TransportViewBox->setCurrentIndex(0);
   QCOMPARE(views.TransportChart->Curves().front()->title().text(), QStringLiteral("rho"));
   QCOMPARE(views.TransportChart->Curves().front()->dataSize(), std::size_t{6901});
+}
+
+// The cells of a table widget, row by row.
+QStringList Cells(const QTableWidget& table) {
+  QStringList cells;
+  for (int r = 0; r < table.rowCount(); ++r)
+    for (int k = 0; k < table.columnCount(); ++k)
+      cells << (table.item(r, k) != nullptr ? table.item(r, k)->text() : QString());
+  return cells;
+}
+
+// 10 000 measured temperatures: the fit runs on its own thread while the event
+// loop turns (a 10 ms timer never waits 100 ms), shows its progress, and a
+// Cancel part-way leaves the previous fit, its curves and the dialog as they were.
+void MeasuredDataTest::longFitLeavesTheWindowAnsweringAndCancelKeepsWhatWasShown() {
+  const std::vector<carrier::testing::HallPoint> points =
+      carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 400, 10000));
+  QCOMPARE(points.size(), std::size_t{10000});
+  QString text = QStringLiteral("T[K],RH[cm^3/C],rho[Ohm cm]\n");
+  for (const carrier::testing::HallPoint& h : points)
+    text += QStringLiteral("%1,%2,%3\n").arg(h.T, 0, 'g', 10).arg(h.hallCoefficient, 0, 'g', 10).arg(h.rho, 0, 'g', 10);
+  form_->ModelOptions->MaterialBox->setCurrentIndex(form_->ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
+  form_->ModelOptions->MobilityBox->setCurrentIndex(1);
+  form_->Edit1->setText(QStringLiteral("0"));
+  form_->Edit5->setText(QStringLiteral("0"));
+  form_->Edit3->setText(QStringLiteral("10"));
+  form_->Edit7->setText(QStringLiteral("3e13"));
+  Choose(Write(QStringLiteral("ge10000.csv"), text));
+  form_->ImportMeasured1->trigger();
+  form_->FitMeasured1->trigger();
+  carrier::FitDialog* dialog = form_->FitWindow();
+  for (QCheckBox* box : dialog->ParameterChecks) box->setChecked(false);
+  dialog->ParameterChecks[carrier::FitParameterIndex("Na1")]->setChecked(true);
+  dialog->ParameterChecks[carrier::FitParameterIndex("muL_p")]->setChecked(true);
+
+  // The longest wait between two ticks of a 10 ms timer while the fit runs.
+  QElapsedTimer clock;
+  qint64 last = 0, longest = 0;
+  QTimer ticker;
+  ticker.setInterval(10);
+  connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  QStringList progress;
+  QTimer watcher;
+  watcher.setInterval(20);
+  connect(&watcher, &QTimer::timeout, [&] {
+    if (progress.isEmpty() || progress.back() != dialog->Progress->text()) progress << dialog->Progress->text();
+  });
+  clock.start();
+  ticker.start();
+  watcher.start();
+  dialog->FitButton->click();
+  QVERIFY(form_->FitWorker()->Running());
+  QVERIFY(!dialog->FitButton->isEnabled() && dialog->CancelButton->isEnabled());
+  QVERIFY(QTest::qWaitFor([this] { return !form_->FitWorker()->Running(); }, 300000));
+  ticker.stop();
+  watcher.stop();
+  QCOMPARE(ErrorsSeen(), QString());
+  QVERIFY2(longest < 100, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
+  QVERIFY2(progress.join(QStringLiteral("|")).contains(QStringLiteral("ステップ 1,")),
+           qPrintable(progress.join(QStringLiteral("|"))));
+  QVERIFY(dialog->FitButton->isEnabled() && !dialog->CancelButton->isEnabled());
+  QCOMPARE(dialog->ResultTable->rowCount(), 2);
+
+  // What the finished fit shows, then a second fit from elsewhere, cancelled part-way.
+  const QStringList table = Cells(*dialog->ResultTable), correlation = Cells(*dialog->CorrelationTable);
+  const QString summary = dialog->Summary->text();
+  const bool applicable = dialog->ApplyButton->isEnabled();
+  QStringList curves;
+  for (const QwtPlotCurve* curve : form_->Views().TransportChart->Curves())
+    curves << curve->title().text() + QStringLiteral(":") + QString::number(curve->dataSize()) + QStringLiteral(":") +
+                  QString::number(curve->sample(0).y(), 'g', 17);
+  form_->Edit7->setText(QStringLiteral("1e15"));
+  dialog->FitButton->click();
+  QVERIFY(QTest::qWaitFor([this] { return form_->FitWorker()->Step() >= 1; }, 300000));
+  QVERIFY(form_->FitWorker()->Running());
+  dialog->CancelButton->click();
+  QVERIFY(QTest::qWaitFor([this] { return !form_->FitWorker()->Running(); }, 10000));
+  QCOMPARE(ErrorsSeen(), QString());
+  QCOMPARE(Cells(*dialog->ResultTable), table);
+  QCOMPARE(Cells(*dialog->CorrelationTable), correlation);
+  QCOMPARE(dialog->Summary->text(), summary);
+  QCOMPARE(dialog->ApplyButton->isEnabled(), applicable);
+  QVERIFY(dialog->FitButton->isEnabled() && !dialog->CancelButton->isEnabled());
+  QStringList after;
+  for (const QwtPlotCurve* curve : form_->Views().TransportChart->Curves())
+    after << curve->title().text() + QStringLiteral(":") + QString::number(curve->dataSize()) + QStringLiteral(":") +
+                 QString::number(curve->sample(0).y(), 'g', 17);
+  QCOMPARE(after, curves);
+  QCOMPARE(form_->statusBar()->currentMessage(), QStringLiteral("フィットを中止しました。前の結果はそのままです。"));
+
+  // Data removed while a fit runs: the fit is abandoned, and nothing of it comes back.
+  dialog->FitButton->click();
+  QVERIFY(form_->FitWorker()->Running());
+  form_->RemoveMeasured1->trigger();
+  QVERIFY(!form_->FitWorker()->Running());
+  QTest::qWait(50);
+  QCOMPARE(dialog->ResultTable->rowCount(), 0);
+  QCOMPARE(ErrorsSeen(), QString());
 }
 
 // The Arrhenius line fitted to the measured points (the file's Ed1 45 meV, not the
