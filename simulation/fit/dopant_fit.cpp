@@ -88,6 +88,66 @@ std::vector<MeasuredQuantity> DefaultFitQuantities(const MeasuredData& data) {
 
 double FitStartValue(int index) { return index < 4 ? 39 : 1e16; }
 
+namespace {
+
+// The carriers' density against T, ascending: the density column, else the
+// majority's RH as r/(q|RH|) with r = 1.
+std::vector<MeasuredPoint> DensityAgainstT(const MeasuredData& data) {
+  std::vector<MeasuredPoint> density;
+  if (!data.points.empty() && !data.densityFromHall) {
+    density = data.points;
+  } else {
+    for (const MeasuredPoint& h : data.hall)
+      if (h.value != 0 && (h.value < 0) == data.electrons)
+        density.push_back({h.T, 1 / (units::codata::kElementaryChargeC * std::fabs(h.value)), 0});
+  }
+  std::sort(density.begin(), density.end(), [](const MeasuredPoint& a, const MeasuredPoint& b) { return a.T < b.T; });
+  return density;
+}
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+DataStartValues StartValuesFromData(const MeasuredData& data) {
+  const std::vector<MeasuredPoint> n = DensityAgainstT(data);
+  DataStartValues start;
+  if (n.size() < 3) return start;
+  // Flat: within 20 % of the density a quarter higher in T (noise of a few per
+  // cent between neighbours must not decide it).
+  std::vector<double> flat;
+  double flatFrom = 0;
+  for (std::size_t i = 0, j = 0; i < n.size(); ++i) {
+    while (j + 1 < n.size() && n[j].T < 1.25 * n[i].T) ++j;
+    if (n[j].T < 1.2 * n[i].T || std::fabs(std::log(n[j].value / n[i].value)) > std::log(1.2)) continue;
+    if (flat.empty()) flatFrom = n[i].T;
+    flat.push_back(n[i].value);
+  }
+  if (flat.empty()) return start;
+  start.densityCm3 = Median(flat);
+  // Below the plateau, where the density has fallen to half of it: a straight
+  // line of ln n against 1/T by least squares.
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  int count = 0;
+  for (const MeasuredPoint& p : n) {
+    if (p.T >= flatFrom || p.value > 0.5 * start.densityCm3) continue;
+    const double x = 1 / p.T, y = std::log(p.value);
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+    ++count;
+  }
+  if (count < 3) return start;
+  const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+  const double kMeVPerK = units::codata::kBoltzmannJPerK / units::codata::kElementaryChargeC * 1e3;
+  if (slope < 0) start.levelMeV = -2 * kMeVPerK * slope;
+  return start;
+}
+
 bool FitResult::AllDetermined() const {
   for (const FittedValue& v : parameters)
     if (!v.determined) return false;

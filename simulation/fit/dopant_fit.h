@@ -52,6 +52,18 @@ std::vector<MeasuredQuantity> DefaultFitQuantities(const MeasuredData& data);
 // nobody asked for.
 double FitStartValue(int index);
 
+// Start values read off the data, for a fitted level or density whose field
+// holds 0: the density of the measured plateau (the density column, else
+// r/(q|RH|) where RH keeps the majority's sign), and the level from the
+// Arrhenius slope of the freeze-out below it, ln n ~ -E/(2kT) as for a weakly
+// compensated crystal. 0 where the data do not show it (no plateau, fewer than
+// three points frozen out).
+struct DataStartValues {
+  double densityCm3 = 0;
+  double levelMeV = 0;
+};
+DataStartValues StartValuesFromData(const MeasuredData& data);
+
 // A fit whose goodness is below this is flagged: the model does not describe the
 // data within their uncertainties (an outlier, a wrong sigma, a missing species).
 constexpr double kLowestGoodness = 1e-3;

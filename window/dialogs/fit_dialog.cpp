@@ -174,7 +174,13 @@ std::vector<MeasuredQuantity> FitDialog::ChosenQuantities() const {
 }
 
 void FitDialog::TickFor(const MeasuredData& data) {
-  const std::vector<MeasuredQuantity> quantities = DefaultFitQuantities(data);
+  // The file's own columns: a density read from RH stands in for none, so RH
+  // (and rho, mu) are ticked where the file has them.
+  std::vector<MeasuredQuantity> quantities = DefaultFitQuantities(data);
+  if (data.densityFromHall) quantities = {MeasuredQuantity::kHallCoefficient};
+  if (data.densityFromHall)
+    for (const MeasuredQuantity q : {MeasuredQuantity::kResistivity, MeasuredQuantity::kHallMobility})
+      if (!data.Series(q).empty()) quantities.push_back(q);
   QuantityChecks[0]->setText(data.electrons ? QStringLiteral("n") : QStringLiteral("p"));
   for (int q = 0; q < 4; ++q) {
     const auto quantity = static_cast<MeasuredQuantity>(q);

@@ -36,7 +36,8 @@ class FitDialog : public QDialog {
   // The running fit's last solver step and its chi-square.
   void ShowProgress(int step, double chi2);
   // Offers the data's quantities and ticks what fits them (DefaultFitQuantities,
-  // then the parameters DefaultFitParameters gives for the carrier type), nothing else.
+  // but the file's RH, rho and mu in place of a density read from RH; then the
+  // parameters DefaultFitParameters gives for the carrier type), nothing else.
   void TickFor(const MeasuredData& data);
   // Ticks exactly these (an analysis reopened); the data's quantities as TickFor offers them.
   void Tick(const MeasuredData& data, const std::vector<int>& parameters,

@@ -364,6 +364,26 @@ void ModelOptionsPanel::ShowTransport(const ModelChoice& choice) {
     LatticeEdits[i]->setText(given[i] == own[i] ? QString() : RoundTrip(given[i], separator_));
 }
 
+ModelOptionsPanel::TransportShown ModelOptionsPanel::SaveTransport() const {
+  TransportShown shown;
+  shown.mobility = MobilityBox->currentIndex();
+  shown.hallFactor = HallFactorBox->currentIndex();
+  shown.hallFactorCount = HallFactorBox->count();
+  shown.material = MaterialBox->currentIndex();
+  for (int i = 0; i < 4; ++i) shown.lattice[i] = LatticeEdits[i]->text();
+  shown.userMaterials = userMaterials_;
+  return shown;
+}
+
+void ModelOptionsPanel::RestoreTransport(const TransportShown& shown) {
+  userMaterials_ = shown.userMaterials;
+  MaterialBox->setCurrentIndex(shown.material);
+  MobilityBox->setCurrentIndex(shown.mobility);
+  while (HallFactorBox->count() > shown.hallFactorCount) HallFactorBox->removeItem(HallFactorBox->count() - 1);
+  HallFactorBox->setCurrentIndex(shown.hallFactor);
+  for (int i = 0; i < 4; ++i) LatticeEdits[i]->setText(shown.lattice[i]);
+}
+
 void ModelOptionsPanel::AddMaterial(const MaterialDefinition& material) {
   const auto& builtIns = BuiltInMaterials();
   for (std::size_t i = 0; i < userMaterials_.size(); ++i) {

@@ -57,6 +57,15 @@ class ModelOptionsPanel : public QGroupBox {
   // next Runs then use with this material.
   void ShowTransport(const ModelChoice& choice);
 
+  // What ShowTransport changes, to put back as it was.
+  struct TransportShown {
+    int mobility = 0, hallFactor = 0, hallFactorCount = 0, material = 0;
+    QString lattice[4];
+    std::vector<MaterialDefinition> userMaterials;
+  };
+  TransportShown SaveTransport() const;
+  void RestoreTransport(const TransportShown& shown);
+
  private:
   // The rows of the panel's grid: material and statistics; degeneracies, step and
   // range; the ionisation model of each species; gap narrowing, mobility and Hall factor.

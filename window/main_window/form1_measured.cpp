@@ -15,6 +15,7 @@
 #include "simulation/base/errors.h"
 #include "simulation/base/text_formats.h"
 #include "simulation/commands/run_command.h"
+#include "simulation/model/model_parameters.h"
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
 #include "window/main_window/fit_runner.h"
@@ -110,6 +111,15 @@ void TForm1::RunFitClick() {
     throw e;
   }
   request.choice = fields->choice;
+  // A fitted level or density whose field holds 0 starts where the data put it
+  // (a 0 would be outside its range), else where a fresh fit starts.
+  const carrier::DataStartValues fromData = carrier::StartValuesFromData(*measuredData_);
+  for (const int i : request.fitted) {
+    const carrier::ModelParameter& p = *carrier::FittableParameters().at(static_cast<std::size_t>(i));
+    if (p.kind != carrier::ParameterKind::kDopant || p.Get(request.start, request.choice) != 0) continue;
+    const double guess = std::string(p.unit) == "meV" ? fromData.levelMeV : fromData.densityCm3;
+    p.Set(request.start, request.choice, guess > 0 ? guess : carrier::FitStartValue(i));
+  }
   // What the window shows stays until the fit ends: a Cancel leaves it all as it was.
   fitRunner_->Start(*measuredData_, std::move(request));
   fitDialog_->ShowRunning(true);
@@ -140,6 +150,25 @@ void TForm1::AbandonFit() {
 
 void TForm1::ApplyFitClick() {
   if (lastFit_ == nullptr) return;
+  // What the fields and the option tab showed: put back unless the Run happens
+  // (a No to its overwrite question, or an error), so that they match the charts.
+  QString fieldsBefore[carrier::kFitParameterCount];
+  for (int i = 0; i < carrier::kFitParameterCount; ++i)
+    fieldsBefore[i] = QString::fromStdString(fields_->FieldText(carrier::kDopantFields[i]));
+  const carrier::ModelOptionsPanel::TransportShown optionsBefore = ModelOptions->SaveTransport();
+  const unsigned long long revision = state_->resultsRevision;
+  struct PutBackUnlessRun {
+    TForm1& form;
+    const QString* fields;
+    const carrier::ModelOptionsPanel::TransportShown& options;
+    unsigned long long revision;
+    ~PutBackUnlessRun() {
+      if (form.state_->resultsRevision != revision) return;
+      for (int i = 0; i < carrier::kFitParameterCount; ++i)
+        form.fields_->SetFieldText(carrier::kDopantFields[i], fields[i].toStdString());
+      form.ModelOptions->RestoreTransport(options);
+    }
+  } putBack{*this, fieldsBefore, optionsBefore, revision};
   for (const carrier::FittedValue& v : lastFit_->parameters)
     if (!carrier::IsTransportParameter(v.index))
       // Six significant digits: what the data determine, and what fits the field.

@@ -120,6 +120,44 @@ TEST(DopantFit, StopsWhenAskedAndReportsEveryStep) {
   EXPECT_EQ(again.parameters[1].value, whole.parameters[1].value);
 }
 
+// Start values from a single donor's n(T) in closed form, outside the model:
+// n = 2 Nd / (1 + sqrt(1 + 4 B Nd)), B = 2 exp(Ed/kT) / Nc, Nc = 2.8E19 (T/300)^1.5.
+TEST(DopantFit, StartValuesComeFromThePlateauAndTheFreezeOut) {
+  const double Ed = 45, Nd = 1e16, kMeVPerK = 0.08617333262;
+  MeasuredData data;
+  for (double T = 20; T <= 400; T += 5) {
+    const double Nc = 2.8e19 * std::pow(T / 300, 1.5);
+    const double B = 2 * std::exp(Ed / (kMeVPerK * T)) / Nc;
+    const double n = 2 * Nd / (1 + std::sqrt(1 + 4 * B * Nd));
+    data.points.push_back({T, n * (1 + 0.02 * std::sin(T)), 0});
+  }
+  DataStartValues start = StartValuesFromData(data);
+  EXPECT_NEAR(start.densityCm3 / Nd, 1, 0.05);
+  // The prefactor's T^(3/4) tilts the Arrhenius line by about 0.13 T meV: a start, not a result.
+  EXPECT_NEAR(start.levelMeV / Ed, 1, 0.25);
+
+  // The same crystal through its Hall coefficient, RH = -1/(q n), and no density column.
+  MeasuredData hall;
+  for (const MeasuredPoint& p : data.points) hall.hall.push_back({p.T, -1 / (1.602176634e-19 * p.value), 0});
+  const DataStartValues fromHall = StartValuesFromData(hall);
+  EXPECT_NEAR(fromHall.densityCm3 / start.densityCm3, 1, 1e-9);
+  EXPECT_NEAR(fromHall.levelMeV / start.levelMeV, 1, 1e-9);
+
+  // Only the plateau: a density and no level; only a freeze-out: neither.
+  MeasuredData plateau;
+  for (const MeasuredPoint& p : data.points)
+    if (p.T >= 150) plateau.points.push_back(p);
+  start = StartValuesFromData(plateau);
+  EXPECT_NEAR(start.densityCm3 / Nd, 1, 0.05);
+  EXPECT_EQ(start.levelMeV, 0);
+  MeasuredData steep;
+  for (double T = 20; T <= 60; T += 2) steep.points.push_back({T, 1e19 * std::exp(-100 / (kMeVPerK * T)), 0});
+  start = StartValuesFromData(steep);
+  EXPECT_EQ(start.densityCm3, 0);
+  EXPECT_EQ(start.levelMeV, 0);
+  EXPECT_EQ(StartValuesFromData(MeasuredData()).densityCm3, 0);
+}
+
 TEST(DopantFit, SaysWhatTheDataCannotDetermine) {
   // Two donors at the same level: only their sum shows in n(T).
   EnteredParameters truth;

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,6 +54,7 @@ class MeasuredDataTest : public QObject {
 
   void fitRoundTrip();
   void fitTicksFollowTheCarrierType();
+  void zeroFieldsStartFromTheData();
   void badFileIsRefusedWithItsLine();
   void hallCoefficientWithItsFactor();
   void hallFileFitsOnTheTransportTab();
@@ -155,6 +158,16 @@ void MeasuredDataTest::fitRoundTrip() {
   QCOMPARE(markers.size(), 1);
   QCOMPARE(static_cast<const QwtPlotMarker*>(markers.front())->yValue(), 0.0);
 
+  // After a Run, "No" to its overwrite question leaves the fields as the charts show them.
+  form_->Button1->click();
+  prompt_.answers = {carrier::kAnswerNo};
+  dialog->ApplyButton->click();
+  QCOMPARE(prompt_.answers.size(), std::size_t{0});
+  QCOMPARE(form_->Edit1->text(), QStringLiteral("54"));
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("3e16"));
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("1e14"));
+  prompt_.answers = {carrier::kAnswerYes};
+
   // Into the fields with six significant digits, and a Run with them; the markers stay.
   dialog->ApplyButton->click();
   QCOMPARE(ErrorsSeen(), QString());
@@ -199,6 +212,47 @@ void MeasuredDataTest::fitTicksFollowTheCarrierType() {
   Choose(WriteMeasurements());  // n(T)
   form_->ImportMeasured1->trigger();
   QCOMPARE(ticked(), QStringLiteral("Ed1,Nd1"));
+
+  // An n-type Hall file: RH and rho ticked, not the density read from RH.
+  QString hall = QStringLiteral("T[K],RH[cm^3/C],rho[Ohm cm]\n");
+  for (int T = 100; T <= 300; T += 50) hall += QStringLiteral("%1,%2,%3\n").arg(T).arg(-600 - T).arg(0.3 + T / 1000.0);
+  Choose(Write(QStringLiteral("n_hall.csv"), hall));
+  form_->ImportMeasured1->trigger();
+  QCOMPARE(ErrorsSeen(), QString());
+  QVERIFY(!dialog->QuantityChecks[0]->isChecked());
+  QVERIFY(dialog->QuantityChecks[1]->isChecked() && dialog->QuantityChecks[2]->isChecked());
+}
+
+// A p-type crystal fitted with Ea1 and Na1 ticked while their fields hold 0 (the
+// window's start): they start from the data's plateau and freeze-out, and the fit
+// converges near the crystal's values instead of refusing a start of 0.
+void MeasuredDataTest::zeroFieldsStartFromTheData() {
+  const carrier::MaterialConstants c = carrier::RunConstants();
+  carrier::SIParameters si;
+  si.Ea1 = carrier::units::MilliElectronVoltToJoule(45);
+  si.Na1 = carrier::units::PerCm3ToPerM3(1e16);
+  carrier::SolverWorkingValues w;
+  QString text = QStringLiteral("T[K],p[cm^-3]\n");
+  for (int i = 0; i < 40; ++i) {
+    const double T = 30 + 10 * i;
+    text += QStringLiteral("%1,%2\n").arg(T).arg(carrier::SolveFermiLevel(si, c, w, T).pT * (1 + 0.02 * std::sin(i)), 0,
+                                                 'g', 10);
+  }
+  for (QLineEdit* field : {form_->Edit1, form_->Edit3, form_->Edit5, form_->Edit7}) field->setText(QStringLiteral("0"));
+  Choose(Write(QStringLiteral("holes.csv"), text));
+  form_->ImportMeasured1->trigger();
+  form_->FitMeasured1->trigger();
+  QVERIFY(carrier::testing::main_window::FitAndWait(*form_));
+  QCOMPARE(ErrorsSeen(), QString());
+  carrier::FitDialog* dialog = form_->FitWindow();
+  QVERIFY2(dialog->Summary->text().contains(QStringLiteral("収束しました")), qPrintable(dialog->Summary->text()));
+  const QLocale locale;
+  QCOMPARE(dialog->ResultTable->item(0, 0)->text(), QStringLiteral("Ea1"));
+  const double level = locale.toDouble(dialog->ResultTable->item(0, 1)->text().section(QLatin1Char(' '), 0, 0));
+  const double density = locale.toDouble(dialog->ResultTable->item(1, 1)->text().section(QLatin1Char(' '), 0, 0));
+  QVERIFY2(std::fabs(level / 45 - 1) < 0.05, qPrintable(QString::number(level)));
+  QVERIFY2(std::fabs(density / 1e16 - 1) < 0.05, qPrintable(QString::number(density)));
+  QCOMPARE(form_->Edit3->text(), QStringLiteral("0"));  // Fit changes no field; Apply does
 }
 
 void MeasuredDataTest::badFileIsRefusedWithItsLine() {
@@ -283,6 +337,16 @@ void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
   for (const QwtPlotCurve* c : views.TransportChart->Curves()) titles << c->title().text();
   QVERIFY2(titles.contains(QStringLiteral("フィット |RH<0|")), qPrintable(titles.join(QStringLiteral(", "))));
 
+  // "No" to the overwrite question: the fields and the option tab stay as they were.
+  form_->Button1->click();
+  prompt_.answers = {carrier::kAnswerNo};
+  const QString latticeBefore = form_->ModelOptions->LatticeEdits[1]->text();
+  dialog->ApplyButton->click();
+  QCOMPARE(prompt_.answers.size(), std::size_t{0});
+  QCOMPARE(form_->ModelOptions->LatticeEdits[1]->text(), latticeBefore);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("3e13"));
+  prompt_.answers = {carrier::kAnswerYes};
+
   // Into the fields and the option tab, and a Run with them: the model's RH through the markers.
   dialog->ApplyButton->click();
   QCOMPARE(ErrorsSeen(), QString());
@@ -357,7 +421,7 @@ void MeasuredDataTest::longFitLeavesTheWindowAnsweringAndCancelKeepsWhatWasShown
   watcher.stop();
   QCOMPARE(ErrorsSeen(), QString());
   QVERIFY2(longest < 100, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
-  QVERIFY2(progress.join(QStringLiteral("|")).contains(QStringLiteral("ステップ 1,")),
+  QVERIFY2(progress.join(QStringLiteral("|")).contains(QRegularExpression(QStringLiteral("ステップ \\d+, χ² = \\d"))),
            qPrintable(progress.join(QStringLiteral("|"))));
   QVERIFY(dialog->FitButton->isEnabled() && !dialog->CancelButton->isEnabled());
   QCOMPARE(dialog->ResultTable->rowCount(), 2);
