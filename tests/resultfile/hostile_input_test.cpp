@@ -15,6 +15,7 @@
 #include "simulation/commands/presets.h"
 #include "simulation/commands/run_command.h"
 #include "simulation/commands/value_readout.h"
+#include "simulation/views/copied_text.h"
 #include "tests/fakes.h"
 #include "tests/resultfile/file_fakes.h"
 
@@ -148,7 +149,7 @@ TEST(HostileInput, ReadOutNeverLeavesTheTable) {
     ASSERT_EQ(lines.size(), c.firstColumn.size() + 1);
     EXPECT_EQ(lines[0], kReadOutHeader);
     for (std::size_t i = 0; i < c.firstColumn.size(); ++i)
-      EXPECT_EQ(lines[i + 1], " " + c.firstColumn[i] + "   0   0   0");
+      EXPECT_EQ(ReadOutAsTabs(lines[i + 1]), c.firstColumn[i] + "\t0\t0\t0\n");
   }
 }
 

@@ -78,11 +78,23 @@ inline QStringList MemoLines(const TForm1& form) {
   return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-inline QString ValueLine(const carrier::ResultRecord& r, char sep) {
-  return QString::fromStdString(" " + carrier::FormatFixed1(r.T) + "   " + carrier::FormatGeneral(r.EF, sep) + "   " +
-                                carrier::FormatGeneral(r.nT, sep) + "   " + carrier::FormatGeneral(r.pT, sep));
-}
+inline const char* const kHeader = "T[K]     EF[eV]              nT[cm^-3]            pT[cm^-3]";
 
-inline const char* const kHeader = "T[K]            EF[eV]                 nT[cm^-3]                  pT[cm^-3]";
+// A read-out line: T, then each value where its title starts in the header (two
+// spaces after the value before at least).
+inline QString ValueLine(const carrier::ResultRecord& r, char sep) {
+  const std::string header = kHeader;
+  std::string line = " " + carrier::FormatFixed1(r.T);
+  const struct {
+    const char* title;
+    double value;
+  } cells[] = {{"EF[eV]", r.EF}, {"nT[cm^-3]", r.nT}, {"pT[cm^-3]", r.pT}};
+  for (const auto& cell : cells) {
+    const std::size_t column = header.find(cell.title);
+    line +=
+        std::string(column > line.size() + 2 ? column - line.size() : 2, ' ') + carrier::FormatGeneral(cell.value, sep);
+  }
+  return QString::fromStdString(line);
+}
 
 }  // namespace carrier::testing::main_window

@@ -249,12 +249,13 @@ void TForm1::BuildOptionPage() {
   Memo2->setTabChangesFocus(true);
   // The read-out's columns line up under their header only in a fixed-pitch font.
   // Named: a generic "monospace" falls back to the window's proportional Gothic.
-  // 11 px, the Gothic's half-width 5.5 px: the 75-character header and every line
-  // fit the read-out's width beside its vertical scroll bar.
+  // A Latin one first in both languages: its point reads as a point (the
+  // Gothic's half-width one sits at the left of its cell, like ", "); the
+  // Japanese note under a read-out falls back to the Gothic.
   QFont fixedPitch;
-  fixedPitch.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("DejaVu Sans Mono"),
-                          QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
-  fixedPitch.setPixelSize(11);
+  fixedPitch.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                          QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
+  fixedPitch.setPixelSize(10);
   fixedPitch.setStyleHint(QFont::TypeWriter);
   fixedPitch.setFixedPitch(true);
   Memo2->setFont(fixedPitch);

@@ -241,11 +241,12 @@ class ReadOut : public ::testing::Test {
 };
 SimulationState* ReadOut::state_ = nullptr;
 
-TEST_F(ReadOut, HeaderKeepsItsColumns) {
+TEST_F(ReadOut, HeaderNamesTheColumnsWhereTheirValuesStart) {
   const std::string h = kReadOutHeader;
-  EXPECT_EQ(h.find("EF[eV]"), 16u);
-  EXPECT_EQ(h.find("nT[cm^-3]"), 39u);
-  EXPECT_EQ(h.find("pT[cm^-3]"), 66u);
+  EXPECT_EQ(h.find("T[K]"), 0u);
+  EXPECT_EQ(h.find("EF[eV]"), 9u);
+  EXPECT_EQ(h.find("nT[cm^-3]"), 29u);
+  EXPECT_EQ(h.find("pT[cm^-3]"), 50u);
 }
 
 TEST_F(ReadOut, StartIndexIsCutTowardZero) {
@@ -266,19 +267,31 @@ TEST_F(ReadOut, StartIndexIsCutTowardZero) {
   EXPECT_EQ(ReadOutLines(*state_, "699.9")[1].substr(0, 7), " 699.8 ");
 }
 
-TEST_F(ReadOut, LinesShowTheStoredValues) {
+// Each value starts in the column of its title, whatever the widths of the
+// values before it (a density of 0 included).
+TEST_F(ReadOut, LinesShowTheStoredValuesUnderTheirTitles) {
   const auto lines = ReadOutLines(*state_, "10");
   const ResultRecord& r = state_->resultTable[0];
+  const std::string pad9(9 - 5, ' '), pad29(29 - 9 - FormatGeneral(r.EF).size(), ' '),
+      pad50(50 - 29 - FormatGeneral(r.nT).size(), ' ');
   EXPECT_EQ(lines[0], kReadOutHeader);
-  EXPECT_EQ(lines[1], " 10.0   " + FormatGeneral(r.EF) + "   " + FormatGeneral(r.nT) + "   0");
+  EXPECT_EQ(lines[1], " 10.0" + pad9 + FormatGeneral(r.EF) + pad29 + FormatGeneral(r.nT) + pad50 + "0");
   EXPECT_EQ(lines[11].substr(0, 6), " 11.0 ");
 
   const auto end = ReadOutLines(*state_, "700");
   ASSERT_EQ(end.size(), 12u);
   EXPECT_EQ(end[1].substr(0, 7), " 700.0 ");
-  for (int i = 2; i < 12; ++i) EXPECT_EQ(end[i], " 0.0   0   0   0");
+  for (int i = 2; i < 12; ++i)
+    EXPECT_EQ(end[i], " 0.0" + std::string(5, ' ') + "0" + std::string(19, ' ') + "0" + std::string(20, ' ') + "0");
 
-  EXPECT_EQ(ReadOutLines(*state_, "10", ',')[1].find(','), 9u);  // " 10.0   1,1489..."
+  EXPECT_EQ(ReadOutLines(*state_, "10", ',')[1].find(','), 10u);  // " 10.0    1,1489..."
+  // An EF below Ev fits its column; values too wide for theirs keep two spaces from the one before.
+  SimulationState wide;
+  wide.resultTable[0] = ResultRecord{10, -0.123456789012345, 1.23456789012345e+19, 1.23456789012345e-100};
+  EXPECT_EQ(ReadOutLines(wide, "10")[1].find("1.23456789012345E19"), 29u);
+  wide.resultTable[0] = ResultRecord{10, -1.23456789012345e-100, 1.23456789012345e+100, 1.23456789012345e-100};
+  EXPECT_EQ(ReadOutLines(wide, "10")[1],
+            " 10.0    -1.23456789012345E-100  1.23456789012345E100  1.23456789012345E-100");
 }
 
 TEST_F(ReadOut, OutsideTheTableListsNothingAndBadTextThrows) {

@@ -198,6 +198,7 @@ void WindowTest::smallThingsAStudentNotices() {
   // The read-out's columns line up: every character it writes has one width (a
   // Japanese Gothic is fixed-pitch in its half-width characters only).
   const QFontMetrics memo(f.Memo2->font());
+  QCOMPARE(QFontInfo(f.Memo2->font()).family(), QStringLiteral("DejaVu Sans Mono"));
   for (QChar c : QStringLiteral("0123456789.,E+- T[K]eVcm^-3p"))
     QVERIFY2(memo.horizontalAdvance(c) == memo.horizontalAdvance(QLatin1Char('0')),
              qPrintable(QFontInfo(f.Memo2->font()).family() + QStringLiteral(": ") + c));

@@ -100,7 +100,7 @@ void WindowTextTest::readOut() {
   const carrier::ResultTable& table = form_->State().resultTable;
   for (int i = 0; i < lines; ++i)
     QCOMPARE(memo[1 + i], ValueLine(table[static_cast<std::size_t>(firstRecord + i)], '.'));
-  if (temperature == QStringLiteral("700")) QCOMPARE(memo[2], QStringLiteral(" 0.0   0   0   0"));
+  if (temperature == QStringLiteral("700")) QCOMPARE(memo[2], ValueLine(carrier::ResultRecord(), '.'));
 
   // A second press appends below.
   form_->Button2->click();
@@ -111,7 +111,7 @@ void WindowTextTest::rejectedReadOutAppendsNothing() {
   form_->Button2->click();
   const QString memo = form_->Memo2->toPlainText();
   QCOMPARE(MemoLines(*form_).size(), 12);
-  QCOMPARE(MemoLines(*form_)[11], QStringLiteral(" 0.0   0   0   0"));  // nothing computed yet
+  QCOMPARE(MemoLines(*form_)[11], ValueLine(carrier::ResultRecord(), '.'));  // nothing computed yet
   form_->Edit11->setText(QStringLiteral("abc"));
   BoxAnswerer answerer({QMessageBox::Ok});
   form_->Button2->click();
@@ -266,7 +266,7 @@ void WindowTextTest::decimalCommaLocale() {
   QCOMPARE(memo.size(), 12);
   const QString line = ValueLine(form_->State().resultTable[3], ',');
   QCOMPARE(memo[1], line);
-  QVERIFY(line.startsWith(QStringLiteral(" 10.3   1,")));  // "%.1f" keeps its full stop
+  QVERIFY(line.startsWith(QStringLiteral(" 10.3    1,")));  // "%.1f" keeps its full stop
   QCOMPARE(form_->Chart1->axisScaleDraw(QwtPlot::xBottom)->label(1234.5).text(), QStringLiteral("1.234,5"));
 
   // Open writes the file's parameters in the user's notation, so the next Run reads them.
