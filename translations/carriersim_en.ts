@@ -281,6 +281,10 @@ End the name with .png, .svg or .pdf.</translation>
         <source>フィットを中止しました。前の結果はそのままです。</source>
         <translation>Fit cancelled. The previous result is kept.</translation>
     </message>
+    <message>
+        <source>グラフの凡例を表示</source>
+        <translation>Show the charts&apos; legends</translation>
+    </message>
 </context>
 <context>
     <name>carrier</name>

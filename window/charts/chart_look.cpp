@@ -1,5 +1,7 @@
 #include "window/charts/chart_look.h"
 
+#include <qwt_legend.h>
+
 #include <cmath>
 
 #include <qwt_scale_div.h>
@@ -87,6 +89,17 @@ void ApplyChartLook(QwtPlot& plot, const QString& title, const QString& leftAxis
     black.setColor(QPalette::WindowText, Qt::black);
     plot.axisWidget(a.axis)->setPalette(black);
   }
+}
+
+void ShowChartLegend(QwtPlot& plot, bool shown) {
+  if (!shown) {
+    if (plot.legend() != nullptr) plot.insertLegend(nullptr);
+    return;
+  }
+  if (plot.legend() != nullptr) return;
+  auto* legend = new QwtLegend();
+  legend->setFont(ChartAxisFont());
+  plot.insertLegend(legend, QwtPlot::BottomLegend, kLegendShare);
 }
 
 }  // namespace carrier

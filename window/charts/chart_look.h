@@ -32,4 +32,11 @@ QFont ChartNoteFont();
 void ApplyChartLook(QwtPlot& plot, const QString& title, const QString& leftAxisTitle,
                     AxisLabelDraw::Style leftAxisStyle, const QLocale& locale);
 
+// The most of a chart's height its legend may take: more entries scroll inside
+// it, and the plot keeps the rest.
+inline constexpr double kLegendShare = 0.25;
+// A legend below the chart, in columns as its width allows; with `shown` false
+// none (View menu), the curves' entries kept for when it comes back.
+void ShowChartLegend(QwtPlot& plot, bool shown);
+
 }  // namespace carrier

@@ -43,9 +43,7 @@ PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, c
   // "E[eV]": every value of the read-out is in eV.
   const int bracket = leftAxisTitle.indexOf(QLatin1Char('['));
   if (bracket >= 0) unit_ = leftAxisTitle.mid(bracket + 1).remove(QLatin1Char(']')).toStdString();
-  auto* legend = new QwtLegend();
-  legend->setFont(ChartAxisFont());
-  insertLegend(legend, BottomLegend);
+  ShowChartLegend(*this, true);
 
   zoomer_ = InstallChartNavigation(*this, false);
   new CanvasReadOut(
@@ -54,6 +52,12 @@ PhysicsChart::PhysicsChart(const QString& title, const QString& leftAxisTitle, c
 }
 
 void PhysicsChart::ResetZoom() { FollowData(); }
+
+void PhysicsChart::SetLegendShown(bool on) {
+  ShowChartLegend(*this, on);
+  updateLayout();
+  replot();
+}
 
 void PhysicsChart::FollowData() {
   setAxisAutoScale(xBottom, true);
@@ -126,7 +130,8 @@ void PhysicsChart::ShowCurves(const std::vector<StyledCurve>& curves) {
     curve->setPen(c.pen);
     if (c.markers) {
       curve->setStyle(QwtPlotCurve::NoCurve);
-      curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::NoBrush), c.pen, QSize(6, 6)));
+      curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, c.filled ? QBrush(c.pen.color()) : QBrush(Qt::NoBrush), c.pen,
+                                     QSize(6, 6)));
       curve->setLegendAttribute(QwtPlotCurve::LegendShowSymbol);
       curve->setZ(curve->z() + 2);
     }
@@ -140,6 +145,7 @@ void PhysicsChart::ShowCurves(const std::vector<StyledCurve>& curves) {
     }
     curve->setSamples(samples);
     if (c.reference) curve->setZ(curve->z() - 1);
+    curve->setItemAttribute(QwtPlotItem::Legend, c.inLegend);
     curve->attach(this);
     curves_.push_back(curve);
   }

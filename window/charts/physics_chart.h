@@ -42,6 +42,8 @@ class PhysicsChart : public QwtPlot {
   // temperature nearest the cursor; empty without curves, or where x is not T.
   QString ReadOutAt(const QPoint& canvasPosition) const;
   void SetReadOutEnabled(bool on) { readOutEnabled_ = on; }
+  // The legend below the chart, or none (View menu).
+  void SetLegendShown(bool on);
 
  Q_SIGNALS:
   void readOutChanged(const QString& text);

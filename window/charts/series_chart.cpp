@@ -74,6 +74,11 @@ void SeriesChart::SetRunName(const QString& name) {
   UpdateLegend();
 }
 
+void SeriesChart::SetLegendShown(bool on) {
+  legendShown_ = on;
+  UpdateLegend();
+}
+
 void SeriesChart::UpdateLegend() {
   std::vector<QwtPlotItem*> named;
   bool others = false;
@@ -84,13 +89,7 @@ void SeriesChart::UpdateLegend() {
     if (shown && item != curve_) others = true;
   }
   // The chart alone needs no legend: the first start stays as it always was.
-  if (!others) {
-    if (legend() != nullptr) insertLegend(nullptr);
-  } else if (legend() == nullptr) {
-    auto* legend = new QwtLegend();
-    legend->setFont(ChartAxisFont());
-    insertLegend(legend, QwtPlot::BottomLegend);
-  }
+  ShowChartLegend(*this, others && legendShown_);
   updateLegend();
   updateLayout();
   MarkForReplotOnly();

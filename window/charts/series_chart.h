@@ -52,6 +52,8 @@ class SeriesChart : public QwtPlot {
   // is drawn (a comparison, measured points, a fit), naming every named line that
   // has points, the chart's own first. Call after adding or removing a line.
   void UpdateLegend();
+  // Off: no legend whatever the chart shows (View menu).
+  void SetLegendShown(bool on);
   // What the legend calls the chart's own line (the current run).
   void SetRunName(const QString& name);
 
@@ -84,6 +86,7 @@ class SeriesChart : public QwtPlot {
   QwtPlotCurve* curve_;     // the chart's own line, owned by the chart
   Series series_;
   bool replotPending_ = false;
+  bool legendShown_ = true;
   QwtPlotZoomer* zoomer_;        // owned by the canvas
   std::string quantity_, unit_;  // "EF" and "eV", from the left axis title
   std::vector<ChartPoint> markers_;

@@ -15,6 +15,8 @@ struct StyledCurve {
   QPen pen;
   bool reference = false;  // a kept run's: drawn under the current one's
   bool markers = false;    // measured points: symbols in the pen's colour, no line
+  bool filled = false;     // markers filled: the other sign of the same measurement
+  bool inLegend = true;    // false: a part of the curve before it (one entry per run)
 };
 
 }  // namespace carrier

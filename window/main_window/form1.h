@@ -138,6 +138,7 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   QAction* Guide1;  // Help: the user guide (F1)
   QMenu* View1;
   QAction *ImageExport1, *CsvExport1, *ZoomReset1;
+  QAction* ShowLegends1;                                              // every chart's legend, or none
   QAction *CsvWithParameters1, *CsvWithDerived1, *CsvWithTransport1;  // the CSV export's options
   QMenu* Measured1;
   QAction *ImportMeasured1, *RemoveMeasured1, *FitMeasured1, *HallFactor1;

@@ -7,7 +7,10 @@
 
 #include "window/app/language.h"
 #include "window/app/program_settings.h"
+#include "window/charts/physics_chart.h"
+#include "window/charts/series_chart.h"
 #include "window/main_window/form1.h"
+#include "window/views/result_views.h"
 
 void TForm1::BuildMenus() {
   auto addMenu = [this](const char* name, const QString& title) {
@@ -68,6 +71,15 @@ void TForm1::BuildMenus() {
   Copy1 = addItem(View1, "Copy1", tr("表示中のデータをコピー"));
   // A field's own Ctrl+C comes first where a field has the focus.
   Copy1->setShortcut(QKeySequence::Copy);
+  ShowLegends1 = View1->addAction(tr("グラフの凡例を表示"));
+  ShowLegends1->setObjectName(QStringLiteral("ShowLegends1"));
+  ShowLegends1->setCheckable(true);
+  ShowLegends1->setChecked(true);
+  connect(ShowLegends1, &QAction::toggled, this, [this](bool on) {
+    for (int i = 1; i <= 3; ++i) charts_[static_cast<std::size_t>(i)]->SetLegendShown(on);
+    for (carrier::PhysicsChart* chart : {views_->IonisationChart, views_->EnergyLevelChart, views_->TransportChart})
+      chart->SetLegendShown(on);
+  });
   RunQuietly1 = View1->addAction(tr("開始・終了のメッセージなしで実行"));
   RunQuietly1->setObjectName(QStringLiteral("RunQuietly1"));
   RunQuietly1->setCheckable(true);

@@ -71,14 +71,20 @@ namespace {
 const QColor kHoleColour(200, 30, 30), kElectronColour(0, 70, 200);
 
 void AddHallSplit(std::vector<StyledCurve>& into, const std::vector<ChartPoint>& values, const QString& what,
-                  const QPen& positive, const QPen& negative, bool markers) {
+                  const QPen& pen, bool markers) {
   std::vector<ChartPoint> up, down;
   for (const ChartPoint& p : values) {
     if (!std::isfinite(p.y) || p.y == 0) continue;
     (p.y > 0 ? up : down).push_back({p.x, std::fabs(p.y)});
   }
-  if (!up.empty()) into.push_back({what + QStringLiteral(" RH>0"), std::move(up), positive, false, markers});
-  if (!down.empty()) into.push_back({what + QStringLiteral(" |RH<0|"), std::move(down), negative, false, markers});
+  // Measured points: open where RH > 0, filled where RH < 0, an entry each; a
+  // fit's line is one line with one entry whichever sign it has.
+  const bool both = !up.empty() && !down.empty();
+  if (!up.empty())
+    into.push_back({markers ? what + QStringLiteral(" RH>0") : what, std::move(up), pen, false, markers});
+  if (!down.empty())
+    into.push_back({markers || both ? what + QStringLiteral(" |RH<0|") : what, std::move(down), pen, false, markers,
+                    markers, markers || !both});
 }
 
 }  // namespace
@@ -119,14 +125,14 @@ std::vector<StyledCurve> MeasuredTransportCurves(const MeasuredData& data, const
   const QString measuredTitle = QCoreApplication::translate("carrier::PhysicsCurves", "測定値");
   const QString fitTitle = QCoreApplication::translate("carrier::PhysicsCurves", "フィット");
   std::vector<StyledCurve> curves;
-  const QPen dark = Pen(QColor(90, 90, 90), 1.2);
+  // As on the nT and pT charts: measured points black, a fit blue and dashed.
+  const QPen measuredPen = Pen(Qt::black, 1.2), fitPen = Pen(QColor(0, 114, 178), 1.5, Qt::DashLine);
   if (view == TransportView::kHall) {
-    AddHallSplit(curves, measured, measuredTitle, Pen(kHoleColour, 1.2), Pen(kElectronColour, 1.2), true);
-    AddHallSplit(curves, model, fitTitle, Pen(kHoleColour, 1.5, Qt::DashLine), Pen(kElectronColour, 1.5, Qt::DashLine),
-                 false);
+    AddHallSplit(curves, measured, measuredTitle, measuredPen, true);
+    AddHallSplit(curves, model, fitTitle, fitPen, false);
   } else {
-    if (!measured.empty()) curves.push_back({measuredTitle, std::move(measured), dark, false, true});
-    if (!model.empty()) curves.push_back({fitTitle, std::move(model), Pen(QColor(90, 90, 90), 1.5, Qt::DashLine)});
+    if (!measured.empty()) curves.push_back({measuredTitle, std::move(measured), measuredPen, false, true});
+    if (!model.empty()) curves.push_back({fitTitle, std::move(model), fitPen});
   }
   return curves;
 }

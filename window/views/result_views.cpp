@@ -248,11 +248,16 @@ void ResultViews::DrawTransport() {
   const bool transport = shown_ != nullptr && shown_->resultsChoice.TransportOn();
   if (transport) curves = TransportStyledCurves(*shown_, view);
   for (std::size_t i = 0; i < reference_->Count(); ++i) {
+    // One colour per kept run, so one legend entry names it: its first curve's.
+    bool first = true;
     for (StyledCurve& c : TransportStyledCurves(reference_->State(i), view)) {
       c.title = QString::fromStdString(reference_->Label(i)) + QStringLiteral(": ") + c.title;
       c.pen.setColor(reference_->Colour(i));
       c.pen.setWidthF(1);
       c.reference = true;
+      if (first) c.title = QString::fromStdString(reference_->Label(i));
+      c.inLegend = first;
+      first = false;
       curves.push_back(std::move(c));
     }
   }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <qwt_abstract_legend.h>
+#include <qwt_legend_label.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
 #include <qwt_symbol.h>
@@ -59,6 +61,7 @@ class MeasuredDataTest : public QObject {
   void hallCoefficientWithItsFactor();
   void hallFileFitsOnTheTransportTab();
   void longFitLeavesTheWindowAnsweringAndCancelKeepsWhatWasShown();
+  void legendsNameEachRunOnceAndLeaveThePlotItsRoom();
   void arrheniusAndReadOutOnTheMarkers();
   void axesKeepTheMarkersReadable();
 
@@ -360,6 +363,73 @@ void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
   views.TransportViewBox->setCurrentIndex(0);
   QCOMPARE(views.TransportChart->Curves().front()->title().text(), QStringLiteral("rho"));
   QCOMPARE(views.TransportChart->Curves().front()->dataSize(), std::size_t{6901});
+}
+
+// The entries of a chart's legend, by their text.
+QStringList LegendEntries(const QwtPlot& chart) {
+  QStringList entries;
+  if (chart.legend() != nullptr)
+    for (const QwtLegendLabel* label : chart.legend()->findChildren<QwtLegendLabel*>())
+      if (label->isVisible()) entries << label->text().text();
+  return entries;
+}
+
+// The transport tab with the current run, two kept runs, measured RH and a fit at
+// the window's default size: one entry per kept run (not one per sign), the
+// measured points' two signs and one fit; the plot keeps at least 70 % of the
+// height it has without the legend; the View menu hides every legend.
+void MeasuredDataTest::legendsNameEachRunOnceAndLeaveThePlotItsRoom() {
+  const std::vector<carrier::testing::HallPoint> points =
+      carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 392, 40));
+  QString text = QStringLiteral("T[K],RH[cm^3/C],rho[Ohm cm]\n");
+  for (const carrier::testing::HallPoint& h : points)
+    text += QStringLiteral("%1,%2,%3\n").arg(h.T).arg(h.hallCoefficient, 0, 'g', 10).arg(h.rho, 0, 'g', 10);
+  form_->ModelOptions->MaterialBox->setCurrentIndex(form_->ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
+  form_->ModelOptions->MobilityBox->setCurrentIndex(1);
+  form_->Edit1->setText(QStringLiteral("0"));
+  form_->Edit5->setText(QStringLiteral("0"));
+  form_->Edit3->setText(QStringLiteral("10"));
+  carrier::ResultViews& views = form_->Views();
+  prompt_.answers = {carrier::kAnswerYes, carrier::kAnswerYes, carrier::kAnswerYes};
+  for (const char* density : {"1e13", "3e13", "2e13"}) {
+    form_->Edit7->setText(QString::fromLatin1(density));
+    form_->Button1->click();
+    if (std::string(density) != "2e13") views.KeepReference->trigger();
+  }
+  Choose(Write(QStringLiteral("ge.csv"), text));
+  form_->ImportMeasured1->trigger();
+  form_->FitMeasured1->trigger();
+  QVERIFY(carrier::testing::main_window::FitAndWait(*form_));
+  QCOMPARE(ErrorsSeen(), QString());
+  form_->FitWindow()->close();
+  form_->PageControl1->setCurrentWidget(views.TransportSheet);
+  views.TransportViewBox->setCurrentIndex(2);
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  QTest::qWait(50);
+
+  const QStringList entries = LegendEntries(*views.TransportChart);
+  QCOMPARE(entries.size(), 7);
+  QCOMPARE(entries.mid(0, 2), (QStringList{QStringLiteral("RH>0"), QStringLiteral("|RH<0|")}));
+  QCOMPARE(entries.filter(QStringLiteral("フィット")).size(), 1);
+  QCOMPARE(entries.filter(QStringLiteral("測定値")).size(), 2);
+  QVERIFY2(entries.filter(QStringLiteral("RH")).size() == 4, qPrintable(entries.join(QStringLiteral(", "))));
+  const int withLegend = views.TransportChart->canvas()->height();
+
+  form_->ShowLegends1->trigger();
+  QTest::qWait(50);
+  QVERIFY(views.TransportChart->legend() == nullptr);
+  for (const QwtPlot* chart :
+       {static_cast<const QwtPlot*>(form_->Chart1), static_cast<const QwtPlot*>(form_->Chart2),
+        static_cast<const QwtPlot*>(form_->Chart3), static_cast<const QwtPlot*>(views.IonisationChart)})
+    QVERIFY(chart->legend() == nullptr);
+  const int without = views.TransportChart->canvas()->height();
+  QVERIFY2(withLegend >= 0.7 * without, qPrintable(QStringLiteral("%1 of %2 px").arg(withLegend).arg(without)));
+  form_->ShowLegends1->trigger();
+  QStringList back = LegendEntries(*views.TransportChart), before = entries;
+  back.sort();
+  before.sort();
+  QCOMPARE(back, before);
 }
 
 // The cells of a table widget, row by row.
