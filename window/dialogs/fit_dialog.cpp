@@ -1,6 +1,7 @@
 #include "window/dialogs/fit_dialog.h"
 
 #include "window/app/screen_fit.h"
+#include "window/charts/chart_look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <qwt_plot_marker.h>
 #include <qwt_symbol.h>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,8 +58,12 @@ FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
 
 void FitDialog::BuildChoices(QVBoxLayout& layout) {
   auto* checks = new QGridLayout();
+  // Captions on lines of their own, wrapped: the dialog fits a narrow screen
+  // (1024 x 600 at scale 2) without scrolling sideways.
+  auto* quantityCaption = new QLabel(tr("フィットする測定量:"), this);
+  quantityCaption->setWordWrap(true);
+  layout.addWidget(quantityCaption);
   auto* quantities = new QHBoxLayout();
-  quantities->addWidget(new QLabel(tr("フィットする測定量:"), this));
   const char* const kQuantityNames[4] = {"FitDensity", "FitRH", "FitRho", "FitMu"};
   const QString kQuantityTexts[4] = {tr("密度"), QStringLiteral("RH"), QStringLiteral("ρ"), tr("ホール移動度")};
   for (int q = 0; q < 4; ++q) {
@@ -67,7 +73,9 @@ void FitDialog::BuildChoices(QVBoxLayout& layout) {
   }
   quantities->addStretch();
   layout.addLayout(quantities);
-  layout.addWidget(new QLabel(tr("フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):"), this));
+  auto* parameterCaption = new QLabel(tr("フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):"), this);
+  parameterCaption->setWordWrap(true);
+  layout.addWidget(parameterCaption);
   for (int i = 0; i < kAllFitParameterCount; ++i) {
     ParameterChecks[i] = new QCheckBox(QString::fromLatin1(FitParameterName(i)), this);
     ParameterChecks[i]->setObjectName(QStringLiteral("Fit") + QString::fromLatin1(FitParameterName(i)));
@@ -95,12 +103,17 @@ void FitDialog::BuildButtons(QVBoxLayout& layout) {
   CloseButton = new QPushButton(tr("閉じる"), this);
   CloseButton->setObjectName(QStringLiteral("CloseButton"));
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  // Two rows: Fit, Cancel and the progress; Apply and Close.
+  Progress->setWordWrap(true);
   buttons->addWidget(FitButton);
-  buttons->addWidget(ApplyButton);
   buttons->addWidget(CancelButton);
   buttons->addWidget(Progress, 1);
-  buttons->addWidget(CloseButton);
   layout.addLayout(buttons);
+  auto* after = new QHBoxLayout();
+  after->addWidget(ApplyButton);
+  after->addStretch();
+  after->addWidget(CloseButton);
+  layout.addLayout(after);
 }
 
 QSplitter* FitDialog::BuildResults(QVBoxLayout& layout) {
@@ -139,11 +152,26 @@ void FitDialog::BuildResidualPlot(QSplitter& split) {
   ResidualPlot->setObjectName(QStringLiteral("ResidualPlot"));
   ResidualPlot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("T [K]"));
   ResidualPlot->setAxisTitle(QwtPlot::yLeft, tr("重み付き残差"));
-  ResidualPlot->setMinimumHeight(110);
-  residuals_ = new QwtPlotCurve(tr("残差"));
-  residuals_->setStyle(QwtPlotCurve::NoCurve);
-  residuals_->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(QColor(0, 90, 200)), QPen(Qt::NoPen), QSize(5, 5)));
-  residuals_->attach(ResidualPlot);
+  // A curve per quantity, each with its marker and a legend entry.
+  const struct {
+    QwtSymbol::Style symbol;
+    QColor colour;
+  } kLooks[4] = {{QwtSymbol::Ellipse, QColor(0, 114, 178)},
+                 {QwtSymbol::Rect, QColor(213, 94, 0)},
+                 {QwtSymbol::Triangle, QColor(0, 158, 115)},
+                 {QwtSymbol::Diamond, QColor(204, 121, 167)}};
+  for (int q = 0; q < 4; ++q) {
+    residuals_[q] = new QwtPlotCurve();
+    residuals_[q]->setStyle(QwtPlotCurve::NoCurve);
+    residuals_[q]->setSymbol(
+        new QwtSymbol(kLooks[q].symbol, QBrush(kLooks[q].colour), QPen(kLooks[q].colour), QSize(6, 6)));
+    residuals_[q]->setLegendAttribute(QwtPlotCurve::LegendShowSymbol);
+    residuals_[q]->attach(ResidualPlot);
+  }
+  ShowChartLegend(*ResidualPlot, true);
+  // Tall enough for its axis title on one line, at any scale.
+  const QFontMetrics title(ResidualPlot->axisTitle(QwtPlot::yLeft).font());
+  ResidualPlot->setMinimumHeight(std::max(130, title.horizontalAdvance(tr("重み付き残差")) + 3 * title.height() + 40));
   // Where model and data agree: the residuals scatter about it.
   auto* zero = new QwtPlotMarker();
   zero->setLineStyle(QwtPlotMarker::HLine);
@@ -174,6 +202,7 @@ std::vector<MeasuredQuantity> FitDialog::ChosenQuantities() const {
 }
 
 void FitDialog::TickFor(const MeasuredData& data) {
+  electrons_ = data.electrons;
   // The file's own columns: a density read from RH stands in for none, so RH
   // (and rho, mu) are ticked where the file has them.
   std::vector<MeasuredQuantity> quantities = DefaultFitQuantities(data);
@@ -206,7 +235,10 @@ void FitDialog::Clear() {
   CorrelationTable->setRowCount(0);
   CorrelationTable->setColumnCount(0);
   Summary->clear();
-  residuals_->setSamples(QVector<QPointF>());
+  for (QwtPlotCurve* curve : residuals_) {
+    curve->setSamples(QVector<QPointF>());
+    curve->setItemAttribute(QwtPlotItem::Legend, false);
+  }
   ResidualPlot->replot();
   ApplyButton->setEnabled(false);
 }
@@ -270,10 +302,20 @@ void FitDialog::ShowResult(const FitResult& result) {
     summary += QStringLiteral("\n") + tr("注意: ") + QString::fromStdString(w);
   if (!result.modelNote.empty()) summary += QStringLiteral("\n") + QString::fromStdString(result.modelNote);
   Summary->setText(summary);
-  QVector<QPointF> points;
-  for (std::size_t i = 0; i < result.residuals.size() && i < result.residualT.size(); ++i)
-    points.append(QPointF(result.residualT[i], result.residuals[i]));
-  residuals_->setSamples(points);
+  for (QwtPlotCurve* curve : residuals_) {
+    curve->setSamples(QVector<QPointF>());
+    curve->setItemAttribute(QwtPlotItem::Legend, false);
+  }
+  for (const FittedSeries& s : result.series) {
+    QVector<QPointF> points;
+    for (std::size_t i = 0; i < s.residuals.size() && i < s.measured.size(); ++i)
+      points.append(QPointF(s.measured[i].x, s.residuals[i]));
+    QwtPlotCurve* curve = residuals_[static_cast<int>(s.quantity)];
+    curve->setTitle(QString::fromStdString(MeasuredQuantityName(s.quantity, electrons_)));
+    curve->setSamples(points);
+    curve->setItemAttribute(QwtPlotItem::Legend, true);
+  }
+  ResidualPlot->updateLegend();
   ResidualPlot->replot();
   ApplyButton->setEnabled(result.converged);
 }

@@ -66,7 +66,8 @@ class FitDialog : public QDialog {
   QSplitter* BuildResults(QVBoxLayout& layout);
   void BuildResidualPlot(QSplitter& split);
 
-  QwtPlotCurve* residuals_;
+  QwtPlotCurve* residuals_[4];   // per quantity: the density, RH, rho, mu
+  bool electrons_ = true;        // the data's carrier: the density's name, n or p
   bool applyBeforeRun_ = false;  // Apply's state before a fit started
 };
 

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -115,6 +116,12 @@ void TextsFitTest::everyTextFits() {
   QVERIFY(carrier::testing::main_window::FitAndWait(form));
   QTest::qWait(50);
   for (const QString& line : CutTexts(dialog)) cut << QStringLiteral("fit dialog: ") + line;
+  // Everything in view side by side: no horizontal scroll bar, whatever the screen.
+  const auto* scroller = dialog->findChild<QScrollArea*>(QStringLiteral("FitScroller"));
+  if (scroller->horizontalScrollBar()->isVisible())
+    cut << QStringLiteral("fit dialog: a horizontal scroll bar (%1 px of content in %2)")
+               .arg(scroller->widget()->minimumSizeHint().width())
+               .arg(scroller->viewport()->width());
   // Inside the screen's available area.
   const QRect available = dialog->screen()->availableGeometry();
   if (!available.contains(dialog->frameGeometry()))

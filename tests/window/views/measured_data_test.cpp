@@ -495,6 +495,8 @@ void MeasuredDataTest::longFitLeavesTheWindowAnsweringAndCancelKeepsWhatWasShown
            qPrintable(progress.join(QStringLiteral("|"))));
   QVERIFY(dialog->FitButton->isEnabled() && !dialog->CancelButton->isEnabled());
   QCOMPARE(dialog->ResultTable->rowCount(), 2);
+  // The residuals of each quantity apart, named in a legend.
+  QCOMPARE(LegendEntries(*dialog->ResidualPlot), (QStringList{QStringLiteral("RH"), QStringLiteral("rho")}));
 
   // What the finished fit shows, then a second fit from elsewhere, cancelled part-way.
   const QStringList table = Cells(*dialog->ResultTable), correlation = Cells(*dialog->CorrelationTable);
