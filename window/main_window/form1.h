@@ -41,6 +41,7 @@ class QTabWidget;
 namespace carrier {
 class FitDialog;
 class FitRunner;
+class PhysicsChart;
 class UserGuide;
 class ProgramSettings;
 class MeasuredOverlay;
@@ -175,6 +176,8 @@ class TForm1 : public QMainWindow, private carrier::ChartSet, private carrier::C
   void AbandonFit();
   // The chart views of an analysis: after the charts have taken their new points.
   void RestoreChartViews(const std::vector<carrier::AnalysisChartView>& views);
+  // The charts of the physics tabs, whose zoom an analysis keeps as well.
+  std::vector<carrier::PhysicsChart*> PhysicsCharts() const;
   void Copy1Click();
   // carrier::ChartSet
   carrier::ChartSeries& FirstSeries(int chartNumber) override;

@@ -23,6 +23,8 @@
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
 #include "window/main_window/form1.h"
+#include "window/views/band_diagram.h"
+#include "window/charts/physics_chart.h"
 #include "window/views/arrhenius_view.h"
 #include "window/views/measured_overlay.h"
 #include "window/views/reference_curves.h"
@@ -77,7 +79,20 @@ carrier::Analysis TForm1::CurrentAnalysis() const {
     }
     a.charts.push_back(view);
   }
+  // The physics tabs' charts where zoomed in: an analysis without any reads as before.
+  for (const carrier::PhysicsChart* chart : PhysicsCharts()) {
+    if (chart->Zoomer()->zoomRectIndex() == 0) continue;
+    carrier::AnalysisChartView view;
+    view.chart = chart->objectName().toStdString();
+    const QRectF r = chart->Zoomer()->zoomRect();
+    view.zoom = std::array<double, 4>{r.left(), r.right(), r.top(), r.bottom()};
+    a.charts.push_back(view);
+  }
   return a;
+}
+
+std::vector<carrier::PhysicsChart*> TForm1::PhysicsCharts() const {
+  return {views_->IonisationChart, views_->EnergyLevelChart, views_->TransportChart, views_->BandDiagram->Chart()};
 }
 
 void TForm1::RestoreAnalysis(const carrier::Analysis& a, const std::string& path) {
@@ -162,7 +177,13 @@ void TForm1::RestoreAnalysis(const carrier::Analysis& a, const std::string& path
 }
 
 void TForm1::RestoreChartViews(const std::vector<carrier::AnalysisChartView>& views) {
+  for (carrier::PhysicsChart* chart : PhysicsCharts()) chart->ResetZoom();
   for (const carrier::AnalysisChartView& view : views) {
+    for (carrier::PhysicsChart* chart : PhysicsCharts()) {
+      if (chart->objectName().toStdString() != view.chart || !view.zoom) continue;
+      const auto& z = *view.zoom;
+      chart->Zoomer()->zoom(QRectF(QPointF(z[0], z[2]), QPointF(z[1], z[3])));
+    }
     int c = 1;
     while (c <= 3 && charts_[static_cast<std::size_t>(c)]->objectName().toStdString() != view.chart) ++c;
     if (c > 3) continue;  // a chart of a later version: nothing to show it on

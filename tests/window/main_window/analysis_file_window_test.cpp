@@ -27,6 +27,7 @@
 #include "window/charts/series_chart.h"
 #include "window/dialogs/fit_dialog.h"
 #include "window/dialogs/model_options.h"
+#include "window/charts/physics_chart.h"
 #include "window/main_window/form1.h"
 #include "window/views/arrhenius_view.h"
 #include "window/views/measured_overlay.h"
@@ -123,6 +124,8 @@ void AnalysisFileWindowTest::reopensAsItWas() {
   a.Views().ArrheniusNt->setChecked(true);
   a.Views().NtArrhenius->FitRange(40, 90);
   a.Chart2->Zoomer()->zoom(QRectF(QPointF(50, 1e13), QPointF(200, 5e16)));
+  // A physics tab's zoom too.
+  a.Views().EnergyLevelChart->Zoomer()->zoom(QRectF(QPointF(100, 0.5), QPointF(300, 1.1)));
   a.PageControl1->setCurrentIndex(2);
 
   const QString path = dir_.filePath(QStringLiteral("afternoon.carriersim"));
@@ -162,6 +165,8 @@ void AnalysisFileWindowTest::reopensAsItWas() {
   QVERIFY(b.Views().NtArrhenius->Enabled());
   QCOMPARE(b.Views().NtArrhenius->LabelText(), a.Views().NtArrhenius->LabelText());
   QCOMPARE(b.Chart2->Zoomer()->zoomRect(), a.Chart2->Zoomer()->zoomRect());
+  QCOMPARE(b.Views().EnergyLevelChart->Zoomer()->zoomRect(), QRectF(QPointF(100, 0.5), QPointF(300, 1.1)));
+  QCOMPARE(b.Views().IonisationChart->Zoomer()->zoomRectIndex(), 0u);
   QCOMPARE(b.PageControl1->currentIndex(), 2);
   QVERIFY(b.statusBar()->currentMessage().contains(QStringLiteral("afternoon.carriersim")));
 
