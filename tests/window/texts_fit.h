@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 // Finds every text a user cannot read whole: a label, button, check box, combo
 // box, field, tab, group title or table header narrower than its text, a label
 // covered by a widget drawn over it, and an axis whose title and tick labels need
@@ -8,6 +9,7 @@
 #include <qwt_plot.h>
 #include <qwt_scale_widget.h>
 
+#include <qwt_text_label.h>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,6 +181,17 @@ class CutTextCheck {
     Check(scale, scale->title().text(), need, vertical ? scale->width() : scale->height());
   }
 
+  // A chart's title (and the transport tab's hint in its place): whole on its
+  // line, or wrapped within the label's height.
+  void Title(const QwtTextLabel* label) {
+    const QwtText& text = label->text();
+    if (text.isEmpty() || !label->isVisible()) return;
+    if ((text.renderFlags() & Qt::TextWordWrap) != 0)
+      Check(label, text.text(), label->heightForWidth(label->width()), label->height());
+    else
+      Check(label, text.text(), static_cast<int>(std::ceil(text.textSize(label->font()).width())), label->width());
+  }
+
   void Widget(const QWidget* w) {
     const QFontMetrics fm = w->fontMetrics();
     if (const auto* label = qobject_cast<const QLabel*>(w))
@@ -203,6 +216,8 @@ class CutTextCheck {
       Header(header);
     else if (const auto* scale = qobject_cast<const QwtScaleWidget*>(w))
       Scale(scale);
+    else if (const auto* title = qobject_cast<const QwtTextLabel*>(w))
+      Title(title);
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "window/charts/physics_chart.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include <qwt_curve_fitter.h>
@@ -92,18 +94,42 @@ void PhysicsChart::SetLogarithmicLeftAxis(bool on, const QString& title) {
   FollowData();
 }
 
+namespace {
+
+// Whether T lies within a curve's points, give or take half a step at either
+// end: past its end a curve has no value to show (RH>0 ends where RH changes sign).
+bool Covers(const std::vector<ChartPoint>& points, std::size_t nearest, double T) {
+  if (points.size() < 2) return points.size() == 1 && points.front().x == T;
+  const std::size_t last = points.size() - 1;
+  if (nearest == 0 && T < points[0].x - 0.5 * (points[1].x - points[0].x)) return false;
+  if (nearest == last && T > points[last].x + 0.5 * (points[last].x - points[last - 1].x)) return false;
+  return true;
+}
+
+}  // namespace
+
 QString PhysicsChart::ReadOutAt(const QPoint& canvasPosition) const {
-  if (!readOutEnabled_ || points_.empty() || points_.front().empty()) return QString();
-  const double T = invTransform(xBottom, canvasPosition.x());
-  const std::size_t i = NearestPointIndex(points_.front(), T);
-  if (i == kNoPoint) return QString();
-  const ChartPoint& at = points_.front()[i];
+  if (!readOutEnabled_ || points_.empty()) return QString();
+  const double cursor = invTransform(xBottom, canvasPosition.x());
+  // The temperature read out: the curves' point nearest to the cursor.
+  std::size_t first = kNoPoint, at = kNoPoint;
+  for (std::size_t k = 0; k < points_.size(); ++k) {
+    const std::size_t i = NearestPointIndex(points_[k], cursor);
+    if (i == kNoPoint) continue;
+    if (first == kNoPoint || std::fabs(points_[k][i].x - cursor) < std::fabs(points_[first][at].x - cursor)) {
+      first = k;
+      at = i;
+    }
+  }
+  if (first == kNoPoint) return QString();
+  const ChartPoint& shown = points_[first][at];
   const std::string unit = unit_.empty() ? "" : " " + unit_;
-  std::string text = ReadOutText(at, curves_.front()->title().text().toStdString(), unit_, decimalSeparator_);
+  std::string text = ReadOutText(shown, curves_[first]->title().text().toStdString(), unit_, decimalSeparator_);
   if (unit_.empty()) text.pop_back();  // the space before a unit there is not
-  for (std::size_t k = 1; k < points_.size(); ++k) {
-    const std::size_t j = NearestPointIndex(points_[k], at.x);
-    if (j == kNoPoint) continue;
+  for (std::size_t k = 0; k < points_.size(); ++k) {
+    if (k == first) continue;
+    const std::size_t j = NearestPointIndex(points_[k], shown.x);
+    if (j == kNoPoint || !Covers(points_[k], j, shown.x)) continue;
     text += "   " + curves_[k]->title().text().toStdString() + " = " +
             FormatSignificant(points_[k][j].y, 6, decimalSeparator_) + unit;
   }

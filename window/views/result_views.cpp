@@ -266,6 +266,8 @@ void ResultViews::DrawTransport() {
   QwtText title(transport || curves.size() > 0 ? tr(kTitles[static_cast<int>(view)])
                                                : tr("移動度のモデルを option タブで選んで実行すると表示されます"));
   title.setFont(TransportChart->title().font());
+  // The hint is a sentence: on a narrow chart it takes a second line.
+  title.setRenderFlags(Qt::AlignCenter | Qt::TextWordWrap);
   TransportChart->setTitle(title);
   TransportChart->SetLogarithmicLeftAxis(true, QString::fromLatin1(kAxes[static_cast<int>(view)]));
   TransportChart->ShowCurves(curves);

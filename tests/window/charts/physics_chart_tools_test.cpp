@@ -47,6 +47,7 @@ class PhysicsChartToolsTest : public QObject, private carrier::testing::ShownFor
 
   void zoomPanAndResetOnAPhysicsTab();
   void readOutNamesEveryCurve();
+  void readOutLeavesOutCurvesThatEndBeforeTheCursor();
   void neutralSharesOnALogarithmicAxis();
   void bandDiagramAtAChosenTemperature();
 };
@@ -136,6 +137,24 @@ void PhysicsChartToolsTest::readOutNamesEveryCurve() {
 
 // Preset 4's three fractions lie on top of each other near 1; their neutral
 // shares lie decades apart and are drawn where they are.
+// RH split by its sign: the read-out at a temperature names the part that has a
+// value there, never the other part's last point far away.
+void PhysicsChartToolsTest::readOutLeavesOutCurvesThatEndBeforeTheCursor() {
+  carrier::PhysicsChart chart(QStringLiteral("RH"), QStringLiteral("|RH|[cm^3/C]"), QLocale::c());
+  std::vector<carrier::ChartPoint> up, down;
+  for (int i = 0; i <= 90; ++i) up.push_back({10.0 + i, 500.0});
+  for (int i = 1; i <= 100; ++i) down.push_back({100.0 + i, 1200.0});
+  chart.ShowCurves({{QStringLiteral("RH>0"), up, QPen(Qt::red)}, {QStringLiteral("|RH<0|"), down, QPen(Qt::blue)}});
+  chart.resize(400, 300);
+  chart.replot();
+  const auto at = [&chart](double T) { return QPoint(qRound(chart.transform(QwtPlot::xBottom, T)), 10); };
+  QCOMPARE(chart.ReadOutAt(at(150)), QStringLiteral("T = 150.0 K   |RH<0| = 1200 cm^3/C"));
+  QCOMPARE(chart.ReadOutAt(at(50)), QStringLiteral("T = 50.0 K   RH>0 = 500 cm^3/C"));
+  // The second part's points, a step past the first's end, share no temperature with it.
+  const QString atTheChange = chart.ReadOutAt(at(100));
+  QVERIFY2(atTheChange.count(QStringLiteral(" = ")) == 2, qPrintable(atTheChange));  // T and one value
+}
+
 void PhysicsChartToolsTest::neutralSharesOnALogarithmicAxis() {
   carrier::ResultViews& views = form_->Views();
   carrier::PhysicsChart& chart = *views.IonisationChart;
