@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "tests/window/texts_fit.h"
 #include "window/app/language.h"
 #include "window/dialogs/fit_dialog.h"
+#include "window/dialogs/model_options.h"
 #include "window/dialogs/user_guide.h"
 #include "window/main_window/form1.h"
 #include "window/views/arrhenius_view.h"
@@ -91,6 +93,13 @@ void TextsFitTest::everyTextFits() {
   QTest::qWait(50);
   QVERIFY(form.ModelWarning->isVisible());
   cut << CutOnEveryPage(form, QStringLiteral("degenerate run"));
+  // Germanium at 1E19: EF near the band edge, labels of another width on its axis.
+  form.ModelOptions->MaterialBox->setCurrentIndex(form.ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
+  form.Edit5->setText(QStringLiteral("1E19"));
+  form.Button1->click();
+  QTest::qWait(50);
+  cut << CutOnEveryPage(form, QStringLiteral("germanium 1E19"));
+  form.ModelOptions->MaterialBox->setCurrentIndex(0);
 
   // Measured data with a fit, an Arrhenius line, a kept run, and the fitted values in the fields.
   form.Edit5->setText(QStringLiteral("1E16"));
