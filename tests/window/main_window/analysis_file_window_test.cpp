@@ -117,14 +117,13 @@ void AnalysisFileWindowTest::reopensAsItWas() {
   QCOMPARE(SeenTexts(boxes), QString());
   QVERIFY(a.FitWindow()->ResultTable->rowCount() == 2);
 
-  // The option tab as typed, a zoom and an Arrhenius fit on the nT chart, the pT page in front.
+  // The option tab as typed, a zoom and an Arrhenius fit on the nT chart, a zoom on the levels, the pT page in front.
   a.ModelOptions->StepEdit->setText(QStringLiteral("0.5"));
   a.ModelOptions->DonorDegeneracyEdit->setText(QStringLiteral("4"));
   a.Edit11->setText(QStringLiteral("77"));
   a.Views().ArrheniusNt->setChecked(true);
   a.Views().NtArrhenius->FitRange(40, 90);
   a.Chart2->Zoomer()->zoom(QRectF(QPointF(50, 1e13), QPointF(200, 5e16)));
-  // A physics tab's zoom too.
   a.Views().EnergyLevelChart->Zoomer()->zoom(QRectF(QPointF(100, 0.5), QPointF(300, 1.1)));
   a.PageControl1->setCurrentIndex(2);
 

@@ -82,6 +82,15 @@ class MeasuredDataTest : public QObject {
     }
     return Write(QStringLiteral("hall.csv"), text);
   }
+  // RH and rho of the p-type germanium fixture at `count` temperatures, 80 to 400 K.
+  QString WriteGermaniumHall(const QString& name, int count) {
+    QString text = QStringLiteral("T[K],RH[cm^3/C],rho[Ohm cm]\n");
+    for (const carrier::testing::HallPoint& h :
+         carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 400, count)))
+      text +=
+          QStringLiteral("%1,%2,%3\n").arg(h.T, 0, 'g', 10).arg(h.hallCoefficient, 0, 'g', 10).arg(h.rho, 0, 'g', 10);
+    return Write(name, text);
+  }
   QString Write(const QString& name, const QString& text) {
     QString path = dir_.filePath(name);
     QFile f(path);
@@ -432,6 +441,15 @@ void MeasuredDataTest::legendsNameEachRunOnceAndLeaveThePlotItsRoom() {
   QCOMPARE(back, before);
 }
 
+// Each curve of a chart as its title, its size and its first value.
+QStringList CurvesShown(const carrier::PhysicsChart& chart) {
+  QStringList curves;
+  for (const QwtPlotCurve* curve : chart.Curves())
+    curves << curve->title().text() + QStringLiteral(":") + QString::number(curve->dataSize()) + QStringLiteral(":") +
+                  QString::number(curve->sample(0).y(), 'g', 17);
+  return curves;
+}
+
 // The cells of a table widget, row by row.
 QStringList Cells(const QTableWidget& table) {
   QStringList cells;
@@ -445,19 +463,13 @@ QStringList Cells(const QTableWidget& table) {
 // loop turns (a 10 ms timer never waits 100 ms), shows its progress, and a
 // Cancel part-way leaves the previous fit, its curves and the dialog as they were.
 void MeasuredDataTest::longFitLeavesTheWindowAnsweringAndCancelKeepsWhatWasShown() {
-  const std::vector<carrier::testing::HallPoint> points =
-      carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 400, 10000));
-  QCOMPARE(points.size(), std::size_t{10000});
-  QString text = QStringLiteral("T[K],RH[cm^3/C],rho[Ohm cm]\n");
-  for (const carrier::testing::HallPoint& h : points)
-    text += QStringLiteral("%1,%2,%3\n").arg(h.T, 0, 'g', 10).arg(h.hallCoefficient, 0, 'g', 10).arg(h.rho, 0, 'g', 10);
   form_->ModelOptions->MaterialBox->setCurrentIndex(form_->ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
   form_->ModelOptions->MobilityBox->setCurrentIndex(1);
   form_->Edit1->setText(QStringLiteral("0"));
   form_->Edit5->setText(QStringLiteral("0"));
   form_->Edit3->setText(QStringLiteral("10"));
   form_->Edit7->setText(QStringLiteral("3e13"));
-  Choose(Write(QStringLiteral("ge10000.csv"), text));
+  Choose(WriteGermaniumHall(QStringLiteral("ge10000.csv"), 10000));
   form_->ImportMeasured1->trigger();
   form_->FitMeasured1->trigger();
   carrier::FitDialog* dialog = form_->FitWindow();
@@ -502,10 +514,7 @@ void MeasuredDataTest::longFitLeavesTheWindowAnsweringAndCancelKeepsWhatWasShown
   const QStringList table = Cells(*dialog->ResultTable), correlation = Cells(*dialog->CorrelationTable);
   const QString summary = dialog->Summary->text();
   const bool applicable = dialog->ApplyButton->isEnabled();
-  QStringList curves;
-  for (const QwtPlotCurve* curve : form_->Views().TransportChart->Curves())
-    curves << curve->title().text() + QStringLiteral(":") + QString::number(curve->dataSize()) + QStringLiteral(":") +
-                  QString::number(curve->sample(0).y(), 'g', 17);
+  const QStringList curves = CurvesShown(*form_->Views().TransportChart);
   form_->Edit7->setText(QStringLiteral("1e15"));
   dialog->FitButton->click();
   QVERIFY(QTest::qWaitFor([this] { return form_->FitWorker()->Step() >= 1; }, 300000));
@@ -518,11 +527,7 @@ void MeasuredDataTest::longFitLeavesTheWindowAnsweringAndCancelKeepsWhatWasShown
   QCOMPARE(dialog->Summary->text(), summary);
   QCOMPARE(dialog->ApplyButton->isEnabled(), applicable);
   QVERIFY(dialog->FitButton->isEnabled() && !dialog->CancelButton->isEnabled());
-  QStringList after;
-  for (const QwtPlotCurve* curve : form_->Views().TransportChart->Curves())
-    after << curve->title().text() + QStringLiteral(":") + QString::number(curve->dataSize()) + QStringLiteral(":") +
-                 QString::number(curve->sample(0).y(), 'g', 17);
-  QCOMPARE(after, curves);
+  QCOMPARE(CurvesShown(*form_->Views().TransportChart), curves);
   QCOMPARE(form_->statusBar()->currentMessage(), QStringLiteral("フィットを中止しました。前の結果はそのままです。"));
 
   // Data removed while a fit runs: the fit is abandoned, and nothing of it comes back.
