@@ -91,6 +91,15 @@ class MeasuredDataTest : public QObject {
           QStringLiteral("%1,%2,%3\n").arg(h.T, 0, 'g', 10).arg(h.hallCoefficient, 0, 'g', 10).arg(h.rho, 0, 'g', 10);
     return Write(name, text);
   }
+  // Germanium with the scattering mobility, one acceptor at 10 meV and no donor
+  // in the fields: the crystal of the Hall fixture (its density left to the test).
+  void GermaniumAcceptorFields() {
+    form_->ModelOptions->MaterialBox->setCurrentIndex(form_->ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
+    form_->ModelOptions->MobilityBox->setCurrentIndex(1);
+    form_->Edit1->setText(QStringLiteral("0"));
+    form_->Edit5->setText(QStringLiteral("0"));
+    form_->Edit3->setText(QStringLiteral("10"));
+  }
   QString Write(const QString& name, const QString& text) {
     QString path = dir_.filePath(name);
     QFile f(path);
@@ -310,11 +319,7 @@ void MeasuredDataTest::hallFileFitsOnTheTransportTab() {
   QString text = QStringLiteral("T[K],RH[cm^3/C],rho[Ohm cm],B[T]\n");
   for (const carrier::testing::HallPoint& h : points)
     text += QStringLiteral("%1,%2,%3,0.5\n").arg(h.T).arg(h.hallCoefficient, 0, 'g', 10).arg(h.rho, 0, 'g', 10);
-  form_->ModelOptions->MaterialBox->setCurrentIndex(form_->ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
-  form_->ModelOptions->MobilityBox->setCurrentIndex(1);
-  form_->Edit1->setText(QStringLiteral("0"));
-  form_->Edit5->setText(QStringLiteral("0"));
-  form_->Edit3->setText(QStringLiteral("10"));
+  GermaniumAcceptorFields();
   form_->Edit7->setText(QStringLiteral("3e13"));
   Choose(Write(QStringLiteral("ge.csv"), text));
   form_->ImportMeasured1->trigger();
@@ -388,16 +393,7 @@ QStringList LegendEntries(const QwtPlot& chart) {
 // measured points' two signs and one fit; the plot keeps at least 70 % of the
 // height it has without the legend; the View menu hides every legend.
 void MeasuredDataTest::legendsNameEachRunOnceAndLeaveThePlotItsRoom() {
-  const std::vector<carrier::testing::HallPoint> points =
-      carrier::testing::PTypeGermaniumHall(carrier::testing::EvenTemperatures(80, 392, 40));
-  QString text = QStringLiteral("T[K],RH[cm^3/C],rho[Ohm cm]\n");
-  for (const carrier::testing::HallPoint& h : points)
-    text += QStringLiteral("%1,%2,%3\n").arg(h.T).arg(h.hallCoefficient, 0, 'g', 10).arg(h.rho, 0, 'g', 10);
-  form_->ModelOptions->MaterialBox->setCurrentIndex(form_->ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
-  form_->ModelOptions->MobilityBox->setCurrentIndex(1);
-  form_->Edit1->setText(QStringLiteral("0"));
-  form_->Edit5->setText(QStringLiteral("0"));
-  form_->Edit3->setText(QStringLiteral("10"));
+  GermaniumAcceptorFields();
   carrier::ResultViews& views = form_->Views();
   prompt_.answers = {carrier::kAnswerYes, carrier::kAnswerYes, carrier::kAnswerYes};
   for (const char* density : {"1e13", "3e13", "2e13"}) {
@@ -405,7 +401,7 @@ void MeasuredDataTest::legendsNameEachRunOnceAndLeaveThePlotItsRoom() {
     form_->Button1->click();
     if (std::string(density) != "2e13") views.KeepReference->trigger();
   }
-  Choose(Write(QStringLiteral("ge.csv"), text));
+  Choose(WriteGermaniumHall(QStringLiteral("ge.csv"), 40));
   form_->ImportMeasured1->trigger();
   form_->FitMeasured1->trigger();
   QVERIFY(carrier::testing::main_window::FitAndWait(*form_));
@@ -463,11 +459,7 @@ QStringList Cells(const QTableWidget& table) {
 // loop turns (a 10 ms timer never waits 100 ms), shows its progress, and a
 // Cancel part-way leaves the previous fit, its curves and the dialog as they were.
 void MeasuredDataTest::longFitLeavesTheWindowAnsweringAndCancelKeepsWhatWasShown() {
-  form_->ModelOptions->MaterialBox->setCurrentIndex(form_->ModelOptions->MaterialBox->findText(QStringLiteral("Ge")));
-  form_->ModelOptions->MobilityBox->setCurrentIndex(1);
-  form_->Edit1->setText(QStringLiteral("0"));
-  form_->Edit5->setText(QStringLiteral("0"));
-  form_->Edit3->setText(QStringLiteral("10"));
+  GermaniumAcceptorFields();
   form_->Edit7->setText(QStringLiteral("3e13"));
   Choose(WriteGermaniumHall(QStringLiteral("ge10000.csv"), 10000));
   form_->ImportMeasured1->trigger();
