@@ -68,19 +68,29 @@ class MeasuredDataTest : public QObject {
  private:
   // n(T) of Ed1 45 meV, Nd1 1e16, Na1 3e14 at 30..420 K with a fixed +-2 % pattern.
   QString WriteMeasurements() {
-    const carrier::MaterialConstants c = carrier::RunConstants();
     carrier::SIParameters si;
     si.Ed1 = carrier::units::MilliElectronVoltToJoule(45);
     si.Nd1 = carrier::units::PerCm3ToPerM3(1e16);
     si.Na1 = carrier::units::PerCm3ToPerM3(3e14);
+    return WriteDensity(QStringLiteral("hall.csv"), si, false);
+  }
+  // The model's n(T) (or p(T)) for these parameters at 30..420 K, each times a
+  // fixed +-2 % pattern in place of noise, with that sigma.
+  QString WriteDensity(const QString& name, const carrier::SIParameters& si, bool holes) {
+    const carrier::MaterialConstants c = carrier::RunConstants();
     carrier::SolverWorkingValues w;
-    QString text = QStringLiteral("T[K],n[cm^-3],sigma[cm^-3]\n");
+    QString text =
+        holes ? QStringLiteral("T[K],p[cm^-3],sigma[cm^-3]\n") : QStringLiteral("T[K],n[cm^-3],sigma[cm^-3]\n");
     for (int i = 0; i < 40; ++i) {
       const double T = 30 + 10 * i;
-      const double n = carrier::SolveFermiLevel(si, c, w, T).nT;
-      text += QStringLiteral("%1,%2,%3\n").arg(T).arg(n * (1 + 0.02 * std::sin(i * 2.1)), 0, 'g', 10).arg(0.02 * n);
+      const carrier::ResultRecord r = carrier::SolveFermiLevel(si, c, w, T);
+      const double density = holes ? r.pT : r.nT;
+      text += QStringLiteral("%1,%2,%3\n")
+                  .arg(T)
+                  .arg(density * (1 + 0.02 * std::sin(i * 2.1)), 0, 'g', 10)
+                  .arg(0.02 * density);
     }
-    return Write(QStringLiteral("hall.csv"), text);
+    return Write(name, text);
   }
   // RH and rho of the p-type germanium fixture at `count` temperatures, 80 to 400 K.
   QString WriteGermaniumHall(const QString& name, int count) {
@@ -248,19 +258,11 @@ void MeasuredDataTest::fitTicksFollowTheCarrierType() {
 // window's start): they start from the data's plateau and freeze-out, and the fit
 // converges near the crystal's values instead of refusing a start of 0.
 void MeasuredDataTest::zeroFieldsStartFromTheData() {
-  const carrier::MaterialConstants c = carrier::RunConstants();
   carrier::SIParameters si;
   si.Ea1 = carrier::units::MilliElectronVoltToJoule(45);
   si.Na1 = carrier::units::PerCm3ToPerM3(1e16);
-  carrier::SolverWorkingValues w;
-  QString text = QStringLiteral("T[K],p[cm^-3]\n");
-  for (int i = 0; i < 40; ++i) {
-    const double T = 30 + 10 * i;
-    text += QStringLiteral("%1,%2\n").arg(T).arg(carrier::SolveFermiLevel(si, c, w, T).pT * (1 + 0.02 * std::sin(i)), 0,
-                                                 'g', 10);
-  }
   for (QLineEdit* field : {form_->Edit1, form_->Edit3, form_->Edit5, form_->Edit7}) field->setText(QStringLiteral("0"));
-  Choose(Write(QStringLiteral("holes.csv"), text));
+  Choose(WriteDensity(QStringLiteral("holes.csv"), si, true));
   form_->ImportMeasured1->trigger();
   form_->FitMeasured1->trigger();
   QVERIFY(carrier::testing::main_window::FitAndWait(*form_));
