@@ -18,7 +18,10 @@ stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 stage "plain build"
 # Debian's own interpreter, the one its python3-* packages install into: the
 # first python3 on the PATH may be another one.
+# Line tables only (-g1, -gline-tables-only below): enough for a backtrace's
+# file and line, and far less for the compiler to write than full debug info.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARRIER_WERROR=$werror \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCARRIER_PYTHON=/usr/bin/python3 -DCARRIER_REQUIRE_PYTHON=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
@@ -37,7 +40,7 @@ LINT_BUILD_DIR=build bash tools/lint.sh
 stage "clang Release build under AddressSanitizer and UBSan"
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARRIER_FUZZ=ON \
   -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF -DCARRIER_WERROR=$werror \
-  -DCMAKE_CXX_FLAGS="-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  -DCMAKE_CXX_FLAGS="-gline-tables-only -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake --build build-asan -j "$jobs" --target all fuzzers
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" ctest --output-on-failure -j "$jobs")
@@ -47,7 +50,7 @@ stage "GCC Release build under ThreadSanitizer"
 # std::optional<std::string> inside the standard library's own code.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARRIER_BUILD_GUI=OFF \
   -DCARRIER_BUILD_BENCH=OFF -DCARRIER_BUILD_PYTHON=OFF -DCARRIER_WERROR=$werror \
-  -DCMAKE_CXX_FLAGS="-g -fsanitize=thread -Wno-maybe-uninitialized"
+  -DCMAKE_CXX_FLAGS="-g1 -fsanitize=thread -Wno-maybe-uninitialized"
 cmake --build build-tsan -j "$jobs"
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs")
 
