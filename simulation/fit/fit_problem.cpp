@@ -102,6 +102,13 @@ Values ValuesAt(const Problem& p, const gsl_vector* x) {
   return v;
 }
 
+// Its storage stays for the next solve's values.
+void ForgetTransport(TransportCache& cache) {
+  cache.ok = false;
+  for (CarrierMobilities& k : cache.electrons) k.ok = false;
+  for (CarrierMobilities& k : cache.holes) k.ok = false;
+}
+
 void Solve(Problem& p, const Values& v) {
   if (p.cached && SameDopants(p.cachedDopants, v.entered)) return;
   const SIParameters si = ToSIParameters(v.entered, v.choice);
@@ -124,30 +131,76 @@ void Solve(Problem& p, const Values& v) {
   });
   p.cached = true;
   p.cachedDopants = v.entered;
+  ForgetTransport(p.transportCache);
+}
+
+bool SameTransport(const CarrierTransportParameters& a, const CarrierTransportParameters& b) {
+  return a.latticeMobility300 == b.latticeMobility300 && a.latticeExponent == b.latticeExponent &&
+         a.conductivityMass == b.conductivityMass;
+}
+
+// The kept mobilities of one carrier for its parameters, else the slot to compute
+// them into (marked ok, its values still to come).
+CarrierMobilities& MobilitiesFor(std::array<CarrierMobilities, 2>& kept, const CarrierTransportParameters& wanted,
+                                 const CarrierTransportParameters& home, bool& known) {
+  for (CarrierMobilities& k : kept)
+    if (k.ok && SameTransport(k.parameters, wanted)) {
+      known = true;
+      return k;
+    }
+  known = false;
+  CarrierMobilities& slot = kept[SameTransport(wanted, home) ? 0 : 1];
+  slot.ok = true;
+  slot.parameters = wanted;
+  return slot;
 }
 
 // Transport at every temperature a transport quantity is measured at, once for
 // all of them (RH and rho share their temperatures).
-std::vector<TransportValues> TransportAtTemperatures(const Problem& p, const Values& v) {
+const std::vector<TransportValues>& TransportAtTemperatures(Problem& p, const Values& v) {
   std::vector<char> needed(p.temperatures.size(), 0);
   for (std::size_t q = 0; q < p.quantities.size(); ++q)
     if (p.quantities[q] != MeasuredQuantity::kDensity)
       for (std::size_t index : p.where[q]) needed[index] = p.solved[index].ok;
-  std::vector<TransportValues> out(p.temperatures.size());
-  const RecordTransport transport(v.entered, v.choice);
-  InParts(p.temperatures.size(), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const Solved& s = p.solved[i];
-      if (needed[i]) out[i] = transport.At(p.temperatures[i], s.EF, s.n, s.p);
-    }
-  });
+  TransportCache& cache = p.transportCache;
+  const bool inputsKnown = cache.ok;
+  std::optional<RecordTransport> transport;
+  if (!inputsKnown) {
+    cache.inputs.resize(p.temperatures.size());
+    transport.emplace(v.entered, v.choice);
+  }
+  bool electronsKnown = false, holesKnown = false;
+  CarrierMobilities& electrons =
+      MobilitiesFor(cache.electrons, v.choice.material.electronTransport, cache.homeElectrons, electronsKnown);
+  CarrierMobilities& holes = MobilitiesFor(cache.holes, v.choice.material.holeTransport, cache.homeHoles, holesKnown);
+  electrons.atTemperatures.resize(p.temperatures.size());
+  holes.atTemperatures.resize(p.temperatures.size());
+  cache.ok = true;
+  std::vector<TransportValues>& out = cache.values;
+  out.resize(p.temperatures.size());
+  try {
+    InParts(p.temperatures.size(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        if (!needed[i]) continue;
+        const Solved& s = p.solved[i];
+        if (!inputsKnown) cache.inputs[i] = transport->InputsAt(p.temperatures[i], s.EF, s.n, s.p);
+        const TransportInputs& in = cache.inputs[i];
+        if (!electronsKnown) electrons.atTemperatures[i] = ComputeCarrierMobility(v.choice, in, true);
+        if (!holesKnown) holes.atTemperatures[i] = ComputeCarrierMobility(v.choice, in, false);
+        out[i] = CombineCarriers(v.choice, in, electrons.atTemperatures[i], holes.atTemperatures[i]);
+      }
+    });
+  } catch (...) {
+    ForgetTransport(p.transportCache);  // part-filled: nothing of it is kept
+    throw;
+  }
   return out;
 }
 
 std::vector<std::vector<double>> ModelValues(Problem& p, const Values& v) {
   Solve(p, v);
-  std::vector<TransportValues> transport;
-  if (p.transport) transport = TransportAtTemperatures(p, v);
+  static const std::vector<TransportValues> kNone;
+  const std::vector<TransportValues>& transport = p.transport ? TransportAtTemperatures(p, v) : kNone;
   std::vector<std::vector<double>> out(p.quantities.size());
   for (std::size_t q = 0; q < p.quantities.size(); ++q) {
     for (std::size_t index : p.where[q]) {
@@ -178,8 +231,17 @@ double Residual(const Problem& p, MeasuredQuantity q, const MeasuredPoint& m, do
   return weight * std::log(model / m.value);
 }
 
-int Residuals(const gsl_vector* x, void* params, gsl_vector* f) {
-  Problem& p = *static_cast<Problem*>(params);
+namespace {
+
+// The point the residuals or the Jacobian are taken about: its mobilities are the
+// ones a shifted column of the other carrier comes back to.
+void SetHome(Problem& p, const gsl_vector* x) {
+  const Values home = ValuesAt(p, x);
+  p.transportCache.homeElectrons = home.choice.material.electronTransport;
+  p.transportCache.homeHoles = home.choice.material.holeTransport;
+}
+
+int EvaluateResiduals(const gsl_vector* x, Problem& p, gsl_vector* f) {
   // A failed evaluation ends GSL's driver at once; FitDopants tells why.
   if (p.stopped || (p.request->stop != nullptr && p.request->stop->load(std::memory_order_relaxed))) {
     p.stopped = true;
@@ -195,6 +257,14 @@ int Residuals(const gsl_vector* x, void* params, gsl_vector* f) {
   return GSL_SUCCESS;
 }
 
+}  // namespace
+
+int Residuals(const gsl_vector* x, void* params, gsl_vector* f) {
+  Problem& p = *static_cast<Problem*>(params);
+  SetHome(p, x);
+  return EvaluateResiduals(x, p, f);
+}
+
 // Central differences with a step well above the solver's own tolerance.
 int Jacobian(const gsl_vector* x, void* params, gsl_matrix* J) {
   const std::size_t n = J->size1, count = J->size2;
@@ -203,7 +273,8 @@ int Jacobian(const gsl_vector* x, void* params, gsl_matrix* J) {
   std::unique_ptr<gsl_vector, decltype(&gsl_vector_free)> down(gsl_vector_alloc(n), gsl_vector_free);
   // The columns of parameters that change no density first, while the densities
   // solved at x are still the ones kept: each column is the same in any order.
-  const Problem& p = *static_cast<const Problem*>(params);
+  Problem& p = *static_cast<Problem*>(params);
+  SetHome(p, x);
   std::vector<std::size_t> columns(count);
   for (std::size_t k = 0; k < count; ++k) columns[k] = k;
   std::stable_partition(columns.begin(), columns.end(), [&](std::size_t k) {
@@ -212,9 +283,9 @@ int Jacobian(const gsl_vector* x, void* params, gsl_matrix* J) {
   for (std::size_t k : columns) {
     gsl_vector_memcpy(shifted.get(), x);
     gsl_vector_set(shifted.get(), k, gsl_vector_get(x, k) + kJacobianStep);
-    if (const int failed = Residuals(shifted.get(), params, up.get())) return failed;
+    if (const int failed = EvaluateResiduals(shifted.get(), p, up.get())) return failed;
     gsl_vector_set(shifted.get(), k, gsl_vector_get(x, k) - kJacobianStep);
-    if (const int failed = Residuals(shifted.get(), params, down.get())) return failed;
+    if (const int failed = EvaluateResiduals(shifted.get(), p, down.get())) return failed;
     for (std::size_t i = 0; i < n; ++i)
       gsl_matrix_set(J, i, k, (gsl_vector_get(up.get(), i) - gsl_vector_get(down.get(), i)) / (2 * kJacobianStep));
   }

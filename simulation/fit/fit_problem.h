@@ -2,6 +2,7 @@
 // The least-squares problem of a dopant fit as GSL sees it: each parameter's
 // bounded transform, the model solved at the measured temperatures, the weighted
 // residuals and their Jacobian.
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <gsl/gsl_vector.h>
 
 #include "simulation/fit/dopant_fit.h"
+#include "simulation/transport/mobility.h"
 
 namespace carrier::fit_problem {
 
@@ -43,6 +45,25 @@ struct Solved {
   double n = 0, p = 0;
 };
 
+// One carrier's mobility at every temperature, for the parameters of its
+// transport it was computed with.
+struct CarrierMobilities {
+  bool ok = false;
+  CarrierTransportParameters parameters;
+  std::vector<CarrierMobility> atTemperatures;
+};
+
+// The transport at the solved densities. A mobility parameter changes one
+// carrier's mobility alone: the other carrier's is kept, at the point the
+// residuals or the Jacobian are taken about ([0]) and at the latest other ([1]).
+struct TransportCache {
+  bool ok = false;  // inputs hold for the solves kept
+  std::vector<TransportInputs> inputs;
+  std::array<CarrierMobilities, 2> electrons, holes;
+  CarrierTransportParameters homeElectrons, homeHoles;  // at that point
+  std::vector<TransportValues> values;                  // of the latest evaluation
+};
+
 struct Problem {
   const MeasuredData* data = nullptr;
   const FitRequest* request = nullptr;
@@ -56,6 +77,7 @@ struct Problem {
   bool cached = false;
   EnteredParameters cachedDopants;
   std::vector<Solved> solved;
+  TransportCache transportCache;
   bool stopped = false;  // the request's stop flag was seen: the callbacks fail from then on
 };
 

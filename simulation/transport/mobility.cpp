@@ -127,18 +127,23 @@ double MechanismHallFactor(ScatteringMechanism m) {
   return 1;
 }
 
+CarrierMobility ComputeCarrierMobility(const ModelChoice& choice, const TransportInputs& in, bool electrons) {
+  if (choice.mobility == MobilityModel::kArora) return Arora(electrons, in);
+  if (choice.mobility == MobilityModel::kKlaassen) return Klaassen(electrons, in);
+  return electrons ? Scattering(choice, choice.material.electronTransport, in, in.etaN)
+                   : Scattering(choice, choice.material.holeTransport, in, in.etaP);
+}
+
 TransportValues ComputeTransport(const ModelChoice& choice, const TransportInputs& in) {
+  return CombineCarriers(choice, in, ComputeCarrierMobility(choice, in, true),
+                         ComputeCarrierMobility(choice, in, false));
+}
+
+TransportValues CombineCarriers(const ModelChoice& choice, const TransportInputs& in, const CarrierMobility& electrons,
+                                const CarrierMobility& holes) {
   TransportValues v;
-  if (choice.mobility == MobilityModel::kArora) {
-    v.electrons = Arora(true, in);
-    v.holes = Arora(false, in);
-  } else if (choice.mobility == MobilityModel::kKlaassen) {
-    v.electrons = Klaassen(true, in);
-    v.holes = Klaassen(false, in);
-  } else {
-    v.electrons = Scattering(choice, choice.material.electronTransport, in, in.etaN);
-    v.holes = Scattering(choice, choice.material.holeTransport, in, in.etaP);
-  }
+  v.electrons = electrons;
+  v.holes = holes;
   v.electrons.hallFactor = choice.hallFactorByMechanism ? v.electrons.averagedHallFactor : choice.hallFactorN;
   v.holes.hallFactor = choice.hallFactorByMechanism ? v.holes.averagedHallFactor : choice.hallFactorP;
 

@@ -60,5 +60,11 @@ double MechanismHallFactor(ScatteringMechanism m);
 
 // For a choice with a mobility model (MobilityModelProblem empty).
 TransportValues ComputeTransport(const ModelChoice& choice, const TransportInputs& in);
+// The same in two parts, for a caller that keeps one carrier's mobility while
+// the other's parameters change: each carrier's mobility (its hallFactor not yet
+// set), then both together with the Hall factors the choice takes.
+CarrierMobility ComputeCarrierMobility(const ModelChoice& choice, const TransportInputs& in, bool electrons);
+TransportValues CombineCarriers(const ModelChoice& choice, const TransportInputs& in, const CarrierMobility& electrons,
+                                const CarrierMobility& holes);
 
 }  // namespace carrier

@@ -23,6 +23,10 @@ RecordTransport::RecordTransport(const EnteredParameters& e, const ModelChoice& 
 }
 
 TransportValues RecordTransport::At(double T, double EFJoule, double n, double p) const {
+  return ComputeTransport(choice_, InputsAt(T, EFJoule, n, p));
+}
+
+TransportInputs RecordTransport::InputsAt(double T, double EFJoule, double n, double p) const {
   TransportInputs in;
   in.T = T;
   in.n = n;
@@ -41,7 +45,7 @@ TransportValues RecordTransport::At(double T, double EFJoule, double n, double p
     (s.donor ? in.ionisedDonors : in.ionisedAcceptors) += s.densityCm3 * ionised;
     (s.donor ? in.neutralDonors : in.neutralAcceptors) += s.densityCm3 * neutral;
   }
-  return ComputeTransport(choice_, in);
+  return in;
 }
 
 bool RecordTransport::At(const ResultRecord& r, TransportValues& out) const {

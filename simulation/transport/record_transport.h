@@ -19,6 +19,8 @@ class RecordTransport {
   bool At(const ResultRecord& r, TransportValues& out) const;
   // The same from densities (cm^-3) and EF (J) the caller holds.
   TransportValues At(double T, double EFJoule, double n, double p) const;
+  // What At computes the transport from.
+  TransportInputs InputsAt(double T, double EFJoule, double n, double p) const;
 
   // "mu_n[cm^2/Vs]", "mu_p[cm^2/Vs]", "rho[Ohm cm]", "RH[cm^3/C]", "muH[cm^2/Vs]".
   static const std::vector<std::string>& ColumnNames();

@@ -13,6 +13,7 @@
 
 #include "simulation/base/errors.h"
 #include "simulation/fit/dopant_fit.h"
+#include "simulation/fit/fit_problem.h"
 #include "simulation/fit/measured_data.h"
 #include "simulation/model/model_choice.h"
 
@@ -141,6 +142,59 @@ TEST(HallFit, RecoversDopantsAndMobilitiesAcrossTheSignChange) {
   // Germanium's own mobilities: nothing outside what the crystal can have.
   for (const FittedValue& v : fit.parameters) EXPECT_FALSE(v.outsidePhysicalRange) << FitParameterName(v.index);
   for (const std::string& w : fit.warnings) EXPECT_EQ(w.find("muL"), std::string::npos) << w;
+}
+
+// A mobility parameter changes one carrier's mobility and the other's is kept:
+// evaluations that step either carrier's parameters away and back, and a dopant,
+// must each equal a fresh problem's to the bit, or a kept mobility was stale.
+TEST(HallFit, KeptMobilitiesEqualThoseOfAFreshEvaluation) {
+  const MeasuredData data = Measure(Truth(), 5);
+  FitRequest request;
+  request.choice.material = *FindBuiltInMaterial("Ge");
+  request.choice.mobility = MobilityModel::kScattering;
+  request.start.Ea1 = 10;
+  request.start.Na1 = 1e13;
+  auto problemFor = [&] {
+    fit_problem::Problem p;
+    p.data = &data;
+    p.request = &request;
+    p.quantities = {MeasuredQuantity::kHallCoefficient, MeasuredQuantity::kResistivity};
+    p.choice = request.choice;
+    p.transport = true;
+    fit_problem::IndexTemperatures(p);
+    return p;
+  };
+  const fit_problem::Values home{request.start, request.choice};
+  auto stepped = [&](const char* name, double factor) {
+    fit_problem::Values v = home;
+    *fit_problem::Slot(v, FitParameterIndex(name)) *= factor;
+    return v;
+  };
+  const std::vector<fit_problem::Values> walk = {
+      home,
+      stepped("muL_n", 1.1),
+      stepped("muL_n", 0.9),
+      stepped("muL_p", 1.1),
+      home,
+      stepped("beta_p", 1.1),
+      stepped("beta_n", 0.9),
+      stepped("r_n", 1.2),
+      stepped("Na1", 1.1),
+      stepped("muL_p", 0.9),
+      home,
+  };
+  fit_problem::Problem kept = problemFor();
+  kept.transportCache.homeElectrons = home.choice.material.electronTransport;
+  kept.transportCache.homeHoles = home.choice.material.holeTransport;
+  for (std::size_t step = 0; step < walk.size(); ++step) {
+    SCOPED_TRACE(step);
+    fit_problem::Problem fresh = problemFor();
+    const std::vector<std::vector<double>> expected = fit_problem::ModelValues(fresh, walk[step]);
+    const std::vector<std::vector<double>> got = fit_problem::ModelValues(kept, walk[step]);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t q = 0; q < got.size(); ++q)
+      for (std::size_t i = 0; i < got[q].size(); ++i) ASSERT_EQ(got[q][i], expected[q][i]) << q << " " << i;
+  }
 }
 
 TEST(HallFit, RefusesTransportParametersWithoutTheirQuantity) {
