@@ -108,20 +108,25 @@ int Usage(const std::string& line) { return SayAndEnd(kProgram, line, kExitUsage
 
 // The values a fit starts from: those given; a fitted one not given from
 // FitStartValue; the others 0, but Ed1 at the window's 39 meV.
-EnteredParameters StartValues(const double (&given)[kAllFitParameterCount], const std::vector<int>& fitted) {
-  double v[kFitParameterCount] = {39, 0, 0, 0, 0, 0, 0, 0};
+EnteredParameters StartValues(const std::vector<double>& given, const std::vector<int>& fitted) {
+  EnteredParameters start{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  start.Ed1 = 39;
+  ModelChoice unused;
+  const std::vector<const ModelParameter*>& parameters = FittableParameters();
   for (int i : fitted)
-    if (i < kFitParameterCount) v[i] = FitStartValue(i);
-  for (int i = 0; i < kFitParameterCount; ++i)
-    if (!std::isnan(given[i])) v[i] = given[i];
-  return EnteredParameters{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 0, 0};
+    if (parameters.at(static_cast<std::size_t>(i))->kind == ParameterKind::kDopant)
+      parameters[static_cast<std::size_t>(i)]->Set(start, unused, FitStartValue(i));
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i]->kind == ParameterKind::kDopant && !std::isnan(given[i]))
+      parameters[i]->Set(start, unused, given[i]);
+  return start;
 }
 
 // The options as typed.
 struct FitOptions {
   bool help = false, version = false, json = false, holes = false;
   std::string data, fit, use, material, statistics, gD, gA, hallFactor, gapNarrowing, mobility;
-  std::string values[kAllFitParameterCount];
+  std::vector<std::string> values = std::vector<std::string>(FittableParameters().size());  // by fit index
 };
 
 void DeclareOptions(CLI::App& app, FitOptions& o) {
@@ -142,8 +147,9 @@ void DeclareOptions(CLI::App& app, FitOptions& o) {
   app.add_option("--gap-narrowing", o.gapNarrowing);
   app.add_option("--hall-factor", o.hallFactor);
   // r_n and r_p come from --hall-factor.
-  for (int i = 0; i < kAllFitParameterCount - 2; ++i)
-    app.add_option(std::string("--") + FitParameterName(i), o.values[i]);
+  for (std::size_t i = 0; i < FittableParameters().size(); ++i)
+    if (FittableParameters()[i]->kind != ParameterKind::kHallFactor)
+      app.add_option(std::string("--") + FittableParameters()[i]->name, o.values[i]);
 }
 
 // Each item of a comma-separated list through `read`; false at the first it refuses.
@@ -162,8 +168,9 @@ bool ReadLists(const FitOptions& o, FitRequest& request, std::string& problem) {
         if (index >= 0) request.fitted.push_back(index);
         return index >= 0;
       })) {
-    problem = "--fit '" + Excerpt(o.fit) +
-              "': not a list of Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2 muL_n muL_p beta_n beta_p r_n r_p";
+    std::string names;
+    for (const ModelParameter* p : FittableParameters()) names += std::string(names.empty() ? "" : " ") + p->name;
+    problem = "--fit '" + Excerpt(o.fit) + "': not a list of " + names;
     return false;
   }
   if (!o.use.empty() && !ForEachListItem(o.use, [&](const std::string& name) {
@@ -179,11 +186,11 @@ bool ReadLists(const FitOptions& o, FitRequest& request, std::string& problem) {
 }
 
 // The values given one by one (NaN where none), each within its rule.
-bool ReadGivenValues(const FitOptions& o, double (&given)[kAllFitParameterCount], std::string& problem) {
-  for (int i = 0; i < kAllFitParameterCount; ++i) {
-    given[i] = std::nan("");
+bool ReadGivenValues(const FitOptions& o, std::vector<double>& given, std::string& problem) {
+  given.assign(FittableParameters().size(), std::nan(""));
+  for (std::size_t i = 0; i < given.size(); ++i) {
     if (o.values[i].empty()) continue;
-    const ModelParameter& p = *FittableParameters()[static_cast<std::size_t>(i)];
+    const ModelParameter& p = *FittableParameters()[i];
     const std::string option = std::string("--") + p.name;
     if (!RuledValue(option.c_str(), o.values[i], *p.rule, given[i], problem)) return false;
   }
@@ -191,15 +198,15 @@ bool ReadGivenValues(const FitOptions& o, double (&given)[kAllFitParameterCount]
 }
 
 // The model's choice, with the lattice mobilities given; the factor of a density read from RH.
-bool ReadChoice(const FitOptions& o, const double (&given)[kAllFitParameterCount], FitRequest& request,
+bool ReadChoice(const FitOptions& o, const std::vector<double>& given, FitRequest& request,
                 MeasuredDataOptions& options, std::string& problem) {
   if (!ReadModelChoice(
           ModelChoiceTexts{o.material, o.statistics, o.gD, o.gA, "", "", o.gapNarrowing, o.mobility, o.hallFactor},
           request.choice, problem))
     return false;
   EnteredParameters unused;
-  for (int i = 0; i < kAllFitParameterCount; ++i) {
-    const ModelParameter& p = *FittableParameters()[static_cast<std::size_t>(i)];
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const ModelParameter& p = *FittableParameters()[i];
     if (p.kind == ParameterKind::kTransport && !std::isnan(given[i])) p.Set(unused, request.choice, given[i]);
   }
   options.headerlessIsHoles = o.holes;
@@ -210,7 +217,7 @@ bool ReadChoice(const FitOptions& o, const double (&given)[kAllFitParameterCount
 
 // Reads the data, fills the request's defaults and fits.
 FitReport RunFit(const FitOptions& o, FitRequest request, const MeasuredDataOptions& options,
-                 const double (&given)[kAllFitParameterCount]) {
+                 const std::vector<double>& given) {
   FitReport report;
   const MeasuredData measured = ParseMeasuredData(
       ReadSmallFile(o.data, UserText("carrier", "測定データを開けませんでした。"), kMaxDataBytes), o.data, options);
@@ -256,7 +263,7 @@ int Main(int argc, char** argv) {
 
   FitRequest request;
   MeasuredDataOptions options;
-  double given[kAllFitParameterCount];
+  std::vector<double> given;
   std::string problem;
   if (!ReadLists(o, request, problem) || !ReadGivenValues(o, given, problem) ||
       !ReadChoice(o, given, request, options, problem))

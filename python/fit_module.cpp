@@ -136,19 +136,13 @@ void ValuesAndFixed(const FitResult& r, const FitRequest& request, py::dict& val
     return std::find(request.fitted.begin(), request.fitted.end(), i) == request.fitted.end();
   };
   values = DictOf(r.values);
-  const py::dict all = DictOf(r.values);
-  for (int i = 0; i < kFitParameterCount; ++i)
-    if (isFixed(i)) fixed[FitParameterName(i)] = all[FitParameterName(i)];
-  if (!r.choice.TransportOn()) return;
-  const double transportValues[6] = {r.choice.material.electronTransport.latticeMobility300,
-                                     r.choice.material.holeTransport.latticeMobility300,
-                                     r.choice.material.electronTransport.latticeExponent,
-                                     r.choice.material.holeTransport.latticeExponent,
-                                     r.choice.hallFactorN,
-                                     r.choice.hallFactorP};
-  for (int i = kFitParameterCount; i < kAllFitParameterCount; ++i) {
-    values[FitParameterName(i)] = transportValues[i - kFitParameterCount];
-    if (isFixed(i)) fixed[FitParameterName(i)] = transportValues[i - kFitParameterCount];
+  for (int i = 0; i < FitParameterCount(); ++i) {
+    const ModelParameter& p = *FittableParameters()[static_cast<std::size_t>(i)];
+    const bool dopant = p.kind == ParameterKind::kDopant;
+    if (!dopant && !r.choice.TransportOn()) continue;
+    const double value = p.Get(r.values, r.choice);
+    if (!dopant) values[p.name] = value;
+    if (isFixed(i)) fixed[p.name] = value;
   }
 }
 
@@ -242,7 +236,7 @@ void AddFit(py::module_& m) {
   });
   m.def("fit_start_value", [](const std::string& name) {
     const int index = FitParameterIndex(name);
-    if (index < 0 || index >= kFitParameterCount) return std::numeric_limits<double>::quiet_NaN();
+    if (index < 0 || IsTransportParameter(index)) return std::numeric_limits<double>::quiet_NaN();
     return FitStartValue(index);
   });
 }

@@ -173,7 +173,7 @@ FitResult ReadFitResult(const JsonNode& n) {
     for (std::size_t i = 0, count = warnings.ArraySize(64); i < count; ++i) f.warnings.push_back(warnings[i].Text());
   }
   const JsonNode parameters = n["parameters"];
-  const std::size_t count = parameters.ArraySize(kAllFitParameterCount);
+  const std::size_t count = parameters.ArraySize(static_cast<std::size_t>(FitParameterCount()));
   for (std::size_t i = 0; i < count; ++i) {
     const JsonNode p = parameters[i];
     FittedValue v;
@@ -283,7 +283,7 @@ Analysis ReadAnalysisJson(const JsonNode& root) {
   if (!fit.IsNull()) {
     AnalysisFit f;
     const JsonNode parameters = fit["parameters"];
-    for (std::size_t i = 0, n = parameters.ArraySize(kAllFitParameterCount); i < n; ++i)
+    for (std::size_t i = 0, n = parameters.ArraySize(static_cast<std::size_t>(FitParameterCount())); i < n; ++i)
       f.parameters.push_back(ReadParameterName(parameters[i]));
     const JsonNode quantities = fit["quantities"];
     for (std::size_t i = 0, n = quantities.ArraySize(4); i < n; ++i)

@@ -19,5 +19,7 @@ inline constexpr ParameterField kDopantFields[8] = {ParameterField::kEd1, Parame
 // The name a message gives the field: "Ed1" ... "Te" for Edit1..Edit10, and the
 // read-out's label for Edit11.
 const char* FieldName(ParameterField field);
+// The field of a parameter named so ("Nd1"); kNone where no field holds it.
+ParameterField FieldNamed(const char* name);
 
 }  // namespace carrier

@@ -50,8 +50,10 @@ const ModelParameter& Parameter(int index) { return *FittableParameters().at(sta
 
 }  // namespace
 
+int FitParameterCount() { return static_cast<int>(FittableParameters().size()); }
+
 const char* FitParameterName(int index) {
-  return index >= 0 && index < kAllFitParameterCount ? Parameter(index).name : "";
+  return index >= 0 && index < FitParameterCount() ? Parameter(index).name : "";
 }
 
 int FitParameterIndex(const std::string& name) {
@@ -62,7 +64,7 @@ int FitParameterIndex(const std::string& name) {
 const char* FitParameterUnit(int index) { return Parameter(index).unit; }
 
 bool IsTransportParameter(int index) {
-  return index >= 0 && index < kAllFitParameterCount && Parameter(index).kind != ParameterKind::kDopant;
+  return index >= 0 && index < FitParameterCount() && Parameter(index).kind != ParameterKind::kDopant;
 }
 
 std::vector<int> DefaultFitParameters(bool electrons) {
@@ -86,7 +88,7 @@ std::vector<MeasuredQuantity> DefaultFitQuantities(const MeasuredData& data) {
   return data.Quantities();
 }
 
-double FitStartValue(int index) { return index < 4 ? 39 : 1e16; }
+double FitStartValue(int index) { return Parameter(index).rule == ValueKind::kEnergyMeV ? 39 : 1e16; }
 
 namespace {
 
@@ -163,7 +165,7 @@ void CheckFittedParameters(const Problem& problem, const FitRequest& request) {
   const Values start{request.start, problem.choice};
   for (std::size_t k = 0; k < request.fitted.size(); ++k) {
     const int i = request.fitted[k];
-    if (i < 0 || i >= kAllFitParameterCount) Refuse(kCannot, UserText("carrier", "知らないパラメータです"));
+    if (i < 0 || i >= FitParameterCount()) Refuse(kCannot, UserText("carrier", "知らないパラメータです"));
     for (std::size_t j = 0; j < k; ++j)
       if (request.fitted[j] == i)
         Refuse(kCannot, Filled(UserText("carrier", "%1 が二度選ばれています"), {FitParameterName(i)}));

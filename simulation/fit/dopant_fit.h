@@ -31,10 +31,9 @@
 
 namespace carrier {
 
-// Ed1 Ed2 Ea1 Ea2 Nd1 Nd2 Na1 Na2, as the fields and the result file order them;
-// then the transport's muL_n muL_p beta_n beta_p r_n r_p.
-constexpr int kFitParameterCount = 8;
-constexpr int kAllFitParameterCount = 14;
+// The fit's parameters by index: the parameter table's fittable ones in its order
+// (FittableParameters, model_parameters.h).
+int FitParameterCount();
 const char* FitParameterName(int index);
 int FitParameterIndex(const std::string& name);  // -1 when unknown
 const char* FitParameterUnit(int index);         // "meV", "cm^-3", "cm^2/Vs", ""

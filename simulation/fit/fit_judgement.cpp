@@ -26,7 +26,7 @@ constexpr double kNegligibleResidual = 1e-6;
 }  // namespace
 
 bool PhysicalRange(const ModelChoice& choice, int index, double& lowest, double& highest) {
-  if (index < 0 || index >= kAllFitParameterCount) return false;
+  if (index < 0 || index >= FitParameterCount()) return false;
   const ModelParameter& p = *FittableParameters()[static_cast<std::size_t>(index)];
   if (p.kind == ParameterKind::kHallFactor) {
     lowest = 1;   // constant relaxation time

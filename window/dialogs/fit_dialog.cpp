@@ -76,7 +76,8 @@ void FitDialog::BuildChoices(QVBoxLayout& layout) {
   auto* parameterCaption = new QLabel(tr("フィットするパラメータ (ほかは入力欄の値のまま。初期値も入力欄から):"), this);
   parameterCaption->setWordWrap(true);
   layout.addWidget(parameterCaption);
-  for (int i = 0; i < kAllFitParameterCount; ++i) {
+  ParameterChecks.resize(static_cast<std::size_t>(FitParameterCount()));
+  for (int i = 0; i < FitParameterCount(); ++i) {
     ParameterChecks[i] = new QCheckBox(QString::fromLatin1(FitParameterName(i)), this);
     ParameterChecks[i]->setObjectName(QStringLiteral("Fit") + QString::fromLatin1(FitParameterName(i)));
     checks->addWidget(ParameterChecks[i], i / 4, i % 4);
@@ -188,7 +189,7 @@ void FitDialog::showEvent(QShowEvent* event) {
 
 std::vector<int> FitDialog::Chosen() const {
   std::vector<int> chosen;
-  for (int i = 0; i < kAllFitParameterCount; ++i)
+  for (int i = 0; i < FitParameterCount(); ++i)
     if (ParameterChecks[i]->isChecked()) chosen.push_back(i);
   return chosen;
 }
@@ -226,7 +227,7 @@ void FitDialog::Tick(const MeasuredData& data, const std::vector<int>& parameter
   for (int q = 0; q < 4; ++q)
     QuantityChecks[q]->setChecked(std::find(quantities.begin(), quantities.end(), static_cast<MeasuredQuantity>(q)) !=
                                   quantities.end());
-  for (int i = 0; i < kAllFitParameterCount; ++i)
+  for (int i = 0; i < FitParameterCount(); ++i)
     ParameterChecks[i]->setChecked(std::find(parameters.begin(), parameters.end(), i) != parameters.end());
 }
 

@@ -43,8 +43,8 @@ class FitDialog : public QDialog {
   void Tick(const MeasuredData& data, const std::vector<int>& parameters,
             const std::vector<MeasuredQuantity>& quantities);
 
-  QCheckBox* ParameterChecks[kAllFitParameterCount];
-  QCheckBox* QuantityChecks[4];  // the density, RH, rho, mu
+  std::vector<QCheckBox*> ParameterChecks;  // one per fit parameter, in its order
+  QCheckBox* QuantityChecks[4];             // the density, RH, rho, mu
   QPushButton* FitButton;
   QPushButton* CancelButton;  // stops a running fit; what was shown stays
   QLabel* Progress;

@@ -152,28 +152,28 @@ void TForm1::ApplyFitClick() {
   if (lastFit_ == nullptr) return;
   // What the fields and the option tab showed: put back unless the Run happens
   // (a No to its overwrite question, or an error), so that they match the charts.
-  QString fieldsBefore[carrier::kFitParameterCount];
-  for (int i = 0; i < carrier::kFitParameterCount; ++i)
-    fieldsBefore[i] = QString::fromStdString(fields_->FieldText(carrier::kDopantFields[i]));
+  std::vector<std::pair<carrier::ParameterField, std::string>> fieldsBefore;
+  for (const carrier::ModelParameter* p : carrier::FittableParameters())
+    if (const carrier::ParameterField field = carrier::FieldNamed(p->name); field != carrier::ParameterField::kNone)
+      fieldsBefore.emplace_back(field, fields_->FieldText(field));
   const carrier::ModelOptionsPanel::TransportShown optionsBefore = ModelOptions->SaveTransport();
   const unsigned long long revision = state_->resultsRevision;
   struct PutBackUnlessRun {
     TForm1& form;
-    const QString* fields;
+    const std::vector<std::pair<carrier::ParameterField, std::string>>& fields;
     const carrier::ModelOptionsPanel::TransportShown& options;
     unsigned long long revision;
     ~PutBackUnlessRun() {
       if (form.state_->resultsRevision != revision) return;
-      for (int i = 0; i < carrier::kFitParameterCount; ++i)
-        form.fields_->SetFieldText(carrier::kDopantFields[i], fields[i].toStdString());
+      for (const auto& [field, text] : fields) form.fields_->SetFieldText(field, text);
       form.ModelOptions->RestoreTransport(options);
     }
   } putBack{*this, fieldsBefore, optionsBefore, revision};
   for (const carrier::FittedValue& v : lastFit_->parameters)
-    if (!carrier::IsTransportParameter(v.index))
+    if (const carrier::ParameterField field = carrier::FieldNamed(carrier::FitParameterName(v.index));
+        field != carrier::ParameterField::kNone)
       // Six significant digits: what the data determine, and what fits the field.
-      fields_->SetFieldText(carrier::kDopantFields[v.index],
-                            carrier::FormatSignificant(v.value, 6, DecimalSeparator()));
+      fields_->SetFieldText(field, carrier::FormatSignificant(v.value, 6, DecimalSeparator()));
   // The mobility model, lattice mobilities and Hall factors the fit used, fitted or not.
   if (lastFit_->choice.TransportOn()) ModelOptions->ShowTransport(lastFit_->choice);
   Button1Click();

@@ -27,11 +27,11 @@ TEST(ModelParameters, EveryNameOnceAndTheFitsOrderFromTheTable) {
   const char* const fitted[] = {"Ed1", "Ed2",   "Ea1",   "Ea2",    "Nd1",    "Nd2", "Na1",
                                 "Na2", "muL_n", "muL_p", "beta_n", "beta_p", "r_n", "r_p"};
   ASSERT_EQ(FittableParameters().size(), std::size(fitted));
-  ASSERT_EQ(static_cast<int>(std::size(fitted)), kAllFitParameterCount);
-  for (int i = 0; i < kAllFitParameterCount; ++i) {
+  ASSERT_EQ(static_cast<int>(std::size(fitted)), FitParameterCount());
+  for (int i = 0; i < FitParameterCount(); ++i) {
     EXPECT_STREQ(FitParameterName(i), fitted[i]);
     EXPECT_EQ(FitParameterIndex(fitted[i]), i);
-    EXPECT_EQ(IsTransportParameter(i), i >= kFitParameterCount) << fitted[i];
+    EXPECT_EQ(IsTransportParameter(i), i >= 8) << fitted[i];  // after the eight dopant values
   }
   EXPECT_EQ(FitParameterIndex("To"), -1);
   EXPECT_EQ(FitParameterIndex("material"), -1);
