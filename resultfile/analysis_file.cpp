@@ -19,6 +19,7 @@
 #include "simulation/base/messages.h"
 #include "simulation/base/text_formats.h"
 #include "simulation/base/user_text.h"
+#include "simulation/base/value_rules.h"
 #include "simulation/model/material.h"
 #include "simulation/model/material_json.h"
 #include "simulation/model/si_parameters.h"
@@ -146,6 +147,24 @@ Json Fit(const FitResult& f) {
 
 }  // namespace
 
+namespace {
+
+// Results opened from a result file were never run over a range of their own:
+// the range they stand for is their records', which the analysis reader checks
+// as it would a typed one (a range left from before, or none, could not be read).
+void RangeOfOpenedRecords(const std::vector<ResultRecord>& records, EnteredParameters& e) {
+  if (records.empty()) return;
+  double highest = records.front().T;
+  for (const ResultRecord& r : records) highest = std::max(highest, r.T);
+  if (ValueProblem(ValueKind::kTemperatureK, records.front().T).empty() &&
+      ValueProblem(ValueKind::kTemperatureK, highest).empty()) {
+    e.To = records.front().T;
+    e.Te = highest;
+  }
+}
+
+}  // namespace
+
 AnalysisRun RunOf(const SimulationState& s) {
   AnalysisRun r;
   r.entered = s.entered;
@@ -155,6 +174,7 @@ AnalysisRun RunOf(const SimulationState& s) {
   const std::size_t count =
       std::min<std::size_t>(static_cast<std::size_t>(std::max(0, s.recordCount)) + 1, s.resultTable.size());
   r.records.assign(s.resultTable.begin(), s.resultTable.begin() + static_cast<std::ptrdiff_t>(count));
+  if (s.origin == ResultsOrigin::kFile) RangeOfOpenedRecords(r.records, r.entered);
   r.unmetBalance = s.unmetBalance;
   return r;
 }
