@@ -186,8 +186,8 @@ PYBIND11_MODULE(_core, m) {
     }
   });
 
-  py::class_<ModelChoice>(m, "Model", "The material, statistics and options a result was computed with.")
-      .def_property_readonly("material", [](const ModelChoice& c) { return c.material.name; })
+  py::class_<ModelChoice> model(m, "Model", "The material, statistics and options a result was computed with.");
+  model.def_property_readonly("material", [](const ModelChoice& c) { return c.material.name; })
       .def_property_readonly("statistics", [](const ModelChoice& c) { return StatisticsName(c.statistics); })
       .def_property_readonly("gD", &ModelChoice::DonorDegeneracy)
       .def_property_readonly("gA", &ModelChoice::AcceptorDegeneracy)
@@ -207,12 +207,19 @@ PYBIND11_MODULE(_core, m) {
              return "<carriersim.Model " + (c.IsDefault() ? std::string("Si (the model's own)") : c.Summary()) + ">";
            })
       // As a result file records it, so that a model travels to other processes.
-      .def(py::pickle([](const ModelChoice& c) { return py::bytes(ModelTrailerText(c)); },
-                      [](const py::bytes& state) {
-                        std::string text = state;
-                        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());  // as a file's reader does
-                        return text.empty() ? ModelChoice() : ReadModelTrailer(text, 1, "(pickled model)");
-                      }));
+      .def(py::pickle(
+          [](const ModelChoice& c) { return py::bytes(ModelTrailerText(c)); },
+          [](const py::bytes& state) {
+            std::string text = state;
+            text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());  // as a file's reader does
+            return text.empty() ? ModelChoice() : ReadModelTrailer(text, 1, "(pickled model)");
+          }));  // The lattice mobilities the transport took (the material's unless given), by the table's names.
+  for (const ModelParameter& p : ModelParameters())
+    if (p.kind == ParameterKind::kTransport)
+      model.def_property_readonly(p.name, [&p](const ModelChoice& c) {
+        EnteredParameters unused;
+        return p.Get(unused, c);
+      });
 
   m.def("make_model", &ModelFrom, py::arg("material"), py::arg("statistics"), py::arg("gD"), py::arg("gA"),
         py::arg("ionisation"), py::arg("step"), py::arg("gap_narrowing") = "none", py::arg("mobility") = "none",

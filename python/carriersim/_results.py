@@ -190,6 +190,10 @@ def _model_attributes(model) -> Dict[str, Any]:
         "hall_factor": hall if isinstance(hall, str) else ",".join(f"{r:g}" for r in hall),
         "step_K": float(model.step),
     }
+    if model.mobility != "none":  # the lattice mobilities the transport took
+        from . import _core
+        named.update({name: float(getattr(model, name))
+                      for name, _, kind, _ in _core.model_parameters() if kind == "transport"})
     attributes = dict(named)
     attributes["model"] = ", ".join(f"{k} {v:g}" if isinstance(v, float) else f"{k} {v}" for k, v in named.items())
     return attributes

@@ -13,6 +13,7 @@ import carriersim
 
 _SAMPLES = json.loads((pathlib.Path(__file__).parents[1] / "fixtures" / "parameter_samples.json").read_text())["samples"]
 _NAMES = [row[0] for row in carriersim._core.model_parameters()]
+_KINDS = {row[0]: row[2] for row in carriersim._core.model_parameters()}
 
 
 def test_every_parameter_of_the_table_has_a_sample():
@@ -38,3 +39,6 @@ def test_a_parameter_means_the_same_on_the_command_line_in_files_and_in_python(n
     carriersim.write_result(tmp_path / "python.dat", swept_here)
     assert (tmp_path / "python.dat").read_bytes() == expected
     assert swept_here.model.summary == read.model.summary
+    if _KINDS[name] == "transport":  # the model says which lattice mobility the transport took
+        assert getattr(read.model, name) == sample["python"][name]
+        assert f"{name} {sample['python'][name]:g}" in carriersim._results._model_attributes(read.model)["model"]
