@@ -110,7 +110,8 @@ def test_one_naming_scheme_and_the_record_nearest_a_temperature():
     # The whole model, the default's included, in attributes a netCDF file can hold.
     assert data.attrs["mobility"] == "scattering" and data.attrs["step_K"] == 0.1
     assert data.attrs["model"] == ("material Si, statistics boltzmann, gD 2, gA 4, ionisation level,level,level,level, "
-                                   "gap_narrowing none, mobility scattering, hall_factor 1,1, step_K 0.1")
+                                   "gap_narrowing none, mobility scattering, hall_factor 1,1, step_K 0.1, "
+                                   "muL_n 1400, muL_p 450, beta_n 2.42, beta_p 2.2")
     assert carriersim.sweep(Te=20).to_xarray().attrs["model"].startswith("material Si, statistics boltzmann")
 
 
