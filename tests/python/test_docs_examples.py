@@ -4,6 +4,7 @@ page, and docs/python.md's Python blocks. The files an example reads but no
 example writes (hall.csv, boron.csv, ge.csv, old.dat) are made first, hall.csv
 in the columns of measured-data.md's sample file, which is read as well. The
 install page's commands are the test command's package stage."""
+import importlib.util
 import os
 import pathlib
 import re
@@ -21,8 +22,9 @@ _PROGRAMS = ("carrier-sweep", "carrier-fit")
 _LEFT_OUT = {
     "scheduler.example.org": "a cluster that exists only in the example",
     "chunk_size=20": "the scan on that cluster",
-    "to_xarray": "xarray is not among the test's packages",
 }
+if importlib.util.find_spec("xarray") is None:
+    _LEFT_OUT["to_xarray"] = "xarray is optional and not installed here"
 
 
 def _blocks(page):
