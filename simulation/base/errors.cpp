@@ -52,6 +52,11 @@ std::string Excerpt(const std::string& text) {
 
 std::string WithFinalDot(const std::string& message) {
   if (message.empty()) return message;
+  // A sentence of ours that ends in the Japanese full stop is ended already: "。." reads as garbled.
+  const std::string japaneseFullStop = "\xE3\x80\x82";
+  if (message.size() >= japaneseFullStop.size() &&
+      message.compare(message.size() - japaneseFullStop.size(), japaneseFullStop.size(), japaneseFullStop) == 0)
+    return message;
   // The last byte of a multi-byte UTF-8 character is above 0x7F.
   const auto last = static_cast<unsigned char>(message.back());
   return last > 0x2E ? message + "." : message;

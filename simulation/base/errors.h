@@ -116,7 +116,8 @@ inline double StoreDouble(long double value) {
 // control bytes shown as "?", so that no text can make a message unreadable.
 std::string Excerpt(const std::string& text);
 
-// The error display's rule: a message whose last byte is above "." gets a final ".".
+// The error display's rule: a message whose last byte is above "." gets a final ".",
+// but for one ended already by the Japanese full stop.
 std::string WithFinalDot(const std::string& message);
 
 // The sentence with its final dot, then each detail line on a line of its own.

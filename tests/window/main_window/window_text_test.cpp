@@ -198,6 +198,7 @@ void WindowTextTest::errorTextAndTitle_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("shown");
   QTest::newRow("Japanese last") << Q("'abc' は浮動小数点数ではありません") << Q("'abc' は浮動小数点数ではありません.");
+  QTest::newRow("Japanese full stop") << Q("フィットできません。") << Q("フィットできません。");
   QTest::newRow("letter") << "abc"
                           << "abc.";
   QTest::newRow("digit") << "x 1"
