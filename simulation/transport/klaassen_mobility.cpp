@@ -1,5 +1,6 @@
 #include "simulation/transport/klaassen_mobility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
