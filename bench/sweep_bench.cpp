@@ -66,6 +66,22 @@ void BM_Sweep(benchmark::State& st) {
 }
 BENCHMARK(BM_Sweep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The default sweep (preset 1) on one thread and on two, in one run.
+void BM_SweepThreads(benchmark::State& st) {
+  carrier::SimulationState s = PresetState(1);
+  const int threads = static_cast<int>(st.range(0));
+  for (auto _ : st) {
+    carrier::SweepTemperatures(
+        s,
+        [&](const carrier::ResultRecord& r) {
+          benchmark::DoNotOptimize(r);
+          return true;
+        },
+        threads);
+  }
+}
+BENCHMARK(BM_SweepThreads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Preset 4 in another material, with either statistics: Fermi-Dirac against
 // Boltzmann in the same run (args: 0 Si-lit, 1 GaAs; 0 Boltzmann, 1 Fermi-Dirac).
 void BM_SweepChoice(benchmark::State& st) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "simulation/base/errors.h"
@@ -19,11 +20,44 @@ namespace {
 // kLargestTerms, and from there on the extended difference might not fit a double.
 constexpr double kLargestArgument = 65536;
 constexpr double kLargestTerms = 1e300;
-constexpr double kLookUlpScale = 0x1p-48;    // 32 half-ulps of 1 per unit of (A + slack)
-constexpr double kLookSlack = 4;             // the roundings that do not grow with A
-constexpr double kLookFermiDiracSlack = 12;  // and F_1/2's series or GSL's value on top
-constexpr double kLookLostFactor = 4;        // times what underflow or overflow may lose
-constexpr double kLookToleranceFactor = 2;   // |net| beyond twice the tolerance: never a stop
+constexpr double kHalfUlp = 0x1p-53;
+constexpr double kLookRoundings = 32;                  // half-ulps: twice the look's own roundings
+constexpr double kLookPerArgument = 0x1p-5;            // per unit of A: nine times the extended sums'
+constexpr double kLookFermiDiracRoundings = 160;       // with GSL's F_1/2 at two nearby arguments
+constexpr double kLookFermiDiracPerArgument = 4;       // both sides round eta to double for GSL
+constexpr double kLookLostFactor = 4;                  // times what underflow or overflow may lose
+constexpr double kLookToleranceFactor = 2;             // |net| beyond twice the tolerance: never a stop
+constexpr double kLookAbsoluteToleranceFactor = 1.25;  // nor beyond 1.25e8 m^-3 against 1e8
+
+using Argument = ClearSideTerms::Argument;
+
+// a + b exactly, as high + low.
+Argument ExactSum(double a, double b) {
+  const double sum = a + b;
+  const double bPart = sum - a;
+  return {sum, (a - (sum - bPart)) + (b - bPart)};
+}
+
+Argument Sum(const Argument& a, const Argument& b) {
+  Argument sum = ExactSum(a.high, b.high);
+  sum.low += a.low + b.low;
+  return sum;
+}
+
+// numerator / kT: the high part's remainder is exact with a fused multiply-add,
+// so the pair lies within a few 2^-104 relative of the exact quotient.
+Argument Divided(const Argument& numerator, const Argument& kT) {
+  const double quotient = numerator.high / kT.high;
+  const double remainder = std::fma(-quotient, kT.high, numerator.high);
+  return {quotient, (remainder + numerator.low - quotient * kT.low) / kT.high};
+}
+
+// exp(high + low) as exp(high) (1 + low): |low| stays below 2^-37 for every
+// argument the look accepts, so the next term of the series is below 2^-75.
+double Exponential(const Argument& x) {
+  const double e = std::exp(x.high);
+  return std::isfinite(e) ? std::fma(e, x.low, e) : e;
+}
 
 // Compared in extended precision: totals far below the smallest double still end
 // the bisection at the right place.
@@ -40,24 +74,26 @@ ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants&
   ClearSideTerms p;
   p.Ec = t.Ec;
   p.Ev = c.Ev;
-  p.kT = static_cast<double>(t.kT);
+  const double kT = c.k * t.T;
+  p.kT = {kT, std::fma(c.k, t.T, -kT)};
   p.electronPrefactor = static_cast<double>(t.electronPrefactor);
   p.holePrefactor = static_cast<double>(t.holePrefactor);
-  auto dopant = [&](double level, double density) {
+  auto dopant = [&](const Argument& level, double density) {
     ClearSideTerms::Dopant d;
     d.density = density;
-    d.levelArgument = level / p.kT;
-    const double factor = std::exp(d.levelArgument);
+    if (density == 0) return d;  // never looked at
+    d.levelArgument = Divided(level, p.kT);
+    const double factor = Exponential(d.levelArgument);
     // A factor that overflowed, underflowed or lost precision as a subnormal
     // sends every midpoint of this species to the direct exponential.
     d.levelFactor = std::isnormal(factor) ? factor : 0;
     return d;
   };
-  // Acceptor levels stand Ea above Ev (0 unless the gap narrows; + 0 is exact).
-  p.acceptors[0] = dopant(si.Ea1 + c.Ev, si.Na1);
-  p.acceptors[1] = dopant(si.Ea2 + c.Ev, si.Na2);
-  p.donors[0] = dopant(si.Ed1, si.Nd1);
-  p.donors[1] = dopant(si.Ed2, si.Nd2);
+  // Acceptor levels stand Ea above Ev (0 unless the gap narrows).
+  p.acceptors[0] = dopant(ExactSum(si.Ea1, c.Ev), si.Na1);
+  p.acceptors[1] = dopant(ExactSum(si.Ea2, c.Ev), si.Na2);
+  p.donors[0] = dopant({si.Ed1, 0}, si.Nd1);
+  p.donors[1] = dopant({si.Ed2, 0}, si.Nd2);
   p.largestTotal = p.electronPrefactor + p.holePrefactor + si.Na1 + si.Na2 + si.Nd1 + si.Nd2;
   p.gD = c.gD;
   p.gA = c.gA;
@@ -89,27 +125,27 @@ template <bool kWithSlope>
 LookResult Look(const ClearSideTerms& t, double EF) {
   LookResult r;
   if (!t.usable) return r;
-  const double kT = t.kT;
   double largestArgument = 0;
-  auto exponential = [&](double argument) {
-    largestArgument = std::max(largestArgument, std::fabs(argument));
-    return std::exp(argument);
+  auto exponential = [&](const Argument& argument) {
+    largestArgument = std::max(largestArgument, std::fabs(argument.high));
+    return Exponential(argument);
   };
-  const double towardsConduction = (EF - t.Ec) / kT;  // the electrons' and the donors' shared argument
-  const double fromValence = -(EF - t.Ev) / kT;
+  // The electrons' and the donors' shared argument, and the holes'.
+  const Argument towardsConduction = Divided(ExactSum(EF, -t.Ec), t.kT);
+  const Argument fromValence = Divided(ExactSum(t.Ev, -EF), t.kT);
   const double electronFactor = exponential(towardsConduction);
   const double holeFactor = exponential(fromValence);
   // The acceptors' shared factor is exp(-EF/kT): the holes' one where Ev = 0.
-  const double acceptorArgument = -EF / kT;
+  const Argument acceptorArgument = Divided({-EF, 0}, t.kT);
   const double acceptorFactor = t.Ev == 0 ? holeFactor : exponential(acceptorArgument);
   double electronOccupancy = electronFactor, holeOccupancy = holeFactor;
   double electronSteepness = electronFactor, holeSteepness = holeFactor;  // d(occupancy)/d(eta)
   if (t.fermiDirac) {
-    electronOccupancy = FermiDiracHalfDouble(towardsConduction, electronFactor);
-    holeOccupancy = FermiDiracHalfDouble(fromValence, holeFactor);
+    electronOccupancy = FermiDiracHalfDouble(towardsConduction.high, electronFactor);
+    holeOccupancy = FermiDiracHalfDouble(fromValence.high, holeFactor);
     if (kWithSlope) {
-      electronSteepness = FermiDiracMinusHalfDouble(towardsConduction, electronFactor);
-      holeSteepness = FermiDiracMinusHalfDouble(fromValence, holeFactor);
+      electronSteepness = FermiDiracMinusHalfDouble(towardsConduction.high, electronFactor);
+      holeSteepness = FermiDiracMinusHalfDouble(fromValence.high, holeFactor);
     }
   }
   const double n = t.electronPrefactor * electronOccupancy;
@@ -124,14 +160,14 @@ LookResult Look(const ClearSideTerms& t, double EF) {
     if (!std::isnormal(electronOccupancy)) lost += t.electronPrefactor * DBL_MIN;
     if (!std::isnormal(holeOccupancy)) lost += t.holePrefactor * DBL_MIN;
   }
-  // exp(a + b) as exp(a) exp(b) where both factors are normal doubles; otherwise,
-  // and for the largest argument, as the model writes it. The split costs at most
-  // the error of one more exponential and a product, well inside the bound below
-  // once A counts the arguments of both factors.
-  auto split = [&](const ClearSideTerms::Dopant& d, double sharedFactor, double direct) {
-    largestArgument = std::max(largestArgument, std::fabs(d.levelArgument));
+  // exp(a + b) as exp(a) exp(b) where both factors are normal doubles; otherwise
+  // from the summed argument. The split costs one more exponential and a product,
+  // counted in the look's roundings; A counts the arguments of both factors, as
+  // the extended sums round each.
+  auto split = [&](const ClearSideTerms::Dopant& d, double sharedFactor, const Argument& shared) {
+    largestArgument = std::max(largestArgument, std::fabs(d.levelArgument.high));
     if (d.levelFactor != 0 && std::isnormal(sharedFactor)) return sharedFactor * d.levelFactor;
-    return exponential(direct);
+    return exponential(Sum(d.levelArgument, shared));
   };
   auto ionise = [&](const ClearSideTerms::Dopant& d, double e, double g, double& side) {
     const double ionised = d.density / (e * g + 1);
@@ -142,22 +178,24 @@ LookResult Look(const ClearSideTerms& t, double EF) {
   };
   for (const ClearSideTerms::Dopant& d : t.acceptors) {
     if (d.density == 0) continue;
-    ionise(d, split(d, acceptorFactor, d.levelArgument + acceptorArgument), t.gA, negative);
+    ionise(d, split(d, acceptorFactor, acceptorArgument), t.gA, negative);
   }
   for (const ClearSideTerms::Dopant& d : t.donors) {
     if (d.density == 0) continue;
-    ionise(d, split(d, electronFactor, towardsConduction + d.levelArgument), t.gD, positive);
+    ionise(d, split(d, electronFactor, towardsConduction), t.gD, positive);
   }
   if (!(largestArgument <= kLargestArgument && terms <= kLargestTerms)) return r;  // NaN too
-  // Each double term lies within a relative (4.1 A + 9) 2^-53 of the extended one, A
-  // being the largest exponent in magnitude; the bound allows eight times that or
+  // Each double term lies within a relative (15 + A/290) 2^-53 of the extended one,
+  // A being the largest exponent in magnitude; the bound allows twice that or
   // more, and the margin twice the tolerance, so that a decided side is the
   // extended sums' side with their tolerance unmet (docs/solver.md, section 2).
-  const double bound = (largestArgument + (t.fermiDirac ? kLookFermiDiracSlack : kLookSlack)) * kLookUlpScale * terms +
-                       kLookLostFactor * lost;
+  const double relative = t.fermiDirac ? kLookFermiDiracRoundings + kLookFermiDiracPerArgument * largestArgument
+                                       : kLookRoundings + kLookPerArgument * largestArgument;
+  const double bound = relative * kHalfUlp * terms + kLookLostFactor * lost;
   r.net = positive - negative;
-  r.margin = bound + kLookToleranceFactor * (t.relativeTolerance ? kRelativeTolerance * terms : kToleranceM3);
-  if (kWithSlope) r.slope = -steepness / kT;
+  r.margin = bound + (t.relativeTolerance ? kLookToleranceFactor * kRelativeTolerance * terms
+                                          : kLookAbsoluteToleranceFactor * kToleranceM3);
+  if (kWithSlope) r.slope = -steepness / t.kT.high;
   if (std::fabs(r.net) > r.margin) r.side = r.net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
   return r;
 }
@@ -224,6 +262,48 @@ Side SideOfRoot(const SIParameters& si, const MaterialConstants& c, const Temper
 
 }  // namespace
 
+namespace {
+
+// The model's midpoint, StoreDouble((Extended(high) + low) * 0.5L), kept for
+// bit-identity. Where neither end exceeds the other 1024-fold in magnitude, or
+// one is 0, and both lie well inside the normal range, their sum is exact in the
+// extended format; its one rounding to double is then double arithmetic's own
+// (docs/solver.md, section 5).
+inline double Midpoint(double low, double high) {
+  const double a = std::fabs(low), b = std::fabs(high);
+  const double smaller = std::min(a, b), larger = std::max(a, b);
+  if (larger >= 0x1p-1000 && larger <= 0x1p1000 && (smaller == 0 || (smaller >= 0x1p-1000 && larger <= 1024 * smaller)))
+    return (low + high) * 0.5;
+  return StoreDouble((Extended(high) + low) * 0.5L);
+}
+
+}  // namespace
+
+double BisectionMidpoint(double low, double high) { return Midpoint(low, high); }
+
+namespace {
+
+// The midpoints the bracket decides, kept in registers; stops before the first it
+// does not decide, or when the midpoints run out.
+void RunBracketedMidpoints(SolverWorkingValues& w, const RootBracket& known) {
+  double low = w.Emin, high = w.Emax, EF = w.EF, counter = w.iterationCounter;
+  while (counter <= kMaxMidpoints) {
+    const double midpoint = Midpoint(low, high);
+    const bool below = midpoint <= known.below;
+    if (!below && !(midpoint >= known.above)) break;
+    EF = midpoint;
+    low = below ? midpoint : low;
+    high = below ? high : midpoint;
+    counter += 1;
+  }
+  w.Emin = low;
+  w.Emax = high;
+  w.EF = EF;
+  w.iterationCounter = counter;
+}
+
+}  // namespace
+
 // docs/solver.md, section 4.
 FermiInterval FermiLevelInterval(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t,
                                  const ClearSideTerms* look) {
@@ -246,45 +326,60 @@ FermiInterval FermiLevelInterval(const SIParameters& si, const MaterialConstants
   return interval;
 }
 
-ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
-                             double guessEF) {
-  const TemperatureTerms terms = ComputeTemperatureTerms(c, T);
+namespace {
+
+// One temperature's solve between its phases.
+struct SolveSetUp {
+  TemperatureTerms terms;
+  ClearSideTerms look;
+  FermiInterval interval;
+  RootBracket known;
+};
+
+// Everything before the first midpoint.
+SolveSetUp SetUpSolve(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
+                      double guessEF) {
+  SolveSetUp u;
+  u.terms = ComputeTemperatureTerms(c, T);
   // Where the material's gap has closed the model has no semiconductor to speak of:
   // refused rather than solved into a Fermi level below the valence band.
-  if (!(terms.Ec > c.Ev)) {
+  if (!(u.terms.Ec > c.Ev)) {
     CommandError e(UserText("carrier", "この温度ではバンドギャップが閉じています。"));
     e.AddDetail("T", FormatPrintfG(T) + " K");
     e.AddDetail(detail_labels::kCause,
                 UserText("carrier", "Eg(T) が 0 以下です: 温度を下げるか材料を見直してください"));
     throw e;
   }
-  const ClearSideTerms look = PrepareClearSide(si, c, terms);
-  w.Ec = terms.Ec;
+  u.look = PrepareClearSide(si, c, u.terms);
+  w.Ec = u.terms.Ec;
   w.balanceUnmet = false;
-  const FermiInterval interval = FermiLevelInterval(si, c, terms, &look);
-  const RootBracket known = BracketRoot(look, guessEF, interval.low, interval.high);
-  w.Emax = interval.high;
-  w.Emin = interval.low;
+  u.interval = FermiLevelInterval(si, c, u.terms, &u.look);
+  u.known = BracketRoot(u.look, guessEF, u.interval.low, u.interval.high);
+  w.Emax = u.interval.high;
+  w.Emin = u.interval.low;
   w.iterationCounter = 1;
+  return u;
+}
+
+// The midpoints from wherever the bracket's left them, and the record.
+ResultRecord FinishSolve(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
+                         const SolveSetUp& u) {
   // The densities of the last midpoint the extended sums decided, when the
   // bisection ends on it: the same expressions, not worked out twice.
   bool densitiesKnown = false;
   Extended electrons = 0, holes = 0;
-  while (w.iterationCounter <= kMaxMidpoints) {
-    w.EF = StoreDouble((Extended(w.Emax) + w.Emin) * 0.5L);  // the model's order: kept for bit-identity
-    if (w.EF <= known.below || w.EF >= known.above) {
-      (w.EF <= known.below ? w.Emin : w.Emax) = w.EF;
-      w.iterationCounter = w.iterationCounter + 1;
-      continue;
-    }
+  for (;;) {
+    RunBracketedMidpoints(w, u.known);
+    if (w.iterationCounter > kMaxMidpoints) break;
+    w.EF = Midpoint(w.Emin, w.Emax);
     // Away from the root the double-precision look decides the midpoint alone.
-    const Side side = ClearSide(look, w.EF);
+    const Side side = ClearSide(u.look, w.EF);
     if (side != Side::kUnclear) {
       (side == Side::kBelowRoot ? w.Emin : w.Emax) = w.EF;
       w.iterationCounter = w.iterationCounter + 1;
       continue;
     }
-    const ChargeTotals totals = ChargeBalance(si, c, terms, w.EF);
+    const ChargeTotals totals = ChargeBalance(si, c, u.terms, w.EF);
     if (std::isnan(totals.positiveCharge) || std::isnan(totals.negativeCharge)) throw FloatInvalidError();
     if (totals.positiveCharge > totals.negativeCharge) {
       w.Emin = w.EF;
@@ -304,14 +399,119 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
   // Midpoints that ran out with the tolerance unmet have still closed in on the root
   // to the last bit, unless an end of the interval was never seen beyond the root:
   // then the root may lie outside it and EF sits on that end.
-  w.balanceUnmet = !densitiesKnown && ((w.Emin == interval.low && !interval.lowVerified) ||
-                                       (w.Emax == interval.high && !interval.highVerified));
-  const double n = StoreDouble(densitiesKnown ? electrons : ElectronDensity(c, terms, w.EF));
-  const double p = StoreDouble(densitiesKnown ? holes : HoleDensity(c, terms, w.EF));
+  w.balanceUnmet = !densitiesKnown && ((w.Emin == u.interval.low && !u.interval.lowVerified) ||
+                                       (w.Emax == u.interval.high && !u.interval.highVerified));
+  const double n = StoreDouble(densitiesKnown ? electrons : ElectronDensity(c, u.terms, w.EF));
+  const double p = StoreDouble(densitiesKnown ? holes : HoleDensity(c, u.terms, w.EF));
   w.nScaled = StoreDouble(Extended(n) * units::kPerM3ToPerCm3);
   w.pScaled = StoreDouble(Extended(p) * units::kPerM3ToPerCm3);
   w.EFeV = StoreDouble(Extended(w.EF) * (1 / Extended(c.q)));
   return ResultRecord{T, w.EFeV, w.nScaled, w.pScaled};
+}
+
+// Two doubles side by side in the compiler's vector extension: an SSE2 register
+// here, whatever the target offers elsewhere, plain code at worst.
+constexpr std::size_t kLanes = 2;
+constexpr std::size_t kVectors = kSolveBatch / kLanes;
+using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+using LaneMask = std::int64_t __attribute__((vector_size(kLanes * sizeof(std::int64_t))));
+
+Lanes Select(LaneMask take, Lanes a, Lanes b) {
+  return reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(a) & take) | (reinterpret_cast<LaneMask>(b) & ~take));
+}
+
+bool AnyLane(LaneMask m) {
+  bool any = false;
+  for (std::size_t i = 0; i < kLanes; ++i) any = any || m[i] != 0;
+  return any;
+}
+
+// Midpoint() in every lane: the double sum where it is the model's, else the
+// model's own expression for that lane.
+Lanes Midpoints(Lanes low, Lanes high) {
+  const LaneMask signBit = LaneMask{} + INT64_MIN;
+  const Lanes a = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(low) & ~signBit);
+  const Lanes b = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(high) & ~signBit);
+  const LaneMask aSmaller = a < b;
+  const Lanes smaller = Select(aSmaller, a, b), larger = Select(aSmaller, b, a);
+  const LaneMask inRange = (larger >= 0x1p-1000) & (larger <= 0x1p1000);
+  const LaneMask exact = inRange & ((smaller == 0) | ((smaller >= 0x1p-1000) & (larger <= 1024 * smaller)));
+  Lanes midpoint = (low + high) * 0.5;
+  if (AnyLane(~exact)) {
+    for (std::size_t i = 0; i < kLanes; ++i) {
+      if (!exact[i]) midpoint[i] = Midpoint(low[i], high[i]);
+    }
+  }
+  return midpoint;
+}
+
+// RunBracketedMidpoints for several temperatures at once: each midpoint waits on
+// the one before it, so the temperatures' chains run side by side in vector
+// lanes, without a branch on the side. Each temperature takes exactly its own steps.
+void RunBracketedMidpointsTogether(SolverWorkingValues* w, const SolveSetUp* u, std::size_t count) {
+  Lanes low[kVectors], high[kVectors], EF[kVectors], counter[kVectors], below[kVectors], above[kVectors];
+  LaneMask active[kVectors];
+  for (std::size_t v = 0; v < kVectors; ++v) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      const std::size_t i = v * kLanes + lane;
+      const std::size_t from = i < count ? i : 0;  // spare lanes repeat the first, never stored
+      low[v][lane] = w[from].Emin;
+      high[v][lane] = w[from].Emax;
+      EF[v][lane] = w[from].EF;
+      counter[v][lane] = w[from].iterationCounter;
+      below[v][lane] = u[from].known.below;
+      above[v][lane] = u[from].known.above;
+      active[v][lane] = i < count ? -1 : 0;
+    }
+  }
+  const Lanes one = Lanes{} + 1;
+  for (bool any = true; any;) {
+    any = false;
+    for (std::size_t v = 0; v < kVectors; ++v) {
+      const Lanes midpoint = Midpoints(low[v], high[v]);
+      const LaneMask isBelow = midpoint <= below[v];
+      active[v] &= (counter[v] <= kMaxMidpoints) & (isBelow | (midpoint >= above[v]));
+      low[v] = Select(active[v] & isBelow, midpoint, low[v]);
+      high[v] = Select(active[v] & ~isBelow, midpoint, high[v]);
+      EF[v] = Select(active[v], midpoint, EF[v]);
+      counter[v] += Select(active[v], one, Lanes{});
+      any = any || AnyLane(active[v]);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    w[i].Emin = low[i / kLanes][i % kLanes];
+    w[i].Emax = high[i / kLanes][i % kLanes];
+    w[i].EF = EF[i / kLanes][i % kLanes];
+    w[i].iterationCounter = counter[i / kLanes][i % kLanes];
+  }
+}
+
+}  // namespace
+
+ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
+                             double guessEF) {
+  const SolveSetUp u = SetUpSolve(si, c, w, T, guessEF);
+  return FinishSolve(si, c, w, T, u);
+}
+
+void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const double* T, std::size_t count,
+                      double guessEF, SolverWorkingValues* w, ResultRecord* records) {
+  for (std::size_t first = 0; first < count; first += kSolveBatch) {
+    const std::size_t n = std::min(kSolveBatch, count - first);
+    SolveSetUp u[kSolveBatch];
+    for (std::size_t i = 0; i < n; ++i) {
+      u[i] = SetUpSolve(si, c, w[first + i], T[first + i], guessEF);
+      // The bracket's middle guesses the next temperature's root as well as this
+      // root would, and is known before it.
+      const double middle = 0.5 * (u[i].known.below + u[i].known.above);
+      if (std::isfinite(middle)) guessEF = middle;
+    }
+    RunBracketedMidpointsTogether(w + first, u, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      records[first + i] = FinishSolve(si, c, w[first + i], T[first + i], u[i]);
+      guessEF = w[first + i].EF;
+    }
+  }
 }
 
 ResultRecord SolveFermiLevel(SimulationState& s, double T, double guessEF) {

@@ -1,6 +1,7 @@
 #pragma once
 // The Fermi-level bisection at one temperature, with its double-precision
 // pre-decision of midpoints far from the root.
+#include <cstddef>
 #include <limits>
 
 #include "simulation/model/carrier_model.h"
@@ -19,12 +20,18 @@ Side ClearSide(const SIParameters& si, const MaterialConstants& c, const Tempera
 // or exp(Ea/kT), and one of EF shared by every species, so that a midpoint costs
 // two exponentials instead of six.
 struct ClearSideTerms {
-  struct Dopant {
-    double density = 0;        // m^-3; 0: the species is absent
-    double levelArgument = 0;  // Ed/kT or Ea/kT
-    double levelFactor = 0;    // exp(levelArgument); 0 where it is not a normal double
+  // An exponent's argument as an unevaluated sum high + low, within some 2^-100
+  // of the exact quotient: its exponential carries no rounding of the argument.
+  struct Argument {
+    double high = 0, low = 0;
   };
-  double Ec = 0, Ev = 0, kT = 0;
+  struct Dopant {
+    double density = 0;      // m^-3; 0: the species is absent
+    Argument levelArgument;  // Ed/kT or Ea/kT
+    double levelFactor = 0;  // exp(levelArgument); 0 where it is not a normal double
+  };
+  double Ec = 0, Ev = 0;
+  Argument kT;  // k T exactly
   double electronPrefactor = 0, holePrefactor = 0;
 
   Dopant acceptors[2], donors[2];
@@ -76,6 +83,20 @@ constexpr int kMaxWidenings = 24;
 ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
                              double guessEF = std::numeric_limits<double>::quiet_NaN());
 ResultRecord SolveFermiLevel(SimulationState& s, double T, double guessEF = std::numeric_limits<double>::quiet_NaN());
+
+// SolveFermiLevel for T[0], T[1], ... into w[i] and records[i], the first from
+// guessEF and each later one from a guess near the root before it: every record
+// and working value the same, bit for bit. The midpoints that the bracket
+// decides run for kSolveBatch temperatures side by side. Throws as some failing
+// temperature would, leaving the working values undefined: a caller that needs
+// them solves that run again one by one.
+constexpr std::size_t kSolveBatch = 4;
+void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const double* T, std::size_t count,
+                      double guessEF, SolverWorkingValues* w, ResultRecord* records);
+
+// The bisection's midpoint as the model forms it, StoreDouble((Extended(high) +
+// low) * 0.5L), in double arithmetic wherever that is the same double.
+double BisectionMidpoint(double low, double high);
 
 constexpr int kMaxMidpoints = 100;
 constexpr double kToleranceM3 = 1e8;  // |positive - negative| in m^-3 that ends the bisection

@@ -80,14 +80,17 @@ class ParallelSweep {
     for (;;) {
       GenerateTemperatures();
       if (delivered_ == generated_ && sweepEnds_) return;
-      Step& front = StepAt(delivered_);
-      if (front.solved) {
-        const double T = front.T;
-        const SolvedStep solved = front.result;
+      if (StepAt(delivered_).solved) {
+        // Every solved step in a row at once: no thread writes a solved slot, and
+        // only this one reuses slots, so they are read without the lock.
+        std::size_t end = delivered_ + 1;
+        while (end < generated_ && StepAt(end).solved) ++end;
         lock.unlock();
-        if (!Deliver(T, solved, w, stepAction)) return;
+        for (std::size_t i = delivered_; i < end; ++i) {
+          if (!Deliver(StepAt(i).T, StepAt(i).result, w, stepAction)) return;
+        }
         lock.lock();
-        ++delivered_;
+        delivered_ = end;
       } else if (claimed_ < generated_) {
         const std::size_t first = claimed_;
         SolveAndStore(first, ClaimSteps(), lock, lastRoot);
@@ -102,7 +105,7 @@ class ParallelSweep {
 
  private:
   static constexpr std::size_t kLookahead = 1024;
-  static constexpr std::size_t kStepsPerClaim = 8;
+  static constexpr std::size_t kStepsPerClaim = 32;
   // Each thread starts the solver from the root it found last: a temperature
   // close by, as the threads take the steps in runs.
   static constexpr double kNoRootYet = std::numeric_limits<double>::quiet_NaN();
@@ -149,6 +152,34 @@ class ParallelSweep {
     for (std::size_t k = 0; k < count; ++k) T[k] = StepAt(first + k).T;
     lock.unlock();
     SolvedStep results[kStepsPerClaim];
+    SolveClaim(T, count, results, lastRoot);
+    lock.lock();
+    for (std::size_t k = 0; k < count; ++k) {
+      Step& step = StepAt(first + k);
+      if (step.index == first + k && !step.solved) {
+        step.result = std::move(results[k]);
+        step.solved = true;
+      }
+    }
+  }
+
+  // All of a claim's steps together; where one fails, each again on its own, so that
+  // every step before it keeps its record and the failing one its error.
+  void SolveClaim(const double* T, std::size_t count, SolvedStep* results, double& lastRoot) {
+    SolverWorkingValues values[kStepsPerClaim];
+    ResultRecord records[kStepsPerClaim];
+    for (std::size_t k = 0; k < count; ++k) values[k].T = T[k];
+    try {
+      SolveFermiLevels(si_, constants_, T, count, lastRoot, values, records);
+      for (std::size_t k = 0; k < count; ++k) {
+        results[k].values = values[k];
+        results[k].record = records[k];
+      }
+      if (count > 0) lastRoot = values[count - 1].EF;
+      return;
+    } catch (...) {
+      // solved again below
+    }
     for (std::size_t k = 0; k < count; ++k) {
       results[k].values.T = T[k];
       try {
@@ -156,14 +187,6 @@ class ParallelSweep {
         lastRoot = results[k].values.EF;
       } catch (...) {
         results[k].error = std::current_exception();
-      }
-    }
-    lock.lock();
-    for (std::size_t k = 0; k < count; ++k) {
-      Step& step = StepAt(first + k);
-      if (step.index == first + k && !step.solved) {
-        step.result = std::move(results[k]);
-        step.solved = true;
       }
     }
   }

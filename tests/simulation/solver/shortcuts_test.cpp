@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,92 @@ TEST(Shortcuts, DecideAsTheExtendedSumsForEveryChoice) {
       ASSERT_EQ(swept[i].EF, StoreDouble(Extended(EF) * (1 / Extended(s.constants.q)))) << T;
     }
     EXPECT_EQ(widened > swept.size() / 4, c.degenerate) << widened;
+  }
+}
+
+// Close to the root, where the look decides with its tightest margin: at points a
+// few ulps to a few kT either side of each root, for the model's silicon (the
+// absolute tolerance, heavily doped where the look's own bound sets its margin)
+// and other materials with either statistics (the relative one), whatever side
+// the look takes the extended sums take too, with their tolerance unmet. The points lie on a geometric ladder, so that
+// many are decided with |net| within a few times the look's margin.
+TEST(Shortcuts, LookDecidesAsTheExtendedSumsCloseToTheRoot) {
+  struct Case {
+    const char* name;
+    ModelChoice choice;
+    std::vector<std::string> edits;
+  };
+  const Case cases[] = {
+      {"default n", ModelChoice(), {"39", "0", "0", "0", "1e16", "0", "0", "0"}},
+      {"default compensated", ModelChoice(), {"45", "120", "45", "160", "3e16", "1e15", "2e16", "5e14"}},
+      {"default p", ModelChoice(), {"0", "0", "45", "0", "0", "0", "1e17", "0"}},
+      // Totals of 1e24 m^-3 and more, where the look's own bound, not the tolerance,
+      // sets its margin; in the second, the compensated deep level pins EF 1 eV
+      // below Ec, so that both factors of the donors' exponential have arguments
+      // of some 100 to 1000 at the root.
+      {"default heavy n", ModelChoice(), {"39", "0", "0", "0", "1e18", "0", "0", "0"}},
+      {"default deep compensated", ModelChoice(), {"1000", "0", "45", "0", "1e18", "0", "5e17", "0"}},
+      {"Ge", Choose("Ge", Statistics::kBoltzmann), {"10", "0", "11", "0", "1e15", "0", "3e14", "0"}},
+      {"GaAs FD", Choose("GaAs", Statistics::kFermiDirac), {"6", "0", "30", "0", "2e17", "0", "1e15", "0"}},
+      {"Si-lit FD", Choose("Si-lit", Statistics::kFermiDirac), {"45", "0", "45", "0", "1e19", "0", "1e14", "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SimulationState s = testing::StateFor(testing::FieldsWith(c.edits), c.choice);
+    std::size_t decided = 0, nearMargin = 0;
+    for (double T = 10; T <= 700; T += 13.7) {
+      SolverWorkingValues w;
+      SolveFermiLevel(s.si, s.constants, w, T);
+      const TemperatureTerms terms = ComputeTemperatureTerms(s.constants, T);
+      const ClearSideTerms look = PrepareClearSide(s.si, s.constants, terms);
+      for (double direction : {-1.0, 1.0}) {
+        for (double ulps = 1; ulps < 0x1p44; ulps *= 1.37) {
+          const double EF = w.EF + direction * ulps * std::ldexp(1.0, std::ilogb(w.EF) - 52);
+          const Side side = ClearSide(look, EF);
+          if (side == Side::kUnclear) continue;
+          ++decided;
+          const ChargeTotals totals = ChargeBalance(s.si, s.constants, terms, EF);
+          const Extended net = totals.positiveCharge - totals.negativeCharge;
+          const Extended tolerance = s.constants.relativeTolerance
+                                         ? kRelativeTolerance * (totals.positiveCharge + totals.negativeCharge)
+                                         : kToleranceM3;
+          ASSERT_EQ(side == Side::kBelowRoot, net > 0) << "T " << T << " EF " << std::hexfloat << EF;
+          ASSERT_GT(std::fabs(s.constants.relativeTolerance ? net : Extended(StoreDouble(net))), tolerance)
+              << "T " << T << " EF " << std::hexfloat << EF;
+          // Within four times the tolerance plus 32 half-ulps of the totals.
+          nearMargin += std::fabs(net) < 4 * (tolerance + 0x1p-48 * (totals.positiveCharge + totals.negativeCharge));
+        }
+      }
+    }
+    EXPECT_GT(nearMargin, 20u) << decided;
+  }
+}
+
+// The midpoint in double arithmetic is the model's extended one to the last bit:
+// ends of random mantissas whose exponents lie 0 to 30 apart, either sign, and
+// the edges of the range. Where the extended sum rounds before the rounding to
+// double, the two may differ, which only the model's own expression gets right.
+TEST(Shortcuts, MidpointIsTheModelsToTheLastBit) {
+  auto bits = [](double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
+  auto expectModels = [&](double low, double high) {
+    const double model = StoreDouble((Extended(high) + low) * 0.5L);
+    ASSERT_EQ(bits(BisectionMidpoint(low, high)), bits(model)) << std::hexfloat << low << " " << high;
+  };
+  std::mt19937_64 random(20261218);
+  std::uniform_real_distribution<double> mantissa(1, 2);
+  for (int i = 0; i < 400000; ++i) {
+    const int apart = i % 31;
+    const double a = std::ldexp(mantissa(random), -62);  // energies of some 1e-19 J
+    const double b = std::ldexp(mantissa(random), -62 + apart) * (i % 3 == 0 ? -1 : 1);
+    expectModels(std::min(a, b), std::max(a, b));
+  }
+  const double edges[] = {0, -0.0, 1, 0x1p-1000, 0x1p-1010, 0x1p-1074, 0x1p1000, 0x1p1020, 3.5e-19, -4e-20};
+  for (double a : edges) {
+    for (double b : edges) expectModels(a, b);
   }
 }
 
