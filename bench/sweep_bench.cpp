@@ -82,6 +82,34 @@ void BM_SweepThreads(benchmark::State& st) {
 }
 BENCHMARK(BM_SweepThreads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The default crystal (preset 1, the model's silicon) on one thread with
+// Boltzmann statistics (0), Fermi-Dirac (1), and degenerate: 1e19 cm^-3 of
+// 5 meV donors in GaAs with Fermi-Dirac statistics (2), whose root lies inside
+// the conduction band over most of the range.
+void BM_SweepOneThread(benchmark::State& st) {
+  carrier::ModelChoice choice;
+  if (st.range(0) == 1) choice.statistics = carrier::Statistics::kFermiDirac;
+  if (st.range(0) == 2) {
+    choice.material = *carrier::FindBuiltInMaterial("GaAs");
+    choice.statistics = carrier::Statistics::kFermiDirac;
+  }
+  carrier::SimulationState s = PresetState(1, choice);
+  if (st.range(0) == 2) {
+    s.si.Ed1 = carrier::units::MilliElectronVoltToJoule(5, s.constants.q);
+    s.si.Nd1 = carrier::units::PerCm3ToPerM3(1e19);
+  }
+  for (auto _ : st) {
+    carrier::SweepTemperatures(
+        s,
+        [&](const carrier::ResultRecord& r) {
+          benchmark::DoNotOptimize(r);
+          return true;
+        },
+        1);
+  }
+}
+BENCHMARK(BM_SweepOneThread)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Preset 4 in another material, with either statistics: Fermi-Dirac against
 // Boltzmann in the same run (args: 0 Si-lit, 1 GaAs; 0 Boltzmann, 1 Fermi-Dirac).
 void BM_SweepChoice(benchmark::State& st) {

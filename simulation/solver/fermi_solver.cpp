@@ -496,21 +496,26 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
 
 void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const double* T, std::size_t count,
                       double guessEF, SolverWorkingValues* w, ResultRecord* records) {
+  // The roots found so far, as the middles of their brackets (known before the
+  // midpoints, and as close as the roots themselves): the next guess goes on along
+  // the line through the last two, which saves a Newton step or two.
+  double lastT = std::numeric_limits<double>::quiet_NaN(), lastRoot = guessEF;
+  double slope = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t first = 0; first < count; first += kSolveBatch) {
     const std::size_t n = std::min(kSolveBatch, count - first);
     SolveSetUp u[kSolveBatch];
     for (std::size_t i = 0; i < n; ++i) {
-      u[i] = SetUpSolve(si, c, w[first + i], T[first + i], guessEF);
-      // The bracket's middle guesses the next temperature's root as well as this
-      // root would, and is known before it.
+      const double t = T[first + i];
+      const double along = lastRoot + slope * (t - lastT);
+      u[i] = SetUpSolve(si, c, w[first + i], t, std::isfinite(along) ? along : lastRoot);
       const double middle = 0.5 * (u[i].known.below + u[i].known.above);
-      if (std::isfinite(middle)) guessEF = middle;
+      if (!std::isfinite(middle)) continue;
+      slope = (middle - lastRoot) / (t - lastT);
+      lastT = t;
+      lastRoot = middle;
     }
     RunBracketedMidpointsTogether(w + first, u, n);
-    for (std::size_t i = 0; i < n; ++i) {
-      records[first + i] = FinishSolve(si, c, w[first + i], T[first + i], u[i]);
-      guessEF = w[first + i].EF;
-    }
+    for (std::size_t i = 0; i < n; ++i) records[first + i] = FinishSolve(si, c, w[first + i], T[first + i], u[i]);
   }
 }
 
