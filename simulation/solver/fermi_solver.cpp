@@ -411,7 +411,7 @@ ResultRecord FinishSolve(const SIParameters& si, const MaterialConstants& c, Sol
 
 // Two doubles side by side in the compiler's vector extension: an SSE2 register
 // here, whatever the target offers elsewhere, plain code at worst.
-constexpr std::size_t kLanes = 2;
+constexpr std::size_t kLanes = 2;  // AnyLane() reads both
 constexpr std::size_t kVectors = kSolveBatch / kLanes;
 using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
 using LaneMask = std::int64_t __attribute__((vector_size(kLanes * sizeof(std::int64_t))));
@@ -420,11 +420,7 @@ Lanes Select(LaneMask take, Lanes a, Lanes b) {
   return reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(a) & take) | (reinterpret_cast<LaneMask>(b) & ~take));
 }
 
-bool AnyLane(LaneMask m) {
-  bool any = false;
-  for (std::size_t i = 0; i < kLanes; ++i) any = any || m[i] != 0;
-  return any;
-}
+bool AnyLane(LaneMask m) { return (m[0] | m[1]) != 0; }
 
 // Midpoint() in every lane: the double sum where it is the model's, else the
 // model's own expression for that lane.
@@ -445,44 +441,56 @@ Lanes Midpoints(Lanes low, Lanes high) {
   return midpoint;
 }
 
+// The bracket-decided midpoints of kLanes temperatures, one per lane.
+struct LaneChain {
+  Lanes low{}, high{}, EF{}, counter{}, below{}, above{};
+  LaneMask active{};
+
+  // One midpoint in every lane still running; false once none is.
+  bool Step() {
+    const Lanes midpoint = Midpoints(low, high);
+    const LaneMask isBelow = midpoint <= below;
+    active &= (counter <= kMaxMidpoints) & (isBelow | (midpoint >= above));
+    low = Select(active & isBelow, midpoint, low);
+    high = Select(active & ~isBelow, midpoint, high);
+    EF = Select(active, midpoint, EF);
+    counter += Select(active, Lanes{} + 1, Lanes{});
+    return AnyLane(active);
+  }
+};
+
 // RunBracketedMidpoints for several temperatures at once: each midpoint waits on
 // the one before it, so the temperatures' chains run side by side in vector
 // lanes, without a branch on the side. Each temperature takes exactly its own steps.
 void RunBracketedMidpointsTogether(SolverWorkingValues* w, const SolveSetUp* u, std::size_t count) {
-  Lanes low[kVectors], high[kVectors], EF[kVectors], counter[kVectors], below[kVectors], above[kVectors];
-  LaneMask active[kVectors];
-  for (std::size_t v = 0; v < kVectors; ++v) {
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-      const std::size_t i = v * kLanes + lane;
-      const std::size_t from = i < count ? i : 0;  // spare lanes repeat the first, never stored
-      low[v][lane] = w[from].Emin;
-      high[v][lane] = w[from].Emax;
-      EF[v][lane] = w[from].EF;
-      counter[v][lane] = w[from].iterationCounter;
-      below[v][lane] = u[from].known.below;
-      above[v][lane] = u[from].known.above;
-      active[v][lane] = i < count ? -1 : 0;
-    }
+  static_assert(kVectors == 2, "two chains of lanes");
+  LaneChain chains[kVectors];
+  for (std::size_t i = 0; i < kSolveBatch; ++i) {
+    const std::size_t from = i < count ? i : 0;  // spare lanes repeat the first, never stored
+    LaneChain& c = chains[i / kLanes];
+    const std::size_t lane = i % kLanes;
+    c.low[lane] = w[from].Emin;
+    c.high[lane] = w[from].Emax;
+    c.EF[lane] = w[from].EF;
+    c.counter[lane] = w[from].iterationCounter;
+    c.below[lane] = u[from].known.below;
+    c.above[lane] = u[from].known.above;
+    c.active[lane] = i < count ? -1 : 0;
   }
-  const Lanes one = Lanes{} + 1;
-  for (bool any = true; any;) {
-    any = false;
-    for (std::size_t v = 0; v < kVectors; ++v) {
-      const Lanes midpoint = Midpoints(low[v], high[v]);
-      const LaneMask isBelow = midpoint <= below[v];
-      active[v] &= (counter[v] <= kMaxMidpoints) & (isBelow | (midpoint >= above[v]));
-      low[v] = Select(active[v] & isBelow, midpoint, low[v]);
-      high[v] = Select(active[v] & ~isBelow, midpoint, high[v]);
-      EF[v] = Select(active[v], midpoint, EF[v]);
-      counter[v] += Select(active[v], one, Lanes{});
-      any = any || AnyLane(active[v]);
-    }
+  LaneChain first = chains[0], second = chains[1];
+  for (bool firstRuns = true, secondRuns = true; firstRuns || secondRuns;) {
+    firstRuns = first.Step();
+    secondRuns = second.Step();
   }
+  chains[0] = first;
+  chains[1] = second;
   for (std::size_t i = 0; i < count; ++i) {
-    w[i].Emin = low[i / kLanes][i % kLanes];
-    w[i].Emax = high[i / kLanes][i % kLanes];
-    w[i].EF = EF[i / kLanes][i % kLanes];
-    w[i].iterationCounter = counter[i / kLanes][i % kLanes];
+    const LaneChain& c = chains[i / kLanes];
+    const std::size_t lane = i % kLanes;
+    w[i].Emin = c.low[lane];
+    w[i].Emax = c.high[lane];
+    w[i].EF = c.EF[lane];
+    w[i].iterationCounter = c.counter[lane];
   }
 }
 
