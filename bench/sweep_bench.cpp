@@ -4,7 +4,13 @@
 // comparison.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "simulation/base/errors.h"
@@ -159,6 +165,30 @@ void BM_SolveOneByOne(benchmark::State& st) {
   st.counters["midpoints"] = midpoints;
 }
 BENCHMARK(BM_SolveOneByOne)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// `carrier-sweep --preset N -o FILE` as a whole process (its start, the sweep on
+// every core, the result file written): against BM_PlainEvaluation/N.
+void BM_BatchProgram(benchmark::State& st) {
+  std::string preset = std::to_string(st.range(0));
+  std::string file = (std::filesystem::temp_directory_path() / ("carrier_bench_preset" + preset + ".dat")).string();
+  char program[] = CARRIER_SWEEP_PROGRAM;
+  char presetOption[] = "--preset", output[] = "-o";
+  char* argv[] = {program, presetOption, preset.data(), output, file.data(), nullptr};
+  for (auto _ : st) {
+    pid_t child = 0;
+    if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) != 0) {
+      st.SkipWithError("carrier-sweep did not start");
+      return;
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      st.SkipWithError("carrier-sweep failed");
+      return;
+    }
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_BatchProgram)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The model as it reads: every midpoint of every temperature decided by the
 // extended-precision sums, one temperature after the other on one core. The

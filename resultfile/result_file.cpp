@@ -297,12 +297,21 @@ double ReadRecordValue(InputBytes& in, long record) {
 
 }  // namespace
 
+namespace {
+
+// Straight into the file's text: a table has thousands of lines.
+void AppendRecordLine(std::string& out, const ResultRecord& r) {
+  for (double v : {r.T, r.EF, r.nT, r.pT}) {
+    AppendSignificant(out, v, 15, '.');
+    out += "  ";
+  }
+}
+
+}  // namespace
+
 std::string FormatRecordLine(const ResultRecord& r) {
   std::string line;
-  for (double v : {r.T, r.EF, r.nT, r.pT}) {
-    line += FormatGeneral(v, '.');
-    line += "  ";
-  }
+  AppendRecordLine(line, r);
   return line;
 }
 
@@ -310,11 +319,11 @@ std::string ResultFileText(const SimulationState& s) {
   const int n = std::min(s.recordCount, kMaxRecordCount);
   const EnteredParameters& e = s.entered;
   std::string out;
-  out.reserve(200 + static_cast<std::size_t>(std::max(n + 1, 0)) * 80);
+  out.reserve(200 + static_cast<std::size_t>(std::max(n + 1, 0)) * 100);
   out += FormatInt(n) + kLineEnd;
   for (double v : {e.Ed1, e.Ed2, e.Ea1, e.Ea2, e.Nd1, e.Nd2, e.Na1, e.Na2}) out += FormatHeaderNumber(v) + kLineEnd;
   for (int i = 0; i <= n; ++i) {
-    out += FormatRecordLine(s.resultTable[static_cast<std::size_t>(i)]);
+    AppendRecordLine(out, s.resultTable[static_cast<std::size_t>(i)]);
     out += kLineEnd;
     out += kLineEnd;
   }

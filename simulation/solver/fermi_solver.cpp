@@ -28,6 +28,7 @@ constexpr double kLookFermiDiracPerArgument = 4;       // both sides round eta t
 constexpr double kLookLostFactor = 4;                  // times what underflow or overflow may lose
 constexpr double kLookToleranceFactor = 2;             // |net| beyond twice the tolerance: never a stop
 constexpr double kLookAbsoluteToleranceFactor = 1.25;  // nor beyond 1.25e8 m^-3 against 1e8
+constexpr double kLookStopShare = 0.999;               // of the tolerance: below it, surely a stop
 
 using Argument = ClearSideTerms::Argument;
 
@@ -116,6 +117,9 @@ namespace {
 // What the look sees at one EF; the slope d(net)/dEF only where asked for.
 struct LookResult {
   Side side = Side::kUnclear;
+  // Where the extended sums would meet the tolerance here, on this side of the
+  // root; kUnclear otherwise, and always where `side` is decided.
+  Side stopSide = Side::kUnclear;
   double net = 0;     // positive - negative, m^-3
   double margin = 0;  // |net| beyond this decides
   double slope = 0;   // m^-3 per J, negative
@@ -196,13 +200,23 @@ LookResult Look(const ClearSideTerms& t, double EF) {
   r.margin = bound + (t.relativeTolerance ? kLookToleranceFactor * kRelativeTolerance * terms
                                           : kLookAbsoluteToleranceFactor * kToleranceM3);
   if (kWithSlope) r.slope = -steepness / t.kT.high;
-  if (std::fabs(r.net) > r.margin) r.side = r.net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
+  const Side sign = r.net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
+  if (std::fabs(r.net) > r.margin) {
+    r.side = sign;
+  } else if (std::fabs(r.net) > bound) {
+    // The extended net has this sign; and within the tolerance with room to spare
+    // for its rounding to double or for the roundings of its own test, it stops.
+    const double tolerance = t.relativeTolerance ? kRelativeTolerance * (positive + negative - bound) : kToleranceM3;
+    if (std::fabs(r.net) + bound <= kLookStopShare * tolerance) r.stopSide = sign;
+  }
   return r;
 }
 
 }  // namespace
 
 Side ClearSide(const ClearSideTerms& t, double EF) { return Look<false>(t, EF).side; }
+
+Side SureStop(const ClearSideTerms& t, double EF) { return Look<false>(t, EF).stopSide; }
 
 RootBracket BracketRoot(const ClearSideTerms& t, double guessEF) { return BracketRoot(t, guessEF, t.Ev, t.Ec); }
 
@@ -366,18 +380,25 @@ ResultRecord FinishSolve(const SIParameters& si, const MaterialConstants& c, Sol
                          const SolveSetUp& u) {
   // The densities of the last midpoint the extended sums decided, when the
   // bisection ends on it: the same expressions, not worked out twice.
-  bool densitiesKnown = false;
+  bool densitiesKnown = false, toleranceMet = false;
   Extended electrons = 0, holes = 0;
   for (;;) {
     RunBracketedMidpoints(w, u.known);
     if (w.iterationCounter > kMaxMidpoints) break;
     w.EF = Midpoint(w.Emin, w.Emax);
-    // Away from the root the double-precision look decides the midpoint alone.
-    const Side side = ClearSide(u.look, w.EF);
-    if (side != Side::kUnclear) {
-      (side == Side::kBelowRoot ? w.Emin : w.Emax) = w.EF;
+    // Away from the root the double-precision look decides the midpoint alone,
+    // and close to it may tell that the extended sums would stop here: then only
+    // the densities are needed (section 2 of docs/solver.md).
+    const LookResult look = Look<false>(u.look, w.EF);
+    if (look.side != Side::kUnclear) {
+      (look.side == Side::kBelowRoot ? w.Emin : w.Emax) = w.EF;
       w.iterationCounter = w.iterationCounter + 1;
       continue;
+    }
+    if (look.stopSide != Side::kUnclear) {
+      (look.stopSide == Side::kBelowRoot ? w.Emin : w.Emax) = w.EF;
+      toleranceMet = true;
+      break;
     }
     const ChargeTotals totals = ChargeBalance(si, c, u.terms, w.EF);
     if (std::isnan(totals.positiveCharge) || std::isnan(totals.negativeCharge)) throw FloatInvalidError();
@@ -389,7 +410,7 @@ ResultRecord FinishSolve(const SIParameters& si, const MaterialConstants& c, Sol
     // Rounded to double before the absolute test, as the model does: kept for bit-identity.
     const double difference = StoreDouble(totals.positiveCharge - totals.negativeCharge);
     if (c.relativeTolerance ? WithinRelativeTolerance(totals) : std::fabs(difference) <= kToleranceM3) {
-      densitiesKnown = true;
+      densitiesKnown = toleranceMet = true;
       electrons = totals.electrons;
       holes = totals.holes;
       break;
@@ -399,8 +420,8 @@ ResultRecord FinishSolve(const SIParameters& si, const MaterialConstants& c, Sol
   // Midpoints that ran out with the tolerance unmet have still closed in on the root
   // to the last bit, unless an end of the interval was never seen beyond the root:
   // then the root may lie outside it and EF sits on that end.
-  w.balanceUnmet = !densitiesKnown && ((w.Emin == u.interval.low && !u.interval.lowVerified) ||
-                                       (w.Emax == u.interval.high && !u.interval.highVerified));
+  w.balanceUnmet = !toleranceMet && ((w.Emin == u.interval.low && !u.interval.lowVerified) ||
+                                     (w.Emax == u.interval.high && !u.interval.highVerified));
   const double n = StoreDouble(densitiesKnown ? electrons : ElectronDensity(c, u.terms, w.EF));
   const double p = StoreDouble(densitiesKnown ? holes : HoleDensity(c, u.terms, w.EF));
   w.nScaled = StoreDouble(Extended(n) * units::kPerM3ToPerCm3);

@@ -44,6 +44,9 @@ struct ClearSideTerms {
 };
 ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants& c, const TemperatureTerms& t);
 Side ClearSide(const ClearSideTerms& t, double EF);
+// Close to the root, where ClearSide is unclear: the side of a midpoint at which the
+// extended sums would surely meet the tolerance and stop; kUnclear in any doubt.
+Side SureStop(const ClearSideTerms& t, double EF);
 
 // Where the look has already placed the root: a midpoint at or below `below` lies
 // below it, one at or above `above` above it, with the tolerance unmet, as surely

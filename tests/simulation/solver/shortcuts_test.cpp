@@ -91,8 +91,9 @@ TEST(Shortcuts, DecideAsTheExtendedSumsForEveryChoice) {
 // few ulps to a few kT either side of each root, for the model's silicon (the
 // absolute tolerance, heavily doped where the look's own bound sets its margin)
 // and other materials with either statistics (the relative one), whatever side
-// the look takes the extended sums take too, with their tolerance unmet. The points lie on a geometric ladder, so that
-// many are decided with |net| within a few times the look's margin.
+// the look takes the extended sums take too, with their tolerance unmet; and where
+// the look tells that they would stop, they meet it. The points lie on a geometric
+// ladder, so that many are decided with |net| within a few times the look's margin.
 TEST(Shortcuts, LookDecidesAsTheExtendedSumsCloseToTheRoot) {
   struct Case {
     const char* name;
@@ -113,6 +114,7 @@ TEST(Shortcuts, LookDecidesAsTheExtendedSumsCloseToTheRoot) {
       {"GaAs FD", Choose("GaAs", Statistics::kFermiDirac), {"6", "0", "30", "0", "2e17", "0", "1e15", "0"}},
       {"Si-lit FD", Choose("Si-lit", Statistics::kFermiDirac), {"45", "0", "45", "0", "1e19", "0", "1e14", "0"}},
   };
+  std::size_t stops = 0;  // where the look's bound leaves room below the tolerance
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SimulationState s = testing::StateFor(testing::FieldsWith(c.edits), c.choice);
@@ -125,15 +127,25 @@ TEST(Shortcuts, LookDecidesAsTheExtendedSumsCloseToTheRoot) {
       for (double direction : {-1.0, 1.0}) {
         for (double ulps = 1; ulps < 0x1p44; ulps *= 1.37) {
           const double EF = w.EF + direction * ulps * std::ldexp(1.0, std::ilogb(w.EF) - 52);
-          const Side side = ClearSide(look, EF);
-          if (side == Side::kUnclear) continue;
-          ++decided;
+          const Side side = ClearSide(look, EF), stop = SureStop(look, EF);
+          if (side == Side::kUnclear && stop == Side::kUnclear) continue;
+          ASSERT_TRUE(side == Side::kUnclear || stop == Side::kUnclear);
           const ChargeTotals totals = ChargeBalance(s.si, s.constants, terms, EF);
           const Extended net = totals.positiveCharge - totals.negativeCharge;
           const Extended tolerance = s.constants.relativeTolerance
                                          ? kRelativeTolerance * (totals.positiveCharge + totals.negativeCharge)
                                          : kToleranceM3;
-          ASSERT_EQ(side == Side::kBelowRoot, net > 0) << "T " << T << " EF " << std::hexfloat << EF;
+          ASSERT_EQ((side == Side::kUnclear ? stop : side) == Side::kBelowRoot, net > 0)
+              << "T " << T << " EF " << std::hexfloat << EF;
+          if (stop != Side::kUnclear) {
+            ++stops;
+            // The solver's own test of the tolerance, as it would run here.
+            ASSERT_TRUE(s.constants.relativeTolerance ? std::fabs(net) <= tolerance
+                                                      : std::fabs(StoreDouble(net)) <= kToleranceM3)
+                << "T " << T << " EF " << std::hexfloat << EF;
+            continue;
+          }
+          ++decided;
           ASSERT_GT(std::fabs(s.constants.relativeTolerance ? net : Extended(StoreDouble(net))), tolerance)
               << "T " << T << " EF " << std::hexfloat << EF;
           // Within four times the tolerance plus 32 half-ulps of the totals.
@@ -143,6 +155,7 @@ TEST(Shortcuts, LookDecidesAsTheExtendedSumsCloseToTheRoot) {
     }
     EXPECT_GT(nearMargin, 20u) << decided;
   }
+  EXPECT_GT(stops, 100u);
 }
 
 // The midpoint in double arithmetic is the model's extended one to the last bit:
