@@ -191,8 +191,9 @@ LookResult Look(const ClearSideTerms& t, double EF) {
   if (!(largestArgument <= kLargestArgument && terms <= kLargestTerms)) return r;  // NaN too
   // Each double term lies within a relative (15 + A/290) 2^-53 of the extended one,
   // A being the largest exponent in magnitude; the bound allows twice that or
-  // more, and the margin twice the tolerance, so that a decided side is the
-  // extended sums' side with their tolerance unmet (docs/solver.md, section 2).
+  // more, and the margin 1.25 or 2 times the tolerance on top, so that a decided
+  // side is the extended sums' side with their tolerance unmet (docs/solver.md,
+  // section 2).
   const double relative = t.fermiDirac ? kLookFermiDiracRoundings + kLookFermiDiracPerArgument * largestArgument
                                        : kLookRoundings + kLookPerArgument * largestArgument;
   const double bound = relative * kHalfUlp * terms + kLookLostFactor * lost;
@@ -282,7 +283,7 @@ namespace {
 // bit-identity. Where neither end exceeds the other 1024-fold in magnitude, or
 // one is 0, and both lie well inside the normal range, their sum is exact in the
 // extended format; its one rounding to double is then double arithmetic's own
-// (docs/solver.md, section 5).
+// (docs/solver.md, section 6).
 inline double Midpoint(double low, double high) {
   const double a = std::fabs(low), b = std::fabs(high);
   const double smaller = std::min(a, b), larger = std::max(a, b);
