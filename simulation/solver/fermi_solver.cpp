@@ -96,6 +96,7 @@ ClearSideTerms PrepareClearSide(const SIParameters& si, const MaterialConstants&
   p.donors[0] = dopant({si.Ed1, 0}, si.Nd1);
   p.donors[1] = dopant({si.Ed2, 0}, si.Nd2);
   p.largestTotal = p.electronPrefactor + p.holePrefactor + si.Na1 + si.Na2 + si.Nd1 + si.Nd2;
+  p.balanceFalls = si.Na1 >= 0 && si.Na2 >= 0 && si.Nd1 >= 0 && si.Nd2 >= 0;
   p.gD = c.gD;
   p.gA = c.gA;
   p.fermiDirac = c.statistics == Statistics::kFermiDirac;
@@ -125,13 +126,48 @@ struct LookResult {
   double slope = 0;   // m^-3 per J, negative
 };
 
+// The look's sums at one EF, before its verdict.
+struct LookSums {
+  double positive = 0, negative = 0;
+  double terms = 0;            // the magnitudes of the densities summed
+  double lost = 0;             // what underflow or overflow may lose (relative tolerance only)
+  double largestArgument = 0;  // A
+  double steepness = 0;        // -slope * kT, where asked for
+};
+
+// Each double term lies within a relative (15 + A/290) 2^-53 of the extended one,
+// A being the largest exponent in magnitude; the bound allows twice that or more,
+// and the margin 1.25 or 2 times the tolerance on top, so that a decided side is
+// the extended sums' side with their tolerance unmet (docs/solver.md, section 2).
+LookResult Verdict(const ClearSideTerms& t, const LookSums& s) {
+  LookResult r;
+  if (!(s.largestArgument <= kLargestArgument && s.terms <= kLargestTerms)) return r;  // NaN too
+  const double relative = t.fermiDirac ? kLookFermiDiracRoundings + kLookFermiDiracPerArgument * s.largestArgument
+                                       : kLookRoundings + kLookPerArgument * s.largestArgument;
+  const double bound = relative * kHalfUlp * s.terms + kLookLostFactor * s.lost;
+  r.net = s.positive - s.negative;
+  r.margin = bound + (t.relativeTolerance ? kLookToleranceFactor * kRelativeTolerance * s.terms
+                                          : kLookAbsoluteToleranceFactor * kToleranceM3);
+  r.slope = -s.steepness / t.kT.high;
+  const Side sign = r.net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
+  if (std::fabs(r.net) > r.margin) {
+    r.side = sign;
+  } else if (std::fabs(r.net) > bound) {
+    // The extended net has this sign; and within the tolerance with room to spare
+    // for its rounding to double or for the roundings of its own test, it stops.
+    const double tolerance =
+        t.relativeTolerance ? kRelativeTolerance * (s.positive + s.negative - bound) : kToleranceM3;
+    if (std::fabs(r.net) + bound <= kLookStopShare * tolerance) r.stopSide = sign;
+  }
+  return r;
+}
+
 template <bool kWithSlope>
 LookResult Look(const ClearSideTerms& t, double EF) {
-  LookResult r;
-  if (!t.usable) return r;
-  double largestArgument = 0;
+  if (!t.usable) return LookResult();
+  LookSums s;
   auto exponential = [&](const Argument& argument) {
-    largestArgument = std::max(largestArgument, std::fabs(argument.high));
+    s.largestArgument = std::max(s.largestArgument, std::fabs(argument.high));
     return Exponential(argument);
   };
   // The electrons' and the donors' shared argument, and the holes'.
@@ -154,63 +190,46 @@ LookResult Look(const ClearSideTerms& t, double EF) {
   }
   const double n = t.electronPrefactor * electronOccupancy;
   const double p = t.holePrefactor * holeOccupancy;
-  double positive = p, negative = n, terms = p + n;
-  double steepness = t.electronPrefactor * electronSteepness + t.holePrefactor * holeSteepness;  // -slope * kT
+  s.positive = p;
+  s.negative = n;
+  s.terms = p + n;
+  if (kWithSlope) s.steepness = t.electronPrefactor * electronSteepness + t.holePrefactor * holeSteepness;
   // What underflow or overflow in double may lose against the extended sums: a
   // density whose factor is no normal double, an ionised species whose
-  // exponential overflowed. Only a relative tolerance needs it counted.
-  double lost = 0;
+  // denominator overflowed. Only a relative tolerance needs it counted.
   if (t.relativeTolerance) {
-    if (!std::isnormal(electronOccupancy)) lost += t.electronPrefactor * DBL_MIN;
-    if (!std::isnormal(holeOccupancy)) lost += t.holePrefactor * DBL_MIN;
+    if (!std::isnormal(electronOccupancy)) s.lost += t.electronPrefactor * DBL_MIN;
+    if (!std::isnormal(holeOccupancy)) s.lost += t.holePrefactor * DBL_MIN;
   }
   // exp(a + b) as exp(a) exp(b) where both factors are normal doubles; otherwise
   // from the summed argument. The split costs one more exponential and a product,
   // counted in the look's roundings; A counts the arguments of both factors, as
   // the extended sums round each.
   auto split = [&](const ClearSideTerms::Dopant& d, double sharedFactor, const Argument& shared) {
-    largestArgument = std::max(largestArgument, std::fabs(d.levelArgument.high));
+    s.largestArgument = std::max(s.largestArgument, std::fabs(d.levelArgument.high));
     if (d.levelFactor != 0 && std::isnormal(sharedFactor)) return sharedFactor * d.levelFactor;
     return exponential(Sum(d.levelArgument, shared));
   };
   auto ionise = [&](const ClearSideTerms::Dopant& d, double e, double g, double& side) {
-    const double ionised = d.density / (e * g + 1);
+    const double denominator = e * g + 1;
+    const double ionised = d.density / denominator;
     side += ionised;
-    terms += std::fabs(ionised);
-    if (kWithSlope) steepness += ionised - ionised * (ionised / d.density);
-    if (t.relativeTolerance && std::isinf(e)) lost += std::fabs(d.density) / DBL_MAX;
+    s.terms += std::fabs(ionised);
+    if (kWithSlope) s.steepness += ionised - ionised * (ionised / d.density);
+    // A denominator beyond the doubles (e near DBL_MAX is enough once times g)
+    // leaves at most N/DBL_MAX out; a subnormal quotient is off by less than DBL_MIN.
+    if (t.relativeTolerance && (std::isinf(denominator) || !std::isnormal(ionised)))
+      s.lost += std::fabs(d.density) / DBL_MAX + DBL_MIN;
   };
   for (const ClearSideTerms::Dopant& d : t.acceptors) {
     if (d.density == 0) continue;
-    ionise(d, split(d, acceptorFactor, acceptorArgument), t.gA, negative);
+    ionise(d, split(d, acceptorFactor, acceptorArgument), t.gA, s.negative);
   }
   for (const ClearSideTerms::Dopant& d : t.donors) {
     if (d.density == 0) continue;
-    ionise(d, split(d, electronFactor, towardsConduction), t.gD, positive);
+    ionise(d, split(d, electronFactor, towardsConduction), t.gD, s.positive);
   }
-  if (!(largestArgument <= kLargestArgument && terms <= kLargestTerms)) return r;  // NaN too
-  // Each double term lies within a relative (15 + A/290) 2^-53 of the extended one,
-  // A being the largest exponent in magnitude; the bound allows twice that or
-  // more, and the margin 1.25 or 2 times the tolerance on top, so that a decided
-  // side is the extended sums' side with their tolerance unmet (docs/solver.md,
-  // section 2).
-  const double relative = t.fermiDirac ? kLookFermiDiracRoundings + kLookFermiDiracPerArgument * largestArgument
-                                       : kLookRoundings + kLookPerArgument * largestArgument;
-  const double bound = relative * kHalfUlp * terms + kLookLostFactor * lost;
-  r.net = positive - negative;
-  r.margin = bound + (t.relativeTolerance ? kLookToleranceFactor * kRelativeTolerance * terms
-                                          : kLookAbsoluteToleranceFactor * kToleranceM3);
-  if (kWithSlope) r.slope = -steepness / t.kT.high;
-  const Side sign = r.net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
-  if (std::fabs(r.net) > r.margin) {
-    r.side = sign;
-  } else if (std::fabs(r.net) > bound) {
-    // The extended net has this sign; and within the tolerance with room to spare
-    // for its rounding to double or for the roundings of its own test, it stops.
-    const double tolerance = t.relativeTolerance ? kRelativeTolerance * (positive + negative - bound) : kToleranceM3;
-    if (std::fabs(r.net) + bound <= kLookStopShare * tolerance) r.stopSide = sign;
-  }
-  return r;
+  return Verdict(t, s);
 }
 
 }  // namespace
@@ -228,8 +247,10 @@ RootBracket BracketRoot(const ClearSideTerms& t, double guessEF, double low, dou
   // the extended sums of a midpoint outside the bracket skips no error either:
   // with EF between the band edges no density exceeds its prefactor or its N, and
   // an interval widened into a band ends where the balance first changed sign, its
-  // densities finite in extended precision.
-  if (!(high > low) || !(t.largestTotal <= kLargestTerms) || !std::isfinite(guessEF)) return known;
+  // densities finite in extended precision. And only where the balance falls with
+  // EF: a negative density's term rises with it, and a side seen at one point says
+  // nothing of the points beyond.
+  if (!(high > low) || !(t.largestTotal <= kLargestTerms) || !std::isfinite(guessEF) || !t.balanceFalls) return known;
   auto record = [&](double EF, const LookResult& r) {
     if (r.side == Side::kBelowRoot) known.below = std::max(known.below, EF);
     if (r.side == Side::kAboveRoot) known.above = std::min(known.above, EF);

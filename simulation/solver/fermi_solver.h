@@ -37,6 +37,9 @@ struct ClearSideTerms {
   Dopant acceptors[2], donors[2];
   // The prefactors and densities summed: no density exceeds it with EF in the gap.
   double largestTotal = 0;
+  // Every density at least 0: only then does the balance fall with EF, as the
+  // bracket relies on. The fields accept negative ones.
+  bool balanceFalls = true;
   double gD = 2, gA = 4;
   bool fermiDirac = false;
   bool relativeTolerance = false;

@@ -243,6 +243,11 @@ const ParameterSet kSets[] = {
     // Outside the physics but accepted by the fields: a negative density, a donor
     // level above the band edge and an acceptor level above the gap.
     {"NonPhysical", {"39", "-50", "2000", "45", "1E16", "-3E15", "1E14", "5E15"}},
+    // Found by the solver's fuzz target: with a negative density the balance no
+    // longer falls with EF everywhere, and a side seen at one point says nothing
+    // of the points beyond it.
+    {"NegativeAcceptorsAboveTheGap",
+     {"1528.65", "918.547", "1600.02", "1133.97", "4.26025E8", "2.09914E14", "5699.95", "-6.47873E19"}},
 };
 
 class ReferenceSweep : public ::testing::TestWithParam<ParameterSet> {};
@@ -320,6 +325,11 @@ TEST_P(ReferenceSweep, RootBracketHoldsForEveryMidpointThePlainBisectionVisits) 
                   std::fabs(StoreDouble(m.positive - m.negative)) > 1e8)
           << "T " << T << " EF " << std::hexfloat << m.EF << " bracket " << known.below << " " << known.above;
     }
+  }
+  // A negative density makes the balance rise with EF somewhere: no bracket then.
+  if (s.si.Nd1 < 0 || s.si.Nd2 < 0 || s.si.Na1 < 0 || s.si.Na2 < 0) {
+    EXPECT_EQ(placed, 0u);
+    return;
   }
   EXPECT_GT(placed, 0u);
   if (std::string(GetParam().name) != "HeavyDonorDoping") {

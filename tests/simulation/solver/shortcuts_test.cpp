@@ -47,6 +47,11 @@ TEST(Shortcuts, DecideAsTheExtendedSumsForEveryChoice) {
       {"GaAs", Statistics::kFermiDirac, {"5", "0", "0", "0", "1e19", "0", "0", "0"}, true},
       {"Ge", Statistics::kFermiDirac, {"0", "0", "10", "0", "0", "0", "3e19", "0"}, true},
       {"Ge", Statistics::kBoltzmann, {"0", "0", "10", "0", "0", "0", "3e20", "0"}, true},
+      // Totals near 1e-284 m^-3 at 1 K, where e g + 1 overflows a double though e
+      // does not: the donors' share the look cannot see must count in its bound.
+      {"4H-SiC",
+       Statistics::kFermiDirac,
+       {"2000", "2000", "1385.34", "0", "2.79317e+18", "1.4909e+15", "8.68919e+08", "0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.material);
