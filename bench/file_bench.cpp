@@ -170,7 +170,9 @@ void BM_SweepCsv(benchmark::State& st) {
       carrier::RecordTransport only(e, choice);
       for (const carrier::ResultRecord& r : records) benchmark::DoNotOptimize(only.Columns(r, values));
     } else {
-      for (const carrier::ResultRecord& r : records) csv += carrier::CsvRow(r, nullptr, columns ? &*columns : nullptr);
+      csv.reserve(records.size() * carrier::CsvRowSizeHint(nullptr, columns ? &*columns : nullptr));
+      for (const carrier::ResultRecord& r : records)
+        carrier::AppendCsvRow(csv, r, nullptr, columns ? &*columns : nullptr);
     }
     bytes = csv.size();
     benchmark::DoNotOptimize(csv);

@@ -135,7 +135,7 @@ std::string LongSweepCsv(SimulationState& s, const CsvOptions& options) {
       CsvPreamble(s.entered, s.choice, options, derived ? &*derived : nullptr, transport ? &*transport : nullptr);
   s.unmetBalance = UnmetBalance();
   SweepTemperatures(s, [&](const ResultRecord& r) {
-    csv += CsvRow(r, derived ? &*derived : nullptr, transport ? &*transport : nullptr);
+    AppendCsvRow(csv, r, derived ? &*derived : nullptr, transport ? &*transport : nullptr);
     s.unmetBalance.Note(r.T, s.solver.balanceUnmet);
     return true;
   });

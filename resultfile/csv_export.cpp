@@ -50,43 +50,55 @@ std::string ResultTableCsv(const SimulationState& s, const CsvOptions& options) 
   if (options.withTransport && s.resultsChoice.TransportOn()) transport.emplace(s.entered, s.resultsChoice);
   std::string text = CsvPreamble(s.entered, s.resultsChoice, options, derived ? &*derived : nullptr,
                                  transport ? &*transport : nullptr);
-  text.reserve(text.size() + static_cast<std::size_t>(rows) * (derived ? 160 : 72));
+  text.reserve(text.size() + static_cast<std::size_t>(rows) *
+                                 CsvRowSizeHint(derived ? &*derived : nullptr, transport ? &*transport : nullptr));
   for (int i = 0; i < rows; ++i)
-    text += CsvRow(s.resultTable[static_cast<std::size_t>(i)], derived ? &*derived : nullptr,
-                   transport ? &*transport : nullptr);
+    AppendCsvRow(text, s.resultTable[static_cast<std::size_t>(i)], derived ? &*derived : nullptr,
+                 transport ? &*transport : nullptr);
   return text;
 }
 
-std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived, const RecordTransport* transport) {
-  std::string row;
-  row.reserve(transport != nullptr || derived != nullptr ? 192 : 80);
+void AppendCsvRow(std::string& out, const ResultRecord& r, const DerivedColumns* derived,
+                  const RecordTransport* transport) {
+  bool first = true;
   for (double v : {r.T, r.EF, r.nT, r.pT}) {
-    if (!row.empty()) row += ',';
-    AppendSignificant(row, v, 15);
+    if (!first) out += ',';
+    first = false;
+    AppendSignificant(out, v, 15);
   }
   if (derived != nullptr) {
     std::vector<double> values;
     if (derived->Values(r, values)) {
       for (double v : values) {
-        row += ',';
-        AppendSignificant(row, v, 15);
+        out += ',';
+        AppendSignificant(out, v, 15);
       }
     } else {
-      row += std::string(derived->Names().size(), ',');
+      out.append(derived->Names().size(), ',');
     }
   }
   if (transport != nullptr) {
     std::vector<double> values;
     if (transport->Columns(r, values)) {
       for (double v : values) {
-        row += ',';
-        if (std::isfinite(v)) AppendSignificant(row, v, 15);
+        out += ',';
+        if (std::isfinite(v)) AppendSignificant(out, v, 15);
       }
     } else {
-      row += std::string(RecordTransport::ColumnNames().size(), ',');
+      out.append(RecordTransport::ColumnNames().size(), ',');
     }
   }
-  return row + '\n';
+  out += '\n';
+}
+
+std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived, const RecordTransport* transport) {
+  std::string row;
+  AppendCsvRow(row, r, derived, transport);
+  return row;
+}
+
+std::size_t CsvRowSizeHint(const DerivedColumns* derived, const RecordTransport* transport) {
+  return 72 + (derived != nullptr ? 88 : 0) + (transport != nullptr ? 96 : 0);
 }
 
 bool WriteResultTableCsv(const SimulationState& s, const std::string& path, FileFault* fault,

@@ -39,6 +39,10 @@ std::string ResultTableCsv(const SimulationState& s, const CsvOptions& options =
 // value without meaning, such as the resistivity without carriers, left empty).
 std::string CsvRow(const ResultRecord& r, const DerivedColumns* derived = nullptr,
                    const RecordTransport* transport = nullptr);
+// The same appended to `out`, for tables; and about how many bytes a row takes.
+void AppendCsvRow(std::string& out, const ResultRecord& r, const DerivedColumns* derived = nullptr,
+                  const RecordTransport* transport = nullptr);
+std::size_t CsvRowSizeHint(const DerivedColumns* derived, const RecordTransport* transport);
 
 // Writes ResultTableCsv to the path, replacing it only once the whole file is on
 // disk. Returns false with errno (and the fault, when given) set when it fails.

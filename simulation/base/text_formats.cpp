@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -32,6 +33,56 @@ std::string FormatSignificant(double value, int significant, char decimalSeparat
   return out;
 }
 
+namespace {
+
+// The digits and decimal exponent of a scientific text such as "-1.25e-07".
+std::size_t ScientificParts(const char* p, const char* end, char* digits, int& exponent) {
+  if (*p == '-') ++p;
+  std::size_t count = 0;
+  for (; p != end && *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+  return count;
+}
+
+}  // namespace
+
+std::size_t RoundedDigits(double value, int significant, char* digits, int& exponent) {
+  char buf[64];
+  // The shortest text that reads back as the value lies within half an ulp of it,
+  // 1.12e-16 relative; with at most 15 digits asked for that is under 0.112 of a
+  // unit in the last digit kept. So rounding the shortest text gives the value's
+  // own rounding unless its tail lies within 0.12 of half a unit: digits 38 to 62
+  // after the cut. Shortest texts cost a fraction of exact ones. (A subnormal's
+  // ulp is no such share of it.)
+  if (significant <= 15 && std::fabs(value) >= DBL_MIN) {
+    const char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
+    std::size_t count = ScientificParts(buf, end, digits, exponent);
+    const std::size_t kept = static_cast<std::size_t>(significant);
+    if (count <= kept) return count;
+    const int tail = (digits[kept] - '0') * 10 + (count > kept + 1 ? digits[kept + 1] - '0' : 0);
+    if (tail < 38 || tail > 62) {
+      count = kept;
+      if (tail > 62) {
+        std::size_t i = kept;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+          digits[0] = '1';  // 9.99..e5 rounds up to 1.00..e6
+          ++exponent;
+        } else {
+          ++digits[i - 1];
+        }
+      }
+      return count;
+    }
+  }
+  // Correctly rounded to the digits asked for, and free of the process locale.
+  const char* const end =
+      std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significant - 1).ptr;
+  return ScientificParts(buf, end, digits, exponent);
+}
+
 void AppendSignificant(std::string& out, double value, int significant, char decimalSeparator) {
   if (value == 0.0) {
     out += '0';
@@ -42,25 +93,14 @@ void AppendSignificant(std::string& out, double value, int significant, char dec
     return;
   }
   significant = std::clamp(significant, 1, 17);
-  char buf[64];
-  // Correctly rounded to the digits asked for, and free of the process locale.
-  const char* const end =
-      std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significant - 1).ptr;
-  const char* p = buf;
   // Built in a fixed buffer and appended once: a table formats hundreds of
   // thousands of these.
   char text[64];
   std::size_t used = 0;
-  if (*p == '-') {
-    text[used++] = '-';
-    ++p;
-  }
+  if (value < 0) text[used++] = '-';
   char digits[24];
-  std::size_t count = 0;
-  for (; p != end && *p != 'e'; ++p)
-    if (*p != '.') digits[count++] = *p;
   int exponent = 0;
-  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+  std::size_t count = RoundedDigits(value, significant, digits, exponent);
   while (count > 1 && digits[count - 1] == '0') --count;
   auto put = [&](char c) { text[used++] = c; };
   auto putDigits = [&](std::size_t from, std::size_t to) {

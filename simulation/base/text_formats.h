@@ -1,5 +1,6 @@
 #pragma once
 // How numbers become text and text becomes numbers, everywhere in the program.
+#include <cstddef>
 #include <string>
 
 namespace carrier {
@@ -12,6 +13,10 @@ std::string FormatGeneral(double value, char decimalSeparator = '.');
 std::string FormatSignificant(double value, int digits, char decimalSeparator = '.');
 // The same appended to `out`, for tables.
 void AppendSignificant(std::string& out, double value, int digits, char decimalSeparator = '.');
+// The finite, non-zero value correctly rounded to `significant` (1 to 17) digits:
+// into `digits` (room for 24, no sign, no point, trailing zeros possible), their
+// count returned, and the decimal exponent of the first.
+std::size_t RoundedDigits(double value, int significant, char* digits, int& exponent);
 // A temperature for reading: to 0.1 K ("315.2"), free of the process locale.
 std::string FormatKelvin(double T, char decimalSeparator = '.');
 

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "simulation/base/errors.h"
 
@@ -163,4 +168,50 @@ TEST(UsableDecimalSeparator, OneAsciiCharacterThatNoNumberUses) {
 }
 
 }  // namespace
+
+// The quick route through the shortest text gives the correctly rounded digits:
+// against the exact conversion, for every digit count, on random doubles of every
+// exponent and on the cases that sit on the quick route's edges (tails of 37, 38,
+// 62, 63 after the cut, runs of nines, powers of ten, subnormals).
+TEST(RoundedDigits, TheExactConversionsDigits) {
+  auto exact = [](double v, int significant, int& exponent) {
+    char buf[64];
+    const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, significant - 1).ptr;
+    std::string digits;
+    const char* p = buf + (buf[0] == '-' ? 1 : 0);
+    for (; p != end && *p != 'e'; ++p)
+      if (*p != '.') digits += *p;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    return digits;
+  };
+  auto expectExact = [&](double v) {
+    for (int significant = 1; significant <= 17; ++significant) {
+      char digits[24];
+      int exponent = 0, expectedExponent = 0;
+      const std::size_t count = RoundedDigits(v, significant, digits, exponent);
+      std::string got(digits, count), want = exact(v, significant, expectedExponent);
+      while (got.size() > 1 && got.back() == '0') got.pop_back();
+      while (want.size() > 1 && want.back() == '0') want.pop_back();
+      ASSERT_EQ(got, want) << std::hexfloat << v << " at " << significant;
+      ASSERT_EQ(exponent, expectedExponent) << std::hexfloat << v << " at " << significant;
+    }
+  };
+  std::mt19937_64 random(20261218);
+  for (int i = 0; i < 200000; ++i) {
+    std::uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && v != 0) expectExact(v);
+  }
+  for (const char* text : {"1.23456789012345378", "1.23456789012345381", "1.23456789012345362", "1.23456789012345363",
+                           "9.99999999999999963", "9.9999999999999996e22", "1e22", "0.1", "3.49098e12", "6.02214076e23",
+                           "2.2250738585072014e-308", "4.9e-324", "-8.6335e12", "999999.99999999996"}) {
+    const double v = std::strtod(text, nullptr);
+    expectExact(v);
+    for (int k = 1; k <= 64; ++k) {
+      expectExact(std::nextafter(v, k % 2 ? HUGE_VAL : -HUGE_VAL) * (1 + k * 0x1p-52));
+    }
+  }
+}
+
 }  // namespace carrier
