@@ -20,6 +20,7 @@
 #include "cli/model_choice_options.h"
 #include "cli/option_checks.h"
 #include "cli/program_output.h"
+#include "cli/programs.h"
 #include "resultfile/result_file.h"
 #include "simulation/base/errors.h"
 #include "simulation/base/text_formats.h"
@@ -44,7 +45,7 @@ const char kHelp[] =
     "                   [--muL_n V] [--muL_p V] [--beta_n V] [--beta_p V]\n"
     "                   [--material M] [--statistics S] [--gD V] [--gA V]\n"
     "                   [--gap-narrowing G] [--mobility M] [--hall-factor R]\n"
-    "                   [--holes] [--json] [--help] [--version]\n"
+    "                   [--holes] [--json [--residuals]] [--help] [--version]\n"
     "\n"
     "Fits dopant energies and densities, and lattice mobilities, to what a\n"
     "temperature-dependent Hall measurement gives: weighted least squares, the\n"
@@ -86,6 +87,8 @@ const char kHelp[] =
     "                     the r of a density read from RH (1)\n"
     "  --holes            bare columns hold p, not n\n"
     "  --json             print JSON instead of the table\n"
+    "  --residuals        with --json, also the residuals as minimised and their\n"
+    "                     temperatures\n"
     "  --help             show this text\n"
     "  --version          show the program's version\n"
     "\n"
@@ -124,7 +127,7 @@ EnteredParameters StartValues(const std::vector<double>& given, const std::vecto
 
 // The options as typed.
 struct FitOptions {
-  bool help = false, version = false, json = false, holes = false;
+  bool help = false, version = false, json = false, residuals = false, holes = false;
   std::string data, fit, use, material, statistics, gD, gA, hallFactor, gapNarrowing, mobility;
   std::vector<std::string> values = std::vector<std::string>(FittableParameters().size());  // by fit index
 };
@@ -135,6 +138,7 @@ void DeclareOptions(CLI::App& app, FitOptions& o) {
   app.add_flag("--help,-h", o.help);
   app.add_flag("--version", o.version);
   app.add_flag("--json", o.json);
+  app.add_flag("--residuals", o.residuals);
   app.add_flag("--holes", o.holes);
   app.add_option("data", o.data);
   app.add_option("--fit", o.fit);
@@ -272,6 +276,7 @@ int Main(int argc, char** argv) {
   request.stop = &stopRequested;
   try {
     report = RunFit(o, std::move(request), options, given);
+    report.withResiduals = o.residuals;
   } catch (const CommandError& e) {
     return Usage(OneLineMessage(e));
   } catch (const FitCancelled&) {
@@ -294,7 +299,7 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunCarrierFit(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const std::exception& e) {

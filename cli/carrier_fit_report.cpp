@@ -157,6 +157,7 @@ void PrintFitJson(const FitReport& report) {
   out["correlation"] = MatrixJson(result, false);
   out["covariance"] = MatrixJson(result, true);
   out["parameters"] = FittedJson(result);
+  if (report.withResiduals) out["residuals"] = {{"T", result.residualT}, {"value", result.residuals}};
   std::printf("%s\n", out.dump(2).c_str());
 }
 

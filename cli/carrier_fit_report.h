@@ -14,6 +14,7 @@ struct FitReport {
   std::string summary;              // of the measured data
   std::vector<std::string> unused;  // the data's columns no quantity took
   double hallFactor = 1;            // of a density read from RH
+  bool withResiduals = false;       // JSON: the residuals too
 };
 
 void PrintFitJson(const FitReport& report);

@@ -20,6 +20,7 @@
 #include "cli/model_choice_options.h"
 #include "cli/option_checks.h"
 #include "cli/program_output.h"
+#include "cli/programs.h"
 #include "resultfile/atomic_write.h"
 #include "resultfile/csv_export.h"
 #include "resultfile/material_file.h"
@@ -415,7 +416,7 @@ int WriteOutput(const std::string& output, const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunCarrierSweep(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const std::exception& e) {  // out of memory and the like: still one line, still a status

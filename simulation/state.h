@@ -11,7 +11,13 @@
 
 namespace carrier {
 
+#if defined(__wasm__)
+// WebAssembly has no x87: long double is binary128 in software there, and the
+// web build brings its own expl, logl and powl to that precision (docs/web.md).
+static_assert(LDBL_MANT_DIG == 113, "the web build needs binary128 long double");
+#else
 static_assert(LDBL_MANT_DIG == 64, "the solver needs the x87 80-bit extended format");
+#endif
 
 // As typed, after conversion: energies in meV, densities in cm^-3, temperatures in K.
 struct EnteredParameters {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "simulation/base/double_chars.h"
 #include "simulation/base/errors.h"
 
 namespace carrier {
@@ -20,7 +21,7 @@ std::string FormatGeneral(double value, char decimalSeparator) {
 
 std::string FormatKelvin(double T, char decimalSeparator) {
   char text[400] = {};  // room for any double in fixed notation
-  std::to_chars(text, text + sizeof text - 1, T, std::chars_format::fixed, 1);
+  DoubleToChars(text, text + sizeof text - 1, T, std::chars_format::fixed, 1);
   std::string out = text;
   for (char& c : out)
     if (c == '.') c = decimalSeparator;
@@ -55,9 +56,10 @@ std::size_t RoundedDigits(double value, int significant, char* digits, int& expo
   // unit in the last digit kept. So rounding the shortest text gives the value's
   // own rounding unless its tail lies within 0.12 of half a unit: digits 38 to 62
   // after the cut. Shortest texts cost a fraction of exact ones. (A subnormal's
-  // ulp is no such share of it.)
-  if (significant <= 15 && std::fabs(value) >= DBL_MIN) {
-    const char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
+  // ulp is no such share of it.) Where shortest texts are not cheap, the exact
+  // one is taken straight away.
+  if (kShortestCharsAreFast && significant <= 15 && std::fabs(value) >= DBL_MIN) {
+    const char* end = DoubleToChars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
     std::size_t count = ScientificParts(buf, end, digits, exponent);
     const std::size_t kept = static_cast<std::size_t>(significant);
     if (count <= kept) return count;
@@ -79,7 +81,7 @@ std::size_t RoundedDigits(double value, int significant, char* digits, int& expo
   }
   // Correctly rounded to the digits asked for, and free of the process locale.
   const char* const end =
-      std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significant - 1).ptr;
+      DoubleToChars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significant - 1).ptr;
   return ScientificParts(buf, end, digits, exponent);
 }
 
@@ -140,12 +142,12 @@ std::string FormatInt(int value) { return std::to_string(value); }
 
 std::string FormatFixed1(double value) {
   char buf[400];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 1).ptr);
+  return std::string(buf, DoubleToChars(buf, buf + sizeof buf, value, std::chars_format::fixed, 1).ptr);
 }
 
 std::string FormatPrintfG(double value, int digits, bool upper) {
   char buf[400];  // room for any double at 17 digits
-  std::string out(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits).ptr);
+  std::string out(buf, DoubleToChars(buf, buf + sizeof buf, value, std::chars_format::general, digits).ptr);
   if (upper)
     std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
   return out;
@@ -156,7 +158,7 @@ std::string FormatRoundTrip(double value) {
   for (int digits = 15; digits <= 17; ++digits) {
     text = FormatPrintfG(value, digits);
     double back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
+    DoubleFromChars(text.data(), text.data() + text.size(), back);
     if (back == value) break;
   }
   return text;

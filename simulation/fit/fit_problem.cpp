@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "simulation/base/errors.h"
@@ -48,8 +49,14 @@ void InParts(std::size_t count, const std::function<void(std::size_t, std::size_
     }
   };
   std::vector<std::thread> helpers;
-  for (std::size_t k = 1; k < parts; ++k) helpers.emplace_back(part, k);
+  std::size_t started = 1;
+  try {
+    for (; started < parts; ++started) helpers.emplace_back(part, started);
+  } catch (const std::system_error&) {
+    // No more threads to be had (none at all in a browser page): the caller does the rest.
+  }
   part(0);
+  for (std::size_t k = started; k < parts; ++k) part(k);
   for (std::thread& t : helpers) t.join();
   for (const std::exception_ptr& f : failures)
     if (f) std::rethrow_exception(f);

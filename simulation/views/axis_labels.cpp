@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "simulation/base/double_chars.h"
+
 namespace carrier {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 // std::to_chars, unlike printf, ignores the C locale that QApplication sets up.
 std::string ToChars(double value, std::chars_format format, int precision) {
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  const auto result = DoubleToChars(buffer, buffer + sizeof buffer, value, format, precision);
   if (result.ec != std::errc()) return {};
   return std::string(buffer, result.ptr);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -89,6 +90,33 @@ TEST_F(FitCommand, ConvergedFitAsJson) {
   EXPECT_GT(out["parameters"]["Nd1"]["stderr"].get<double>(), 0);
   EXPECT_EQ(out["correlation"].size(), 2u);
   EXPECT_GT(out["iterations"].get<int>(), 0);
+}
+
+// --residuals adds each point's residual, ln(model/measured), at its temperature:
+// here against carrier-sweep's model at the fitted values and the file's values.
+TEST_F(FitCommand, JsonWithResidualsGivesEachPointsLogRatio) {
+  const std::string data = Measurements();
+  ASSERT_EQ(Fit("'" + data + "' --fit Ed1,Nd1 --Ed1 54 --Nd1 3e16 --Na1 3e14 --json"), 0) << Err();
+  EXPECT_FALSE(nlohmann::json::parse(Out()).contains("residuals"));
+  ASSERT_EQ(Fit("'" + data + "' --fit Ed1,Nd1 --Ed1 54 --Nd1 3e16 --Na1 3e14 --json --residuals"), 0) << Err();
+  const nlohmann::json out = nlohmann::json::parse(Out());
+  const auto T = out["residuals"]["T"].get<std::vector<double>>();
+  const auto r = out["residuals"]["value"].get<std::vector<double>>();
+  char values[200];
+  std::snprintf(values, sizeof values, "--Ed1 %.17g --Nd1 %.17g --Na1 3e14",
+                out["parameters"]["Ed1"]["value"].get<double>(), out["parameters"]["Nd1"]["value"].get<double>());
+  const std::vector<double> model = ModelDensities(values);
+  const std::string measured = ReadBytes(data);
+  ASSERT_EQ(T.size(), model.size());
+  ASSERT_EQ(r.size(), model.size());
+  std::size_t at = measured.find('\n') + 1;
+  for (std::size_t i = 0; i < T.size(); ++i) {
+    const std::size_t comma = measured.find(',', at), end = measured.find('\n', at);
+    EXPECT_DOUBLE_EQ(T[i], std::atof(measured.substr(at, comma - at).c_str()));
+    EXPECT_NEAR(r[i], std::log(model[i] / std::atof(measured.substr(comma + 1, end - comma - 1).c_str())), 1e-9)
+        << "at " << T[i] << " K";
+    at = end + 1;
+  }
 }
 
 // Three parameters asked for out of alphabetical order: every output keeps the

@@ -1,0 +1,3 @@
+#include "cli/programs.h"
+
+int main(int argc, char** argv) { return RunCarrierSweep(argc, argv); }
