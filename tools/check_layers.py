@@ -19,6 +19,7 @@ LIBRARY_USES = {
     "cli": {"resultfile", "simulation"},
     "python": {"resultfile", "simulation"},
     "window": {"resultfile", "simulation"},
+    "web": {"cli", "resultfile", "simulation"},
 }
 
 # Folder ranks inside a library: the ground floor first. A file directly in the

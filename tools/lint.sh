@@ -11,7 +11,9 @@ mapfile -t files < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format: ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}"
 
-mapfile -t sources < <(git ls-files '*.cpp' | grep -v '^tests/fuzz/')
+# The fuzz targets need libFuzzer's build; web/ and tests/web/ are built for
+# WebAssembly only (tools/web.sh), where long double is another format.
+mapfile -t sources < <(git ls-files '*.cpp' | grep -v '^tests/fuzz/\|^web/\|^tests/web/')
 echo "== clang-tidy: ${#sources[@]} files"
 printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
 echo "lint: clean"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
-# the plain build, the lint (style and clang-tidy), the same suite in Release
+# the plain build, the web build against it (node, headless Chromium), the
+# lint (style and clang-tidy), the same suite in Release
 # builds under AddressSanitizer with UBSan (clang) and ThreadSanitizer (GCC),
 # then each fuzz target for a bounded time (FUZZ_SECONDS, default 30).
 set -euo pipefail
@@ -28,6 +29,9 @@ cmake --build build -j "$jobs"
 
 stage "Debian package, installed files"
 bash tools/package_check.sh build
+
+stage "web build (WebAssembly) under node and in headless Chromium"
+bash tools/web_test.sh build build-web
 
 stage "lint (clang-format, clang-tidy)"
 LINT_BUILD_DIR=build bash tools/lint.sh

@@ -1,0 +1,129 @@
+// The page in headless Chromium, from file://: load, preset, Run, the charts'
+// data against the batch program's CSV, import measured data and fit, download
+// the CSV, switch the language. Keeps a screenshot in the output folder.
+//
+// Usage: node page_test.mjs PAGE_HTML MEASURED_CSV EXPECTED_CSV OUTDIR
+// (EXPECTED_CSV: carrier-sweep.js's CSV of preset 4, --with-parameters --with-derived)
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import path from 'node:path';
+import assert from 'node:assert/strict';
+
+const require = createRequire(path.resolve('web/package.json'));
+const { chromium } = require('playwright-core');
+
+const [pagePath, measuredPath, expectedCsvPath, outDir] = process.argv.slice(2);
+fs.mkdirSync(outDir, { recursive: true });
+const failures = [];
+
+async function step(name, body) {
+  try {
+    await body();
+    console.log(`ok    ${name}`);
+  } catch (e) {
+    failures.push(name);
+    console.log(`FAIL  ${name}: ${e.message}`);
+  }
+}
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--no-sandbox', '--allow-file-access-from-files'],
+});
+const context = await browser.newContext({ locale: 'en-GB', acceptDownloads: true });
+const page = await context.newPage();
+const errors = [];
+page.on('pageerror', (e) => errors.push(String(e)));
+
+await step('loads from file:// in English', async () => {
+  await page.goto('file://' + path.resolve(pagePath));
+  assert.equal(await page.textContent('#run'), 'Run');
+});
+
+await step('preset 4 fills the fields and Run draws what the batch program computes', async () => {
+  await page.click('#preset4');
+  await page.waitForFunction(() => document.body.dataset.ran === 'true' && document.body.dataset.busy === 'false');
+  assert.equal(await page.inputValue('#Nd1'), '2e+15');
+  assert.equal(await page.inputValue('#Ed2'), '100');
+  const csv = await page.evaluate(() => window.carrierPage.result.csv);
+  assert.equal(csv, fs.readFileSync(expectedCsvPath, 'utf8'));
+  const plotted = await page.evaluate(() => {
+    const np = window.carrierPage.charts['chart-np'];
+    const ef = window.carrierPage.charts['chart-ef'];
+    return { T: ef.data[0].length, ef: ef.data[1][0], n: np.data[1][3000], T3000: np.data[0][3000] };
+  });
+  const rows = csv.split(/\r?\n/).filter((l) => l && !l.startsWith('#') && !l.startsWith('T'));
+  assert.equal(plotted.T, rows.length);
+  assert.equal(plotted.ef, Number(rows[0].split(',')[1]));
+  assert.equal(plotted.T3000, Number(rows[3000].split(',')[0]));
+  assert.equal(plotted.n, Number(rows[3000].split(',')[2]));
+});
+
+await step('bad input gets the program\'s message and keeps the last result', async () => {
+  await page.fill('#Nd1', 'lots');
+  await page.click('#run');
+  await page.waitForFunction(() => document.body.dataset.busy === 'false' && document.getElementById('message').textContent);
+  const message = await page.textContent('#message');
+  assert.match(message, /Nd1/);
+  assert.equal(await page.evaluate(() => window.carrierPage.result !== null), true);
+  await page.fill('#Nd1', '2e15');
+});
+
+await step('measured data imported by the file picker are plotted and fitted', async () => {
+  await page.fill('#Nd1', '1e16');
+  await page.fill('#Ed1', '40');
+  for (const id of ['#Ed2', '#Ea1', '#Ea2', '#Nd2', '#Na2']) await page.fill(id, '0');
+  await page.fill('#Na1', '3e14');
+  await page.setInputFiles('#measured-file', measuredPath);
+  await page.waitForFunction(() => window.carrierPage.measured !== null);
+  await page.fill('#fit-list', 'Ed1,Nd1');
+  await page.click('#fit');
+  await page.waitForFunction(() => document.body.dataset.fitted === 'true', null, { timeout: 120000 });
+  const fit = await page.evaluate(() => window.carrierPage.fit);
+  assert.equal(fit.converged, true);
+  assert.ok(Math.abs(fit.parameters.Ed1.value - 45) < 1, `Ed1 ${fit.parameters.Ed1.value}`);
+  assert.ok(Math.abs(fit.parameters.Nd1.value / 2e16 - 1) < 0.05, `Nd1 ${fit.parameters.Nd1.value}`);
+  assert.ok(fit.parameters.Ed1.standard_error > 0);
+  assert.equal(fit.residuals.T.length, fit.residuals.value.length);
+  assert.ok(await page.isVisible('#chart-residuals'));
+  const table = await page.textContent('#fit-result');
+  assert.match(table, /Ed1/);
+});
+
+await step('Run after the fit shows the measured points as markers', async () => {
+  await page.click('#run');
+  await page.waitForFunction(() => document.body.dataset.busy === 'false');
+  const series = await page.evaluate(() => window.carrierPage.charts['chart-np'].series.map((s) => s.label));
+  assert.ok(series.includes('n measured'), series.join('|'));
+});
+
+await step('the CSV downloads as the page holds it', async () => {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-csv')]);
+  const saved = path.join(outDir, download.suggestedFilename());
+  await download.saveAs(saved);
+  assert.equal(fs.readFileSync(saved, 'utf8'), await page.evaluate(() => window.carrierPage.result.csv));
+});
+
+await step('the language switches to Japanese', async () => {
+  await page.click('#language');
+  assert.equal(await page.textContent('#run'), '実行');
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
+});
+
+await page.screenshot({ path: path.join(outDir, 'page.png'), fullPage: true });
+
+await step('a Japanese browser opens the page in Japanese', async () => {
+  const ja = await browser.newContext({ locale: 'ja-JP' });
+  const p = await ja.newPage();
+  await p.goto('file://' + path.resolve(pagePath));
+  assert.equal(await p.textContent('#run'), '実行');
+  await ja.close();
+});
+
+await step('no script error on the way', async () => {
+  assert.deepEqual(errors, []);
+});
+
+await browser.close();
+console.log(failures.length ? `${failures.length} failed` : 'all passed');
+process.exit(failures.length ? 1 : 0);
