@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/preset_state.h"
 #include "simulation/base/errors.h"
 #include "simulation/base/series_points.h"
 #include "simulation/base/units.h"
@@ -27,29 +28,7 @@
 
 namespace {
 
-class PresetFields : public carrier::ParameterFields {
- public:
-  explicit PresetFields(int preset) {
-    const char* fixed[] = {"10", "700"};
-    for (int i = 0; i < 8; ++i) texts_[i] = carrier::kPresets[preset - 1].edit[i];
-    texts_[8] = fixed[0];
-    texts_[9] = fixed[1];
-  }
-  std::string FieldText(carrier::ParameterField field) const override { return texts_[EditNumber(field) - 1]; }
-  void SetFieldText(carrier::ParameterField, const std::string&) override {}
-
- private:
-  std::string texts_[10];
-};
-
-carrier::SimulationState PresetState(int preset, const carrier::ModelChoice& choice = carrier::ModelChoice()) {
-  carrier::SimulationState s;
-  s.choice = choice;
-  carrier::SetMaterialConstants(s.constants, choice);
-  carrier::ReadParameterFields(s, PresetFields(preset), '.');
-  carrier::SetPhysicalConstants(s.constants, choice);
-  return s;
-}
+using bench::PresetState;
 
 // Sweeps the state once per iteration; counts the midpoints of the last sweep.
 void TimeSweeps(benchmark::State& st, carrier::SimulationState& s) {

@@ -59,6 +59,35 @@ await step('preset 4 fills the fields and Run draws what the batch program compu
   assert.equal(plotted.n, Number(rows[3000].split(',')[2]));
 });
 
+await step('the cursor reads values off a chart, and a drag zooms it', async () => {
+  const box = await page.locator('#chart-np .u-over').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  const shown = await page.locator('#chart-np .u-legend .u-value').allTextContents();
+  assert.ok(shown.length >= 3 && shown.every((v) => v !== '--' && v !== ''), shown.join('|'));
+  const before = await page.evaluate(() => window.carrierPage.charts['chart-np'].scales.x);
+  await page.mouse.move(box.x + box.width * 0.3, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.6, box.y + box.height / 2, { steps: 5 });
+  await page.mouse.up();
+  const after = await page.evaluate(() => window.carrierPage.charts['chart-np'].scales.x);
+  assert.ok(after.min > before.min && after.max < before.max, `${after.min}..${after.max}`);
+  await page.dblclick('#chart-np .u-over');
+});
+
+await step('a mobility model adds the transport columns and their chart', async () => {
+  await page.selectOption('#mobility', 'scattering');
+  await page.click('#run');
+  await page.waitForFunction(() => document.body.dataset.busy === 'false' && window.carrierPage.result.csv.includes('rho'));
+  assert.ok(await page.isVisible('#chart-transport'));
+  const [rho, plotted] = await page.evaluate(() => {
+    const table = window.carrierPage.result.table;
+    const i = table.header.findIndex((h) => h.startsWith('rho'));
+    return [table.columns[i][5000], window.carrierPage.charts['chart-transport'].data[1][5000]];
+  });
+  assert.equal(plotted, rho);
+  await page.selectOption('#mobility', 'none');
+});
+
 await step('bad input gets the program\'s message and keeps the last result', async () => {
   await page.fill('#Nd1', 'lots');
   await page.click('#run');
@@ -88,6 +117,19 @@ await step('measured data imported by the file picker are plotted and fitted', a
   assert.ok(await page.isVisible('#chart-residuals'));
   const table = await page.textContent('#fit-result');
   assert.match(table, /Ed1/);
+});
+
+await step('a measured file dropped on the page is taken as the picker takes it', async () => {
+  const content = fs.readFileSync(measuredPath, 'utf8');
+  await page.evaluate((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'dropped.csv', { type: 'text/csv' }));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, content);
+  await page.waitForFunction(() => window.carrierPage.measured && window.carrierPage.measured.name === 'dropped.csv');
+  const points = content.trim().split('\n').length - 1;
+  assert.equal(await page.evaluate(() => window.carrierPage.measured.points.T.length), points);
+  assert.match(await page.textContent('#measured-name'), new RegExp(`dropped.csv \\(${points}\\)`));
 });
 
 await step('Run after the fit shows the measured points as markers', async () => {
