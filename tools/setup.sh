@@ -8,6 +8,10 @@ while read -r pkg; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
 done < "$here/packages.txt"
+# node and npm: Debian's packages where the machine has none; a machine with
+# NodeSource's node has npm inside it, and Debian's npm would conflict with it.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
 # The web build compiles GSL from Debian's source: apt-get source needs a deb-src entry.

@@ -22,5 +22,6 @@ echo "== node programs against the desktop's"
 /usr/bin/python3 tests/web/compare_with_desktop.py "$desktop/cli" "$out" "$work/compare"
 echo "== the page in headless Chromium"
 node "$out/carrier-sweep.js" --preset 4 --format csv --with-parameters --with-derived -o "$work/preset4.csv"
-node tests/web/page_test.mjs "$out/index.html" "$work/compare/measured.csv" "$work/preset4.csv" "$work/page"
+node tests/web/page_test.mjs "$out/index.html" "$work/compare/measured.csv" "$work/compare/material.json" \
+  "$work/preset4.csv" "$work/page"
 echo "web: screenshot in $work/page/page.png"

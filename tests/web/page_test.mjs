@@ -2,17 +2,19 @@
 // data against the batch program's CSV, import measured data and fit, download
 // the CSV, switch the language. Keeps a screenshot in the output folder.
 //
-// Usage: node page_test.mjs PAGE_HTML MEASURED_CSV EXPECTED_CSV OUTDIR
-// (EXPECTED_CSV: carrier-sweep.js's CSV of preset 4, --with-parameters --with-derived)
+// Usage: node page_test.mjs PAGE_HTML MEASURED_CSV MATERIAL_JSON EXPECTED_CSV OUTDIR
+// (MATERIAL_JSON: one named InP; EXPECTED_CSV: carrier-sweep.js's CSV of
+// preset 4, --with-parameters --with-derived)
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 
 const require = createRequire(path.resolve('web/package.json'));
 const { chromium } = require('playwright-core');
 
-const [pagePath, measuredPath, expectedCsvPath, outDir] = process.argv.slice(2);
+const [pagePath, measuredPath, materialPath, expectedCsvPath, outDir] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
 const failures = [];
 
@@ -88,6 +90,21 @@ await step('a mobility model adds the transport columns and their chart', async 
   await page.selectOption('#mobility', 'none');
 });
 
+await step('a material of one\'s own comes in as a JSON file', async () => {
+  try {
+    await page.setInputFiles('#material-file', materialPath);
+    await page.waitForFunction(() => document.getElementById('material').value === 'file');
+    await page.click('#run');
+    await page.waitForFunction(
+      () => document.body.dataset.busy === 'false' && window.carrierPage.result.csv.includes('InP'),
+    );
+    const head = await page.evaluate(() => window.carrierPage.result.csv.split('\n').slice(0, 8).join('\n'));
+    assert.match(head, /material=InP/);
+  } finally {
+    await page.selectOption('#material', 'Si');
+  }
+});
+
 await step('bad input gets the program\'s message and keeps the last result', async () => {
   await page.fill('#Nd1', 'lots');
   await page.click('#run');
@@ -146,6 +163,14 @@ await step('the CSV downloads as the page holds it', async () => {
   assert.equal(fs.readFileSync(saved, 'utf8'), await page.evaluate(() => window.carrierPage.result.csv));
 });
 
+await step('the charts download as PNG pictures', async () => {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-png')]);
+  const saved = path.join(outDir, download.suggestedFilename());
+  await download.saveAs(saved);
+  assert.match(download.suggestedFilename(), /\.png$/);
+  assert.deepEqual([...fs.readFileSync(saved).subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+});
+
 await step('the language switches to Japanese', async () => {
   await page.click('#language');
   assert.equal(await page.textContent('#run'), '実行');
@@ -160,6 +185,26 @@ await step('a Japanese browser opens the page in Japanese', async () => {
   await p.goto('file://' + path.resolve(pagePath));
   assert.equal(await p.textContent('#run'), '実行');
   await ja.close();
+});
+
+await step('served by a plain static web server, it runs the same', async () => {
+  const html = fs.readFileSync(pagePath);
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(html);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const served = await context.newPage();
+  served.on('pageerror', (e) => errors.push(String(e)));
+  try {
+    await served.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await served.click('#run');
+    await served.waitForFunction(() => document.body.dataset.ran === 'true' && document.body.dataset.busy === 'false');
+    assert.ok(await served.evaluate(() => window.carrierPage.result.table.columns[0].length) > 6000);
+  } finally {
+    await served.close();
+    server.close();
+  }
 });
 
 await step('no script error on the way', async () => {

@@ -136,7 +136,7 @@ function parseMeasured(csvText) {
     header = ['T[K]', 'n[cm^-3]'];
     body = lines;
   }
-  const at = (name) => header.findIndex((h) => h.split('[')[0] === name);
+  const at = (name) => header.findIndex((h) => h.split('[')[0].trim() === name);
   const t = at('T');
   const points = { T: [], n: [], p: [], rho: [], RH: [] };
   for (const line of body) {
@@ -283,6 +283,10 @@ function failure(answer) {
 }
 
 async function run(extraArgs = []) {
+  if (element('material').value === 'file' && !state.materialFile) {
+    showMessage(text('noMaterialFile'), true);
+    return;
+  }
   await busy(text('computing'), async () => {
     const args = extraArgs.length ? extraArgs : sweepOptions();
     const sweep = await runProgram('carrier-sweep', args.concat(['-o', '/work/result.dat']), inputFiles(), ['result.dat']);
