@@ -20,65 +20,57 @@ jobs=$(nproc)
 export NODE_PATH=/usr/share/nodejs
 export NODE_OPTIONS=--no-experimental-fetch
 
-gsl_version=$(dpkg-query -W -f='${source:Upstream-Version}' libgsl-dev 2>/dev/null || true)
-gsl_version=${gsl_version%%+*}
-[ -n "$gsl_version" ] || { echo "web.sh: libgsl-dev is not installed (run tools/setup.sh)" >&2; exit 1; }
-gsl_prefix=$cache/gsl-$gsl_version-wasm
-
-build_gsl() {
-  echo "web.sh: building GSL $gsl_version for WebAssembly into $gsl_prefix (once)"
+# Builds a Debian source package for WebAssembly into PREFIX, once: fetches and
+# unpacks it in a scratch folder of the cache, runs STEPS there (given the
+# source and install folders; their output goes to a log), and puts the
+# installed files in place only when every step went well.
+build_from_source() {
+  local what=$1 package=$2 version=$3 prefix=$4 steps=$5 work
+  echo "web.sh: building $what $version for WebAssembly into $prefix (once)"
   mkdir -p "$cache"
-  local work
-  work=$(mktemp -d "$cache/gsl-build.XXXXXX")
-  (cd "$work" && apt-get source --download-only "gsl=$(dpkg-query -W -f='${Version}' libgsl-dev)" >/dev/null 2>&1 &&
-    dpkg-source --no-check -x ./*.dsc src >/dev/null)
-  if ! (
-    cd "$work/src"
-    # The manual needs tools emscripten's configure does not have.
-    sed -i 's/^SUBDIRS = \(.*\) doc /SUBDIRS = \1 /; s/^SUBDIRS = \(.*\) doc$/SUBDIRS = \1/' Makefile.in
-    emconfigure ./configure --disable-shared --enable-static --prefix="$work/prefix"
-    emmake make -j"$jobs"
-    emmake make install
-  ) >"$work/build.log" 2>&1; then
+  work=$(mktemp -d "$cache/$package-build.XXXXXX")
+  # A condition's commands run without set -e: each step is chained.
+  if ! (cd "$work" && apt-get source --download-only "$package=$version" &&
+    dpkg-source --no-check -x ./*.dsc src && "$steps" "$work/src" "$work/prefix") >"$work/build.log" 2>&1; then
     tail -30 "$work/build.log" >&2
-    echo "web.sh: GSL did not build; the whole log is $work/build.log" >&2
+    echo "web.sh: $what did not build; the whole log is $work/build.log" >&2
     exit 1
   fi
-  rm -rf "$gsl_prefix"
-  mv "$work/prefix" "$gsl_prefix"
+  rm -rf "$prefix"
+  mv "$work/prefix" "$prefix"
   rm -rf "$work"
 }
 
-# Google Benchmark, for the one-thread benchmark under node (bench/web_ratio.py).
-benchmark_version=$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null || true)
-[ -n "$benchmark_version" ] || { echo "web.sh: libbenchmark-dev is not installed (run tools/setup.sh)" >&2; exit 1; }
+gsl_steps() {
+  # The manual needs tools emscripten's configure does not have.
+  cd "$1" && sed -i 's/^SUBDIRS = \(.*\) doc /SUBDIRS = \1 /; s/^SUBDIRS = \(.*\) doc$/SUBDIRS = \1/' Makefile.in &&
+    emconfigure ./configure --disable-shared --enable-static --prefix="$2" &&
+    emmake make -j"$jobs" && emmake make install
+}
+
+# Debian's source takes its version from no git tag: GIT_VERSION 0.0.0 means the project's own.
+benchmark_steps() {
+  emcmake cmake -S "$1" -B "$1/../build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGIT_VERSION=0.0.0 \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+    -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_INSTALL_PREFIX="$2" &&
+    cmake --build "$1/../build" -j"$jobs" && cmake --install "$1/../build"
+}
+
+installed_version() {
+  dpkg-query -W -f='${Version}' "$1" 2>/dev/null ||
+    { echo "web.sh: $1 is not installed (run tools/setup.sh)" >&2; exit 1; }
+}
+
+# GSL, and Google Benchmark for the one-thread benchmark under node (bench/web_ratio.py),
+# at the versions Debian installed for the desktop build.
+gsl_version=$(installed_version libgsl-dev)
+benchmark_version=$(installed_version libbenchmark-dev)
+gsl_upstream=${gsl_version%%+*}
+gsl_prefix=$cache/gsl-$gsl_upstream-wasm
 benchmark_prefix=$cache/benchmark-${benchmark_version%%-*}-wasm
-
-build_benchmark() {
-  echo "web.sh: building Google Benchmark $benchmark_version for WebAssembly into $benchmark_prefix (once)"
-  mkdir -p "$cache"
-  local work
-  work=$(mktemp -d "$cache/benchmark-build.XXXXXX")
-  (cd "$work" && apt-get source --download-only "benchmark=$benchmark_version" >/dev/null 2>&1 &&
-    dpkg-source --no-check -x ./*.dsc src >/dev/null)
-  # Debian's source takes its version from no git tag: GIT_VERSION 0.0.0 means the project's own.
-  if ! {
-    emcmake cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGIT_VERSION=0.0.0 \
-      -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
-      -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_INSTALL_PREFIX="$work/prefix" &&
-      cmake --build "$work/build" -j"$jobs" && cmake --install "$work/build"
-  } >"$work/build.log" 2>&1; then
-    tail -30 "$work/build.log" >&2
-    echo "web.sh: Google Benchmark did not build; the whole log is $work/build.log" >&2
-    exit 1
-  fi
-  rm -rf "$benchmark_prefix"
-  mv "$work/prefix" "$benchmark_prefix"
-  rm -rf "$work"
-}
-
-[ -f "$gsl_prefix/lib/libgsl.a" ] || build_gsl
-[ -f "$benchmark_prefix/lib/libbenchmark.a" ] || build_benchmark
+[ -f "$gsl_prefix/lib/libgsl.a" ] || build_from_source GSL gsl "$gsl_version" "$gsl_prefix" gsl_steps
+[ -f "$benchmark_prefix/lib/libbenchmark.a" ] ||
+  build_from_source "Google Benchmark" benchmark "$benchmark_version" "$benchmark_prefix" benchmark_steps
 
 cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
