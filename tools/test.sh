@@ -3,7 +3,7 @@
 # the plain build, the web build against it (node, headless Chromium), the
 # lint (style and clang-tidy), the same suite in Release
 # builds under AddressSanitizer with UBSan (clang) and ThreadSanitizer (GCC),
-# then each fuzz target for a bounded time (FUZZ_SECONDS, default 30).
+# then each fuzz target for a bounded time (FUZZ_SECONDS, default 20 here).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -59,4 +59,5 @@ cmake --build build-tsan -j "$jobs"
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs")
 
 stage "fuzzing"
-FUZZ_BUILD_DIR=build-asan bash tools/fuzz.sh
+# 20 s a target here (tools/fuzz.sh alone: 30), the web stage took the rest.
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} FUZZ_BUILD_DIR=build-asan bash tools/fuzz.sh
