@@ -170,6 +170,17 @@ function decadeRange(u, min, max) {
   return [low, top];
 }
 
+// Whole decades only, at most about ten of them: a line at every 2..9 times a
+// decade over 40 decades greys the whole chart.
+function decadeSplits(u, axis, min, max) {
+  const low = Math.ceil(Math.log10(min) - 1e-9);
+  const high = Math.floor(Math.log10(max) + 1e-9);
+  const stride = Math.max(1, Math.ceil((high - low) / 10));
+  const splits = [];
+  for (let e = high; e >= low; e -= stride) splits.unshift(Number('1e' + e));
+  return splits;
+}
+
 function tickText(v) {
   if (v === null) return ''; // a tick the axis leaves without a label
   if (v === 0) return '0';
@@ -186,7 +197,13 @@ function makeChart(id, title, x, series, logY) {
     width: chartWidth(),
     height: 300,
     scales: { x: { time: false }, y: logY ? { distr: 3, range: decadeRange } : {} },
-    axes: [{ label: text('temperature') }, { size: 80, values: (u, ticks) => ticks.map(tickText) }],
+    axes: [
+      { label: text('temperature') },
+      Object.assign(
+        { size: 80, values: (u, ticks) => ticks.map(tickText) },
+        logY ? { splits: decadeSplits, filter: (u, splits) => splits } : {},
+      ),
+    ],
     series: [{ label: 'T [K]' }].concat(series.map((s) => s.look)),
   };
   const chart = new uPlot(options, [x].concat(series.map((s) => s.values)), holder);
