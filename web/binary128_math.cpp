@@ -118,11 +118,11 @@ bool IsOddInteger(long double y) { return std::fabs(y) < 0x1p113L && std::fmod(y
 extern "C" long double powl(long double x, long double y) {
   if (y == 0 || x == 1) return 1;
   if (std::isnan(x) || std::isnan(y)) return x + y;
-  const bool negate = x < 0 && IsOddInteger(y);
+  const bool negate = std::signbit(x) && IsOddInteger(y);  // -0 too
   if (x < 0 && truncl(y) != y) return NAN;
   const long double a = std::fabs(x);
   if (a == 0) return y < 0 ? (negate ? -HUGE_VALL : HUGE_VALL) : (negate ? x : 0);
-  if (std::isinf(y)) return (a < 1) == (y < 0) ? HUGE_VALL : 0;
+  if (std::isinf(y)) return a == 1 ? 1 : (a < 1) == (y < 0) ? HUGE_VALL : 0;
   const long double v = expl(y * logl(a));
   return negate ? -v : v;
 }

@@ -43,5 +43,37 @@ int main() {
   for (long double x : {10.0L, 300.0L, 0.0259L, 2.0L}) {
     for (long double y : {1.5L, -1.5L, 2.0L, 0.5L, -1.0L, 3.0L}) Print("pow", x, y, powl(x, y));
   }
+  // The C standard's special cases (its Annex F), each with the value it names.
+  const long double inf = INFINITY, nan = NAN;
+  struct Special {
+    const char* name;
+    long double x, y, got, expected;
+  };
+  const Special specials[] = {
+      {"exp", inf, 0, expl(inf), inf},
+      {"exp", -inf, 0, expl(-inf), 0},
+      {"exp", 11357, 0, expl(11357), inf},
+      {"exp", -11500, 0, expl(-11500), 0},
+      {"exp", nan, 0, expl(nan), nan},
+      {"log", 0, 0, logl(0), -inf},
+      {"log", -1, 0, logl(-1), nan},
+      {"log", inf, 0, logl(inf), inf},
+      {"log", 1, 0, logl(1), 0},
+      {"pow", -1, inf, powl(-1, inf), 1},
+      {"pow", -1, -inf, powl(-1, -inf), 1},
+      {"pow", 0.5L, inf, powl(0.5L, inf), 0},
+      {"pow", 2, inf, powl(2, inf), inf},
+      {"pow", 0.5L, -inf, powl(0.5L, -inf), inf},
+      {"pow", 2, -inf, powl(2, -inf), 0},
+      {"pow", 0, 3, powl(0, 3), 0},
+      {"pow", -0.0L, 3, powl(-0.0L, 3), -0.0L},
+      {"pow", 0, -1, powl(0, -1), inf},
+      {"pow", -0.0L, -1, powl(-0.0L, -1), -inf},
+
+      {"pow", -2, 0.5L, powl(-2, 0.5L), nan},
+      {"pow", 1, nan, powl(1, nan), 1},
+      {"pow", nan, 0, powl(nan, 0), 1},
+  };
+  for (const Special& s : specials) std::printf("special-%s %La %La %La %La\n", s.name, s.x, s.y, s.got, s.expected);
   return EXIT_SUCCESS;
 }

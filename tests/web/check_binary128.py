@@ -3,7 +3,9 @@
 module at 60 digits, which shares nothing with them: every value printed by
 binary128_values.js must lie within 2^-100 of the true value, relative (for
 powl, 2^-100 plus |y ln x| 2^-104, the argument's share); below the least
-normal number, within one unit of the last subnormal place as well.
+normal number, within one unit of the last subnormal place as well. The
+special cases (infinities, zeros, NaN, negative bases) must give exactly the
+C standard's values.
 
 Usage: check_binary128.py NODE_PROGRAM_JS
 """
@@ -37,6 +39,12 @@ def main():
     worst = {"exp": 0.0, "log": 0.0, "pow": 0.0}
     faults = 0
     for line in out.splitlines():
+        if line.startswith("special-"):  # the C standard's value, to the sign of a zero
+            name, xs, ys, got, expected = line.split()
+            if got != expected:
+                faults += 1
+                print(f"{name[8:]}({xs}, {ys}) = {got}, the C standard says {expected}")
+            continue
         name, xs, ys, vs = line.split()
         x, y, v = to_decimal(exact(xs)), to_decimal(exact(ys)), to_decimal(exact(vs))
         allowed = D(2) ** -100
