@@ -4,6 +4,8 @@
 #include <gsl/gsl_sf_fermi_dirac.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -64,18 +66,33 @@ double Gsl(double (*f)(double), double eta) {
   return f(eta);
 }
 
+// GSL's F_1/2, remembering its last argument on each thread: the solver's quick
+// look and the extended sums that follow it often ask at the same double. The
+// same bits in, the same value out.
+double GslHalf(double eta) {
+  thread_local std::uint64_t lastBits = 0;
+  thread_local double lastValue = std::numeric_limits<double>::quiet_NaN();
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &eta, sizeof bits);
+  if (bits == lastBits && !std::isnan(lastValue)) return lastValue;
+  const double value = Gsl(gsl_sf_fermi_dirac_half, eta);
+  lastBits = bits;
+  lastValue = value;
+  return value;
+}
+
 }  // namespace
 
 Extended FermiDiracHalf(Extended eta) {
   if (std::isnan(eta)) return eta;
   if (eta < kSeriesBelow) return AlternatingSeries(std::exp(eta), HalfExtended());
-  return Gsl(gsl_sf_fermi_dirac_half, static_cast<double>(eta));
+  return GslHalf(static_cast<double>(eta));
 }
 
 double FermiDiracHalfDouble(double eta, double expEta) {
   if (std::isnan(eta)) return eta;
   if (eta < kSeriesBelow) return AlternatingSeries(expEta, HalfDouble());
-  return Gsl(gsl_sf_fermi_dirac_half, eta);
+  return GslHalf(eta);
 }
 
 double FermiDiracMinusHalfDouble(double eta, double expEta) {

@@ -21,7 +21,7 @@ namespace {
 constexpr double kLargestArgument = 65536;
 constexpr double kLargestTerms = 1e300;
 constexpr double kHalfUlp = 0x1p-53;
-constexpr double kLookRoundings = 32;                  // half-ulps: twice the look's own roundings
+constexpr double kLookRoundings = 20;                  // half-ulps: the look's 15, a third more to spare
 constexpr double kLookPerArgument = 0x1p-5;            // per unit of A: nine times the extended sums'
 constexpr double kLookFermiDiracRoundings = 160;       // with GSL's F_1/2 at two nearby arguments
 constexpr double kLookFermiDiracPerArgument = 4;       // both sides round eta to double for GSL
@@ -123,6 +123,7 @@ struct LookResult {
   Side stopSide = Side::kUnclear;
   double net = 0;     // positive - negative, m^-3
   double margin = 0;  // |net| beyond this decides
+  double bound = 0;   // the look's own error, part of margin
   double slope = 0;   // m^-3 per J, negative
 };
 
@@ -145,6 +146,7 @@ LookResult Verdict(const ClearSideTerms& t, const LookSums& s) {
   const double relative = t.fermiDirac ? kLookFermiDiracRoundings + kLookFermiDiracPerArgument * s.largestArgument
                                        : kLookRoundings + kLookPerArgument * s.largestArgument;
   const double bound = relative * kHalfUlp * s.terms + kLookLostFactor * s.lost;
+  r.bound = bound;
   r.net = s.positive - s.negative;
   r.margin = bound + (t.relativeTolerance ? kLookToleranceFactor * kRelativeTolerance * s.terms
                                           : kLookAbsoluteToleranceFactor * kToleranceM3);
@@ -256,26 +258,45 @@ RootBracket BracketRoot(const ClearSideTerms& t, double guessEF, double low, dou
     if (r.side == Side::kAboveRoot) known.above = std::min(known.above, EF);
   };
   // Newton's steps from the guess (the root of a nearby temperature) until the look
-  // can no longer tell the side, kept inside what is known.
+  // can no longer tell the side, or until the next step's root is close enough to
+  // look either side of it at once.
   double EF = std::min(std::max(guessEF, low), high);
   LookResult r;
+  double centre = EF, reach = 0;
   for (int step = 0;; ++step) {
     r = Look<true>(t, EF);
     record(EF, r);
     if (r.side == Side::kUnclear || step == 8) break;
     const double lowest = std::max(known.below, low), highest = std::min(known.above, high);
     double next = EF - r.net / r.slope;
+    if (next > lowest && next < highest && r.slope < 0) {
+      // Newton's error after a step of d is about d^2/(2 kT) where no term curves
+      // faster than exp(EF/kT). The look is clear where the exact |net| exceeds
+      // margin + bound, and this step's own net was off by up to bound: points that
+      // far and a little more either side of the step's end, and an ulp, are clear.
+      // A wrong estimate only costs looks (docs/solver.md, section 3).
+      const double error = (next - EF) * (next - EF) / t.kT.high;
+      const double unsure = (r.margin + 2 * r.bound) / -r.slope;
+      if (error <= 0.25 * unsure) {
+        centre = next;
+        reach = 1.0625 * unsure + 2 * error + std::fabs(next) * 0x1p-52;
+        break;
+      }
+    }
     if (!(next > lowest && next < highest)) next = 0.5 * (lowest + highest);
     if (!(next > lowest && next < highest)) return known;
     EF = next;
   }
-  if (r.side != Side::kUnclear || !(r.slope < 0)) return known;
+  if (reach == 0) {
+    if (r.side != Side::kUnclear || !(r.slope < 0)) return known;
+    centre = EF;
+    reach = 2 * r.margin / -r.slope + std::fabs(EF) * 0x1p-50;
+  }
   // Then a point clearly on each side, just beyond where the look is unsure.
-  double reach = 2 * r.margin / -r.slope + std::fabs(EF) * 0x1p-50;
   for (int attempt = 0; attempt < 4; ++attempt, reach *= 4) {
-    if (known.below < EF - reach) record(EF - reach, Look<false>(t, EF - reach));
-    if (known.above > EF + reach) record(EF + reach, Look<false>(t, EF + reach));
-    if (known.below >= EF - reach && known.above <= EF + reach) break;
+    if (known.below < centre - reach) record(centre - reach, Look<false>(t, centre - reach));
+    if (known.above > centre + reach) record(centre + reach, Look<false>(t, centre + reach));
+    if (known.below >= centre - reach && known.above <= centre + reach) break;
   }
   return known;
 }
@@ -502,11 +523,95 @@ struct LaneChain {
   }
 };
 
+// The same chains where every midpoint is double arithmetic's and each bracket
+// is ordered: a lane whose midpoint falls inside its bracket moves neither end,
+// so it forms the same midpoint again and stays put without a mask of its own.
+// The lanes start from one count, so that running out of midpoints is a count of
+// steps; EF is left for the caller (the lone loop's where they ran out).
+struct ExactLaneChain {
+  Lanes low{}, high{}, below{}, above{};
+  LaneMask moves{};
+
+  // One midpoint in every lane; the lanes that moved.
+  LaneMask Step() {
+    const Lanes midpoint = (low + high) * 0.5;
+    const LaneMask isBelow = midpoint <= below, isAbove = midpoint >= above;
+    low = Select(isBelow, midpoint, low);
+    high = Select(isAbove, midpoint, high);
+    moves -= isBelow | isAbove;
+    return isBelow | isAbove;
+  }
+};
+
+}  // namespace
+
+// Midpoint's test holds for every pair inside: where both ends lie on one side of
+// 0 within 1024-fold, every inner pair does too; where one end is 0, the pairs are
+// [0, high/2^k] until the first step away from 0, then within 2-fold
+// (docs/solver.md, section 6).
+bool EveryMidpointInDouble(double low, double high) {
+  const double a = std::fabs(low), b = std::fabs(high);
+  const double smaller = std::min(a, b), larger = std::max(a, b);
+  if (!(larger <= 0x1p1000)) return false;
+  // 2^-890 halved kMaxMidpoints + 1 times stays above 2^-1000.
+  if (smaller == 0) return larger >= 0x1p-890;
+  return (low > 0 || high < 0) && smaller >= 0x1p-1000 && larger <= 1024 * smaller;
+}
+
+namespace {
+
+bool ExactLanesApply(const SolverWorkingValues* w, const SolveSetUp* u, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!EveryMidpointInDouble(w[i].Emin, w[i].Emax) || !(u[i].known.below < u[i].known.above) ||
+        !(w[i].iterationCounter == w[0].iterationCounter))
+      return false;
+  }
+  return w[0].iterationCounter >= 1 && w[0].iterationCounter <= kMaxMidpoints;
+}
+
+void RunExactLanes(SolverWorkingValues* w, const SolveSetUp* u, std::size_t count) {
+  static_assert(kVectors == 4, "four chains of lanes");
+  ExactLaneChain chains[kVectors];
+  for (std::size_t i = 0; i < kSolveBatch; ++i) {
+    const std::size_t from = i < count ? i : 0;  // spare lanes repeat the first, never stored
+    ExactLaneChain& c = chains[i / kLanes];
+    const std::size_t lane = i % kLanes;
+    c.low[lane] = w[from].Emin;
+    c.high[lane] = w[from].Emax;
+    c.below[lane] = u[from].known.below;
+    c.above[lane] = u[from].known.above;
+  }
+  ExactLaneChain c0 = chains[0], c1 = chains[1], c2 = chains[2], c3 = chains[3];
+  // A lane moves at most once a step, and none moves again once still.
+  const int steps = static_cast<int>(kMaxMidpoints - w[0].iterationCounter) + 1;
+  for (int step = 0; step < steps; ++step) {
+    const LaneMask moved = c0.Step() | c1.Step() | c2.Step() | c3.Step();
+    if (!AnyLane(moved)) break;
+  }
+  chains[0] = c0, chains[1] = c1, chains[2] = c2, chains[3] = c3;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ExactLaneChain& c = chains[i / kLanes];
+    const std::size_t lane = i % kLanes;
+    const double counter = w[i].iterationCounter + static_cast<double>(c.moves[lane]);
+    if (counter > kMaxMidpoints) {
+      RunBracketedMidpoints(w[i], u[i].known);  // for its EF: rare
+      continue;
+    }
+    w[i].Emin = c.low[lane];
+    w[i].Emax = c.high[lane];
+    w[i].iterationCounter = counter;
+  }
+}
+
 // RunBracketedMidpoints for several temperatures at once: each midpoint waits on
 // the one before it, so the temperatures' chains run side by side in vector
 // lanes, without a branch on the side. Each temperature takes exactly its own steps.
 void RunBracketedMidpointsTogether(SolverWorkingValues* w, const SolveSetUp* u, std::size_t count) {
-  static_assert(kVectors == 2, "two chains of lanes");
+  if (ExactLanesApply(w, u, count)) {
+    RunExactLanes(w, u, count);
+    return;
+  }
+  static_assert(kVectors == 4, "four chains of lanes");
   LaneChain chains[kVectors];
   for (std::size_t i = 0; i < kSolveBatch; ++i) {
     const std::size_t from = i < count ? i : 0;  // spare lanes repeat the first, never stored
@@ -520,13 +625,11 @@ void RunBracketedMidpointsTogether(SolverWorkingValues* w, const SolveSetUp* u, 
     c.above[lane] = u[from].known.above;
     c.active[lane] = i < count ? -1 : 0;
   }
-  LaneChain first = chains[0], second = chains[1];
-  for (bool firstRuns = true, secondRuns = true; firstRuns || secondRuns;) {
-    firstRuns = first.Step();
-    secondRuns = second.Step();
+  for (bool runs = true; runs;) {
+    bool any = false;
+    for (LaneChain& c : chains) any |= c.Step();
+    runs = any;
   }
-  chains[0] = first;
-  chains[1] = second;
   for (std::size_t i = 0; i < count; ++i) {
     const LaneChain& c = chains[i / kLanes];
     const std::size_t lane = i % kLanes;
@@ -536,6 +639,42 @@ void RunBracketedMidpointsTogether(SolverWorkingValues* w, const SolveSetUp* u, 
     w[i].iterationCounter = c.counter[lane];
   }
 }
+
+// The last three roots against T, and the next guess from them: Newton's divided
+// differences, the parabola where three are known, else the line, else the root.
+class RootTrail {
+ public:
+  explicit RootTrail(double guess) : last_(guess) {}
+
+  double Guess(double t) const {
+    double guess = last_;
+    if (known_ >= 2) {
+      const double line = root_[0] + (t - T_[0]) * firstDifference_;
+      const double parabola = line + (t - T_[0]) * (t - T_[1]) * secondDifference_;
+      guess = known_ >= 3 && std::isfinite(parabola) ? parabola : line;
+    }
+    return std::isfinite(guess) ? guess : last_;
+  }
+
+  void Add(double t, double root) {
+    if (!std::isfinite(root)) return;
+    T_[2] = T_[1], T_[1] = T_[0], T_[0] = t;
+    root_[2] = root_[1], root_[1] = root_[0], root_[0] = root;
+    last_ = root;
+    known_ = std::min(known_ + 1, 3);
+    if (known_ >= 2) firstDifference_ = (root_[0] - root_[1]) / (T_[0] - T_[1]);
+    if (known_ >= 3) {
+      const double older = (root_[1] - root_[2]) / (T_[1] - T_[2]);
+      secondDifference_ = (firstDifference_ - older) / (T_[0] - T_[2]);
+    }
+  }
+
+ private:
+  double T_[3] = {}, root_[3] = {};
+  double last_;
+  double firstDifference_ = 0, secondDifference_ = 0;
+  int known_ = 0;
+};
 
 }  // namespace
 
@@ -549,21 +688,15 @@ void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const 
                       double guessEF, SolverWorkingValues* w, ResultRecord* records) {
   // The roots found so far, as the middles of their brackets (known before the
   // midpoints, and as close as the roots themselves): the next guess goes on along
-  // the line through the last two, which saves a Newton step or two.
-  double lastT = std::numeric_limits<double>::quiet_NaN(), lastRoot = guessEF;
-  double slope = std::numeric_limits<double>::quiet_NaN();
+  // the parabola through the last three, which saves a Newton step or two.
+  RootTrail trail(guessEF);
   for (std::size_t first = 0; first < count; first += kSolveBatch) {
     const std::size_t n = std::min(kSolveBatch, count - first);
     SolveSetUp u[kSolveBatch];
     for (std::size_t i = 0; i < n; ++i) {
       const double t = T[first + i];
-      const double along = lastRoot + slope * (t - lastT);
-      u[i] = SetUpSolve(si, c, w[first + i], t, std::isfinite(along) ? along : lastRoot);
-      const double middle = 0.5 * (u[i].known.below + u[i].known.above);
-      if (!std::isfinite(middle)) continue;
-      slope = (middle - lastRoot) / (t - lastT);
-      lastT = t;
-      lastRoot = middle;
+      u[i] = SetUpSolve(si, c, w[first + i], t, trail.Guess(t));
+      trail.Add(t, 0.5 * (u[i].known.below + u[i].known.above));
     }
     RunBracketedMidpointsTogether(w + first, u, n);
     for (std::size_t i = 0; i < n; ++i) records[first + i] = FinishSolve(si, c, w[first + i], T[first + i], u[i]);

@@ -96,13 +96,18 @@ ResultRecord SolveFermiLevel(SimulationState& s, double T, double guessEF = std:
 // decides run for kSolveBatch temperatures side by side. Throws as some failing
 // temperature would, leaving the working values undefined: a caller that needs
 // them solves that run again one by one.
-constexpr std::size_t kSolveBatch = 4;
+constexpr std::size_t kSolveBatch = 8;
 void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const double* T, std::size_t count,
                       double guessEF, SolverWorkingValues* w, ResultRecord* records);
 
 // The bisection's midpoint as the model forms it, StoreDouble((Extended(high) +
 // low) * 0.5L), in double arithmetic wherever that is the same double.
 double BisectionMidpoint(double low, double high);
+
+// Whether every midpoint a bisection of [low, high] can form, from the first to
+// the kMaxMidpoints-th, is double arithmetic's (low + high) * 0.5: then the
+// midpoints of that interval need no test of their own.
+bool EveryMidpointInDouble(double low, double high);
 
 constexpr int kMaxMidpoints = 100;
 constexpr double kToleranceM3 = 1e8;  // |positive - negative| in m^-3 that ends the bisection

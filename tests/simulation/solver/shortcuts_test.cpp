@@ -191,5 +191,49 @@ TEST(Shortcuts, MidpointIsTheModelsToTheLastBit) {
   }
 }
 
+// Where an interval passes EveryMidpointInDouble, every midpoint of every path a
+// bisection can take through it is the model's, for all its midpoints; the
+// intervals it refuses include one of each kind where that fails or could.
+TEST(Shortcuts, AnIntervalPassedForDoubleMidpointsHoldsThemAll) {
+  std::mt19937_64 random(20261218);
+  std::uniform_real_distribution<double> mantissa(1, 2);
+  struct Case {
+    double low, high;
+    bool passes;
+  };
+  std::vector<Case> cases = {
+      {0, 0x1.2p-62, true},           {-0x1.2p-62, 0, true},    {0x1p-62, 0x1p-52, true},
+      {-0x1p-52, -0x1p-62, true},     {-0.0, 0x1p-62, true},    {0x1p-1000, 0x1p-990, true},
+      {0x1p990, 0x1p1000, true},      {0, 0x1p-890, true},      {-0x1p-70, 0x1p-62, false},
+      {0x1p-62, 0x1.0001p-52, false}, {0, 0x1p-900, false},     {0x1p990, 0x1p1001, false},
+      {0x1p-1010, 0x1p-1001, false},  {0, std::nan(""), false},
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const double a = std::ldexp(mantissa(random), -62);
+    const double b = std::ldexp(mantissa(random), -62 + i % 12);
+    const double sign = i % 4 == 0 ? -1 : 1;
+    cases.push_back({std::min(sign * a, sign * b), std::max(sign * a, sign * b), i % 12 < 10 || b <= 1024 * a});
+    if (i % 5 == 0) cases.push_back({0, b, true});
+  }
+  for (const Case& c : cases) {
+    ASSERT_EQ(EveryMidpointInDouble(c.low, c.high), c.passes) << std::hexfloat << c.low << " " << c.high;
+    if (!c.passes) continue;
+    for (int path = 0; path < 20; ++path) {
+      double low = c.low, high = c.high;
+      for (int k = 0; k < kMaxMidpoints; ++k) {
+        const double inDouble = (low + high) * 0.5;
+        const double model = StoreDouble((Extended(high) + low) * 0.5L);
+        std::uint64_t inDoubleBits = 0, modelBits = 0;
+        std::memcpy(&inDoubleBits, &inDouble, sizeof inDouble);
+        std::memcpy(&modelBits, &model, sizeof model);
+        ASSERT_EQ(inDoubleBits, modelBits)
+            << std::hexfloat << c.low << " " << c.high << " step " << k << " of [" << low << ", " << high << "]";
+        // Mostly towards one end, as a bisection closing on a root near it does.
+        ((random() % 8 < static_cast<unsigned>(path % 8)) ? low : high) = model;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace carrier
