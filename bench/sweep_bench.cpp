@@ -67,6 +67,29 @@ void BM_SweepThreads(benchmark::State& st) {
 }
 BENCHMARK(BM_SweepThreads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What two cores give at best: two independent one-thread sweeps at once, each
+// on its own thread. Where both take as long as one alone, two threads can
+// halve a sweep; where a shared core, cache or host slows one of them, the time
+// of SweepThreads/1 times two over this one is the most any split can reach.
+void BM_TwoSweepsAtOnce(benchmark::State& st) {
+  carrier::SimulationState first = PresetState(1), second = PresetState(1);
+  auto sweep = [](carrier::SimulationState* s) {
+    carrier::SweepTemperatures(
+        *s,
+        [](const carrier::ResultRecord& r) {
+          benchmark::DoNotOptimize(r);
+          return true;
+        },
+        1);
+  };
+  for (auto _ : st) {
+    std::thread other(sweep, &second);
+    sweep(&first);
+    other.join();
+  }
+}
+BENCHMARK(BM_TwoSweepsAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The default crystal (preset 1, the model's silicon) on one thread with
 // Boltzmann statistics (0), Fermi-Dirac (1), and degenerate: 1e19 cm^-3 of
 // 5 meV donors in GaAs with Fermi-Dirac statistics (2), whose root lies inside

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct Rule {
 };
 
 // Nodes per panel; the integrands are smooth in u = sqrt(x).
-constexpr std::size_t kNodes = 32;
+constexpr std::size_t kNodes = 32;  // even: Times() takes them two at a time
 
 const Rule& LegendreRule() {
   static const Rule rule = [] {
@@ -41,20 +42,44 @@ const Rule& LegendreRule() {
 // Brooks-Herring's screening term, with its small-argument series.
 double ScreeningTerm(double y) { return y < 1e-3 ? y * y * (0.5 - 2 * y / 3) : std::log1p(y) - y / (1 + y); }
 
-// The rate 1/t at x = u^2, in (cm^2/Vs)^-1.
+// What the rate 1/t at x = u^2 is made of, in (cm^2/Vs)^-1.
 struct Rates {
   double latticeScale, ionisedScale, neutralRate, screening, screeningAtThree;
-  double At(double u) const {
-    const double x = u * u;
-    double rate = neutralRate;
-    if (latticeScale > 0) rate += u / latticeScale;  // 1 / (A x^(-1/2))
-    if (ionisedScale > 0) {
-      const double shape = std::isinf(screening) ? 1 : ScreeningTerm(screening * x / 3) / screeningAtThree;
-      rate += shape / (ionisedScale * x * u);  // 1 / (A x^(3/2) / shape)
-    }
-    return rate;
-  }
 };
+
+// t = 1 / rate at x = u^2 for count nodes (even): the rate is neutralRate, plus
+// u / latticeScale (1 / (A x^(-1/2))), plus shape / (ionisedScale x u) (1 / (A
+// x^(3/2) / shape)). Two nodes to a vector, each with the operations and the
+// order a lone node would have: the same bits, with half the divisions' turns.
+void Times(const Rates& r, const double* u, double* t, std::size_t count) {
+  using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+  using PairMask = std::int64_t __attribute__((vector_size(2 * sizeof(std::int64_t))));
+  const Pair one = Pair{} + 1;
+  for (std::size_t i = 0; i + 1 < count; i += 2) {
+    const Pair uu = {u[i], u[i + 1]};
+    const Pair x = uu * uu;
+    Pair rate = Pair{} + r.neutralRate;
+    if (r.latticeScale > 0) rate += uu / r.latticeScale;
+    if (r.ionisedScale > 0) {
+      Pair shape = one;
+      if (!std::isinf(r.screening)) {
+        // ScreeningTerm on both: the series below 1e-3, else log1p(y) - y / (1 + y).
+        const Pair y = r.screening * x / 3;
+        const Pair logs = {!(y[0] < 1e-3) ? std::log1p(y[0]) : 0, !(y[1] < 1e-3) ? std::log1p(y[1]) : 0};
+        const Pair series = y * y * (0.5 - 2 * y / 3);
+        const Pair full = logs - y / (1 + y);
+        const PairMask small = y < 1e-3;
+        const Pair term = reinterpret_cast<Pair>((reinterpret_cast<PairMask>(series) & small) |
+                                                 (reinterpret_cast<PairMask>(full) & ~small));
+        shape = term / r.screeningAtThree;
+      }
+      rate += shape / (r.ionisedScale * x * uu);
+    }
+    const Pair times = one / rate;
+    t[i] = times[0];
+    t[i + 1] = times[1];
+  }
+}
 
 // -df/dx x^(3/2) dx in u: 2 u^4 times the distribution's slope at x = u^2.
 double Weight(double u, bool fermiDirac, double eta) {
@@ -113,10 +138,11 @@ RelaxationAverages AverageOverEnergy(const MechanismMobilities& m, bool fermiDir
   if (!fermiDirac) {
     const BoltzmannPanel& b = BoltzmannWeights();
     norm = b.norm;
+    double t[kNodes];
+    Times(rates, b.nodes.data(), t, kNodes);
     for (std::size_t i = 0; i < kNodes; ++i) {
-      const double t = 1 / rates.At(b.nodes[i]);
-      first += b.weights[i] * t;
-      second += b.weights[i] * t * t;
+      first += b.weights[i] * t[i];
+      second += b.weights[i] * t[i] * t[i];
     }
     return Averages(norm, first, second);
   }
@@ -129,13 +155,14 @@ RelaxationAverages AverageOverEnergy(const MechanismMobilities& m, bool fermiDir
   for (std::size_t p = 0; p < panels; ++p) {
     const double a = top * static_cast<double>(p) / static_cast<double>(panels);
     const double h = top / static_cast<double>(panels);
+    double u[kNodes], t[kNodes];
+    for (std::size_t i = 0; i < kNodes; ++i) u[i] = a + h * rule.nodes[i];
+    Times(rates, u, t, kNodes);
     for (std::size_t i = 0; i < kNodes; ++i) {
-      const double u = a + h * rule.nodes[i];
-      const double w = h * rule.weights[i] * Weight(u, true, eta);
-      const double t = 1 / rates.At(u);
+      const double w = h * rule.weights[i] * Weight(u[i], true, eta);
       norm += w;
-      first += w * t;
-      second += w * t * t;
+      first += w * t[i];
+      second += w * t[i] * t[i];
     }
   }
   return Averages(norm, first, second);
