@@ -640,42 +640,6 @@ void RunBracketedMidpointsTogether(SolverWorkingValues* w, const SolveSetUp* u, 
   }
 }
 
-// The last three roots against T, and the next guess from them: Newton's divided
-// differences, the parabola where three are known, else the line, else the root.
-class RootTrail {
- public:
-  explicit RootTrail(double guess) : last_(guess) {}
-
-  double Guess(double t) const {
-    double guess = last_;
-    if (known_ >= 2) {
-      const double line = root_[0] + (t - T_[0]) * firstDifference_;
-      const double parabola = line + (t - T_[0]) * (t - T_[1]) * secondDifference_;
-      guess = known_ >= 3 && std::isfinite(parabola) ? parabola : line;
-    }
-    return std::isfinite(guess) ? guess : last_;
-  }
-
-  void Add(double t, double root) {
-    if (!std::isfinite(root)) return;
-    T_[2] = T_[1], T_[1] = T_[0], T_[0] = t;
-    root_[2] = root_[1], root_[1] = root_[0], root_[0] = root;
-    last_ = root;
-    known_ = std::min(known_ + 1, 3);
-    if (known_ >= 2) firstDifference_ = (root_[0] - root_[1]) / (T_[0] - T_[1]);
-    if (known_ >= 3) {
-      const double older = (root_[1] - root_[2]) / (T_[1] - T_[2]);
-      secondDifference_ = (firstDifference_ - older) / (T_[0] - T_[2]);
-    }
-  }
-
- private:
-  double T_[3] = {}, root_[3] = {};
-  double last_;
-  double firstDifference_ = 0, secondDifference_ = 0;
-  int known_ = 0;
-};
-
 }  // namespace
 
 ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c, SolverWorkingValues& w, double T,
@@ -686,10 +650,14 @@ ResultRecord SolveFermiLevel(const SIParameters& si, const MaterialConstants& c,
 
 void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const double* T, std::size_t count,
                       double guessEF, SolverWorkingValues* w, ResultRecord* records) {
-  // The roots found so far, as the middles of their brackets (known before the
-  // midpoints, and as close as the roots themselves): the next guess goes on along
-  // the parabola through the last three, which saves a Newton step or two.
   RootTrail trail(guessEF);
+  SolveFermiLevels(si, c, T, count, trail, w, records);
+}
+
+void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const double* T, std::size_t count,
+                      RootTrail& trail, SolverWorkingValues* w, ResultRecord* records) {
+  // The roots found so far, as the middles of their brackets (known before the
+  // midpoints, and as close as the roots themselves).
   for (std::size_t first = 0; first < count; first += kSolveBatch) {
     const std::size_t n = std::min(kSolveBatch, count - first);
     SolveSetUp u[kSolveBatch];
@@ -699,7 +667,35 @@ void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const 
       trail.Add(t, 0.5 * (u[i].known.below + u[i].known.above));
     }
     RunBracketedMidpointsTogether(w + first, u, n);
-    for (std::size_t i = 0; i < n; ++i) records[first + i] = FinishSolve(si, c, w[first + i], T[first + i], u[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+      records[first + i] = FinishSolve(si, c, w[first + i], T[first + i], u[i]);
+      // Where no bracket gave a root before the midpoints (the first solve of all,
+      // without a guess), the root found is the next one's guess.
+      trail.Add(T[first + i], w[first + i].EF);
+    }
+  }
+}
+
+double RootTrail::Guess(double t) const {
+  double guess = last_;
+  if (known_ >= 2) {
+    const double line = root_[0] + (t - T_[0]) * firstDifference_;
+    const double parabola = line + (t - T_[0]) * (t - T_[1]) * secondDifference_;
+    guess = known_ >= 3 && std::isfinite(parabola) ? parabola : line;
+  }
+  return std::isfinite(guess) ? guess : last_;
+}
+
+void RootTrail::Add(double t, double root) {
+  if (!std::isfinite(root) || (known_ > 0 && !(t > T_[0]))) return;
+  T_[2] = T_[1], T_[1] = T_[0], T_[0] = t;
+  root_[2] = root_[1], root_[1] = root_[0], root_[0] = root;
+  last_ = root;
+  known_ = std::min(known_ + 1, 3);
+  if (known_ >= 2) firstDifference_ = (root_[0] - root_[1]) / (T_[0] - T_[1]);
+  if (known_ >= 3) {
+    const double older = (root_[1] - root_[2]) / (T_[1] - T_[2]);
+    secondDifference_ = (firstDifference_ - older) / (T_[0] - T_[2]);
   }
 }
 

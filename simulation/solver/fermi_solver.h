@@ -100,6 +100,28 @@ constexpr std::size_t kSolveBatch = 8;
 void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const double* T, std::size_t count,
                       double guessEF, SolverWorkingValues* w, ResultRecord* records);
 
+// The last three roots against T, and the next guess from them: Newton's divided
+// differences, the parabola where three are known, else the line, else the last
+// root or the first guess. A sweep's thread keeps one from claim to claim.
+class RootTrail {
+ public:
+  explicit RootTrail(double guess = std::numeric_limits<double>::quiet_NaN()) : last_(guess) {}
+  double Guess(double T) const;
+  // Roots at rising T only: one that is not finite, or at a T not beyond the last
+  // one added, is left out.
+  void Add(double T, double root);
+
+ private:
+  double T_[3] = {}, root_[3] = {};
+  double last_;
+  double firstDifference_ = 0, secondDifference_ = 0;
+  int known_ = 0;
+};
+
+// The same, the guesses from the trail and the roots added to it.
+void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const double* T, std::size_t count,
+                      RootTrail& trail, SolverWorkingValues* w, ResultRecord* records);
+
 // The bisection's midpoint as the model forms it, StoreDouble((Extended(high) +
 // low) * 0.5L), in double arithmetic wherever that is the same double.
 double BisectionMidpoint(double low, double high);

@@ -75,7 +75,7 @@ class ParallelSweep {
   }
 
   void Run(SolverWorkingValues& w, const std::function<bool(const ResultRecord&)>& stepAction) {
-    double lastRoot = kNoRootYet;
+    RootTrail trail;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       GenerateTemperatures();
@@ -93,12 +93,13 @@ class ParallelSweep {
         delivered_ = end;
       } else if (claimed_ < generated_) {
         const std::size_t first = claimed_;
-        SolveAndStore(first, ClaimSteps(), lock, lastRoot);
+        SolveAndStore(first, ClaimSteps(), lock, trail);
       } else {
         // Everything else in reach is solved and the helper that took this step has
         // not finished: it may not even be running on a busy machine. Solving the
         // step again here gives the same result and never waits on the scheduler.
-        SolveAndStore(delivered_, 1, lock, lastRoot);
+        RootTrail behind = trail;  // a step behind this thread's run: not for the run's guesses
+        SolveAndStore(delivered_, 1, lock, behind);
       }
     }
   }
@@ -106,9 +107,8 @@ class ParallelSweep {
  private:
   static constexpr std::size_t kLookahead = 1024;
   static constexpr std::size_t kStepsPerClaim = 32;
-  // Each thread starts the solver from the root it found last: a temperature
-  // close by, as the threads take the steps in runs.
-  static constexpr double kNoRootYet = std::numeric_limits<double>::quiet_NaN();
+  // Each thread guesses each root from the last three it found (RootTrail), claim
+  // after claim: temperatures close by, as the threads take the steps in runs.
 
   struct Step {
     std::size_t index = 0;  // which step of the sweep this slot holds
@@ -147,12 +147,12 @@ class ParallelSweep {
 
   // Called and returns with the lock held; solves without it. A step solved twice
   // keeps the first result, and a slot that has moved on to a later step keeps that.
-  void SolveAndStore(std::size_t first, std::size_t count, std::unique_lock<std::mutex>& lock, double& lastRoot) {
+  void SolveAndStore(std::size_t first, std::size_t count, std::unique_lock<std::mutex>& lock, RootTrail& trail) {
     double T[kStepsPerClaim];
     for (std::size_t k = 0; k < count; ++k) T[k] = StepAt(first + k).T;
     lock.unlock();
     SolvedStep results[kStepsPerClaim];
-    SolveClaim(T, count, results, lastRoot);
+    SolveClaim(T, count, results, trail);
     lock.lock();
     for (std::size_t k = 0; k < count; ++k) {
       Step& step = StepAt(first + k);
@@ -165,17 +165,16 @@ class ParallelSweep {
 
   // All of a claim's steps together; where one fails, each again on its own, so that
   // every step before it keeps its record and the failing one its error.
-  void SolveClaim(const double* T, std::size_t count, SolvedStep* results, double& lastRoot) {
+  void SolveClaim(const double* T, std::size_t count, SolvedStep* results, RootTrail& trail) {
     SolverWorkingValues values[kStepsPerClaim];
     ResultRecord records[kStepsPerClaim];
     for (std::size_t k = 0; k < count; ++k) values[k].T = T[k];
     try {
-      SolveFermiLevels(si_, constants_, T, count, lastRoot, values, records);
+      SolveFermiLevels(si_, constants_, T, count, trail, values, records);
       for (std::size_t k = 0; k < count; ++k) {
         results[k].values = values[k];
         results[k].record = records[k];
       }
-      if (count > 0) lastRoot = values[count - 1].EF;
       return;
     } catch (...) {
       // solved again below
@@ -183,8 +182,8 @@ class ParallelSweep {
     for (std::size_t k = 0; k < count; ++k) {
       results[k].values.T = T[k];
       try {
-        results[k].record = SolveFermiLevel(si_, constants_, results[k].values, T[k], lastRoot);
-        lastRoot = results[k].values.EF;
+        results[k].record = SolveFermiLevel(si_, constants_, results[k].values, T[k], trail.Guess(T[k]));
+        trail.Add(T[k], results[k].values.EF);
       } catch (...) {
         results[k].error = std::current_exception();
       }
@@ -200,13 +199,13 @@ class ParallelSweep {
 
   void HelperLoop() {
     std::fesetenv(&callerFloatEnv_);
-    double lastRoot = kNoRootYet;
+    RootTrail trail;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workAvailable_.wait(lock, [&] { return stopping_ || claimed_ < generated_; });
       if (stopping_) return;
       const std::size_t first = claimed_;
-      SolveAndStore(first, ClaimSteps(), lock, lastRoot);
+      SolveAndStore(first, ClaimSteps(), lock, trail);
     }
   }
 
