@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/preset_state.h"
 #include "simulation/base/errors.h"
@@ -225,6 +226,32 @@ void BM_PlainEvaluation(benchmark::State& st) {
   st.counters["midpoints"] = midpoints;
 }
 BENCHMARK(BM_PlainEvaluation)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What no solver can skip: each temperature's extended-precision terms and the
+// record's n and p at its root (already known here), the expressions each
+// record's bits come from. The default sweep on one thread over this one is
+// the part spent finding the roots.
+void BM_RecordsAtKnownRoots(benchmark::State& st) {
+  carrier::SimulationState s = PresetState(1);
+  std::vector<double> T, roots;
+  carrier::SweepTemperatures(
+      s,
+      [&](const carrier::ResultRecord& r) {
+        T.push_back(r.T);
+        roots.push_back(s.solver.EF);
+        return true;
+      },
+      1);
+  const carrier::MaterialConstants& c = s.constants;
+  for (auto _ : st) {
+    for (std::size_t i = 0; i < T.size(); ++i) {
+      const carrier::TemperatureTerms terms = carrier::ComputeTemperatureTerms(c, T[i]);
+      benchmark::DoNotOptimize(carrier::StoreDouble(carrier::ElectronDensity(c, terms, roots[i])));
+      benchmark::DoNotOptimize(carrier::StoreDouble(carrier::HoleDensity(c, terms, roots[i])));
+    }
+  }
+}
+BENCHMARK(BM_RecordsAtKnownRoots)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

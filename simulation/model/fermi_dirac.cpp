@@ -67,13 +67,18 @@ double Gsl(double (*f)(double), double eta) {
 }
 
 // GSL's F_1/2, remembering its last argument on each thread: the solver's quick
-// look and the extended sums that follow it often ask at the same double. The
-// same bits in, the same value out.
+// look and the extended sums that follow it often ask at the same double; and
+// its value at +0, where every temperature asks on which side of the root a band
+// edge lies. The same bits in, the same value out.
 double GslHalf(double eta) {
   thread_local std::uint64_t lastBits = 0;
   thread_local double lastValue = std::numeric_limits<double>::quiet_NaN();
   std::uint64_t bits = 0;
   std::memcpy(&bits, &eta, sizeof bits);
+  if (bits == 0) {
+    static const double atZero = Gsl(gsl_sf_fermi_dirac_half, 0.0);
+    return atZero;
+  }
   if (bits == lastBits && !std::isnan(lastValue)) return lastValue;
   const double value = Gsl(gsl_sf_fermi_dirac_half, eta);
   lastBits = bits;
