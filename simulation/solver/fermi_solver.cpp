@@ -21,14 +21,14 @@ namespace {
 constexpr double kLargestArgument = 65536;
 constexpr double kLargestTerms = 1e300;
 constexpr double kHalfUlp = 0x1p-53;
-constexpr double kLookRoundings = 20;                  // half-ulps: the look's 15, a third more to spare
-constexpr double kLookPerArgument = 0x1p-5;            // per unit of A: nine times the extended sums'
-constexpr double kLookFermiDiracRoundings = 160;       // with GSL's F_1/2 at two nearby arguments
-constexpr double kLookFermiDiracPerArgument = 4;       // both sides round eta to double for GSL
-constexpr double kLookLostFactor = 4;                  // times what underflow or overflow may lose
-constexpr double kLookToleranceFactor = 2;             // |net| beyond twice the tolerance: never a stop
-constexpr double kLookAbsoluteToleranceFactor = 1.25;  // nor beyond 1.25e8 m^-3 against 1e8
-constexpr double kLookStopShare = 0.999;               // of the tolerance: below it, surely a stop
+constexpr double kLookRoundings = 20;                    // half-ulps: the look's 15, a third more to spare
+constexpr double kLookPerArgument = 0x1p-5;              // per unit of A: nine times the extended sums'
+constexpr double kLookFermiDiracRoundings = 160;         // with GSL's F_1/2 at two nearby arguments
+constexpr double kLookFermiDiracPerArgument = 4;         // both sides round eta to double for GSL
+constexpr double kLookLostFactor = 4;                    // times what underflow or overflow may lose
+constexpr double kLookToleranceFactor = 2;               // |net| beyond twice the tolerance: never a stop
+constexpr double kLookAbsoluteToleranceFactor = 1.0625;  // nor beyond 1.0625e8 m^-3 against 1e8
+constexpr double kLookStopShare = 0.999;                 // of the tolerance: below it, surely a stop
 
 using Argument = ClearSideTerms::Argument;
 
