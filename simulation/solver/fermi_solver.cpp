@@ -26,7 +26,8 @@ constexpr double kLookPerArgument = 0x1p-5;              // per unit of A: nine 
 constexpr double kLookFermiDiracRoundings = 160;         // with GSL's F_1/2 at two nearby arguments
 constexpr double kLookFermiDiracPerArgument = 4;         // both sides round eta to double for GSL
 constexpr double kLookLostFactor = 4;                    // times what underflow or overflow may lose
-constexpr double kLookToleranceFactor = 2;               // |net| beyond twice the tolerance: never a stop
+constexpr double kLookToleranceFactor = 2;               // |net| beyond twice the tolerance: never a stop,
+constexpr double kLookTightToleranceFactor = 1.0625;     // nor beyond 1.0625 times where bound <= 2^-5 terms
 constexpr double kLookAbsoluteToleranceFactor = 1.0625;  // nor beyond 1.0625e8 m^-3 against 1e8
 constexpr double kLookStopShare = 0.999;                 // of the tolerance: below it, surely a stop
 
@@ -138,7 +139,7 @@ struct LookSums {
 
 // Each double term lies within a relative (15 + A/290) 2^-53 of the extended one,
 // A being the largest exponent in magnitude; the bound allows twice that or more,
-// and the margin 1.25 or 2 times the tolerance on top, so that a decided side is
+// and the margin 1.0625 or 2 times the tolerance on top, so that a decided side is
 // the extended sums' side with their tolerance unmet (docs/solver.md, section 2).
 LookResult Verdict(const ClearSideTerms& t, const LookSums& s) {
   LookResult r;
@@ -148,7 +149,8 @@ LookResult Verdict(const ClearSideTerms& t, const LookSums& s) {
   const double bound = relative * kHalfUlp * s.terms + kLookLostFactor * s.lost;
   r.bound = bound;
   r.net = s.positive - s.negative;
-  r.margin = bound + (t.relativeTolerance ? kLookToleranceFactor * kRelativeTolerance * s.terms
+  const double relativeFactor = bound <= 0x1p-5 * s.terms ? kLookTightToleranceFactor : kLookToleranceFactor;
+  r.margin = bound + (t.relativeTolerance ? relativeFactor * kRelativeTolerance * s.terms
                                           : kLookAbsoluteToleranceFactor * kToleranceM3);
   r.slope = -s.steepness / t.kT.high;
   const Side sign = r.net > 0 ? Side::kBelowRoot : Side::kAboveRoot;
