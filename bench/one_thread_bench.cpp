@@ -14,15 +14,7 @@ namespace {
 
 void BM_OneThreadSweep(benchmark::State& st) {
   carrier::SimulationState s = bench::PresetState(1);
-  for (auto _ : st) {
-    carrier::SweepTemperatures(
-        s,
-        [&](const carrier::ResultRecord& r) {
-          benchmark::DoNotOptimize(r);
-          return true;
-        },
-        1);
-  }
+  for (auto _ : st) bench::SweepAndDiscard(s, 1);
 }
 BENCHMARK(BM_OneThreadSweep)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,5 +1,7 @@
 #pragma once
 // A preset's state as Run sets it up, for the benchmarks.
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 #include "simulation/base/parameter_field.h"
@@ -7,6 +9,7 @@
 #include "simulation/commands/run_command.h"
 #include "simulation/model/material.h"
 #include "simulation/model/model_choice.h"
+#include "simulation/solver/temperature_sweep.h"
 #include "simulation/state.h"
 
 namespace bench {
@@ -33,6 +36,18 @@ inline carrier::SimulationState PresetState(int preset, const carrier::ModelChoi
   carrier::ReadParameterFields(s, PresetFields(preset), '.');
   carrier::SetPhysicalConstants(s.constants, choice);
   return s;
+}
+
+// One full sweep of the state on `threads` threads (0: every core), each record
+// kept from the optimiser and nothing else done with it.
+inline void SweepAndDiscard(carrier::SimulationState& s, int threads) {
+  carrier::SweepTemperatures(
+      s,
+      [](const carrier::ResultRecord& r) {
+        benchmark::DoNotOptimize(r);
+        return true;
+      },
+      threads);
 }
 
 }  // namespace bench

@@ -57,13 +57,7 @@ void BM_SweepThreads(benchmark::State& st) {
   carrier::SimulationState s = PresetState(1);
   const int threads = static_cast<int>(st.range(0));
   for (auto _ : st) {
-    carrier::SweepTemperatures(
-        s,
-        [&](const carrier::ResultRecord& r) {
-          benchmark::DoNotOptimize(r);
-          return true;
-        },
-        threads);
+    bench::SweepAndDiscard(s, threads);
   }
 }
 BENCHMARK(BM_SweepThreads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -74,15 +68,7 @@ BENCHMARK(BM_SweepThreads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRe
 // of SweepThreads/1 times two over this one is the most any split can reach.
 void BM_TwoSweepsAtOnce(benchmark::State& st) {
   carrier::SimulationState first = PresetState(1), second = PresetState(1);
-  auto sweep = [](carrier::SimulationState* s) {
-    carrier::SweepTemperatures(
-        *s,
-        [](const carrier::ResultRecord& r) {
-          benchmark::DoNotOptimize(r);
-          return true;
-        },
-        1);
-  };
+  auto sweep = [](carrier::SimulationState* s) { bench::SweepAndDiscard(*s, 1); };
   for (auto _ : st) {
     std::thread other(sweep, &second);
     sweep(&first);
@@ -107,15 +93,7 @@ void BM_SweepOneThread(benchmark::State& st) {
     s.si.Ed1 = carrier::units::MilliElectronVoltToJoule(5, s.constants.q);
     s.si.Nd1 = carrier::units::PerCm3ToPerM3(1e19);
   }
-  for (auto _ : st) {
-    carrier::SweepTemperatures(
-        s,
-        [&](const carrier::ResultRecord& r) {
-          benchmark::DoNotOptimize(r);
-          return true;
-        },
-        1);
-  }
+  for (auto _ : st) bench::SweepAndDiscard(s, 1);
 }
 BENCHMARK(BM_SweepOneThread)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

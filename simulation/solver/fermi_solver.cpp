@@ -562,6 +562,21 @@ bool EveryMidpointInDouble(double low, double high) {
 
 namespace {
 
+// Each temperature's ends and bracket in its lane; spare lanes repeat the first
+// and are never stored.
+template <typename Chain>
+void LoadLanes(Chain (&chains)[kVectors], const SolverWorkingValues* w, const SolveSetUp* u, std::size_t count) {
+  for (std::size_t i = 0; i < kSolveBatch; ++i) {
+    const std::size_t from = i < count ? i : 0;
+    Chain& c = chains[i / kLanes];
+    const std::size_t lane = i % kLanes;
+    c.low[lane] = w[from].Emin;
+    c.high[lane] = w[from].Emax;
+    c.below[lane] = u[from].known.below;
+    c.above[lane] = u[from].known.above;
+  }
+}
+
 bool ExactLanesApply(const SolverWorkingValues* w, const SolveSetUp* u, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (!EveryMidpointInDouble(w[i].Emin, w[i].Emax) || !(u[i].known.below < u[i].known.above) ||
@@ -574,15 +589,7 @@ bool ExactLanesApply(const SolverWorkingValues* w, const SolveSetUp* u, std::siz
 void RunExactLanes(SolverWorkingValues* w, const SolveSetUp* u, std::size_t count) {
   static_assert(kVectors == 4, "four chains of lanes");
   ExactLaneChain chains[kVectors];
-  for (std::size_t i = 0; i < kSolveBatch; ++i) {
-    const std::size_t from = i < count ? i : 0;  // spare lanes repeat the first, never stored
-    ExactLaneChain& c = chains[i / kLanes];
-    const std::size_t lane = i % kLanes;
-    c.low[lane] = w[from].Emin;
-    c.high[lane] = w[from].Emax;
-    c.below[lane] = u[from].known.below;
-    c.above[lane] = u[from].known.above;
-  }
+  LoadLanes(chains, w, u, count);
   ExactLaneChain c0 = chains[0], c1 = chains[1], c2 = chains[2], c3 = chains[3];
   // A lane moves at most once a step, and none moves again once still.
   const int steps = static_cast<int>(kMaxMidpoints - w[0].iterationCounter) + 1;
@@ -615,17 +622,13 @@ void RunBracketedMidpointsTogether(SolverWorkingValues* w, const SolveSetUp* u, 
   }
   static_assert(kVectors == 4, "four chains of lanes");
   LaneChain chains[kVectors];
+  LoadLanes(chains, w, u, count);
   for (std::size_t i = 0; i < kSolveBatch; ++i) {
-    const std::size_t from = i < count ? i : 0;  // spare lanes repeat the first, never stored
+    const std::size_t from = i < count ? i : 0;
     LaneChain& c = chains[i / kLanes];
-    const std::size_t lane = i % kLanes;
-    c.low[lane] = w[from].Emin;
-    c.high[lane] = w[from].Emax;
-    c.EF[lane] = w[from].EF;
-    c.counter[lane] = w[from].iterationCounter;
-    c.below[lane] = u[from].known.below;
-    c.above[lane] = u[from].known.above;
-    c.active[lane] = i < count ? -1 : 0;
+    c.EF[i % kLanes] = w[from].EF;
+    c.counter[i % kLanes] = w[from].iterationCounter;
+    c.active[i % kLanes] = i < count ? -1 : 0;
   }
   for (bool runs = true; runs;) {
     bool any = false;
