@@ -661,8 +661,8 @@ void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const 
 
 void SolveFermiLevels(const SIParameters& si, const MaterialConstants& c, const double* T, std::size_t count,
                       RootTrail& trail, SolverWorkingValues* w, ResultRecord* records) {
-  // The roots found so far, as the middles of their brackets (known before the
-  // midpoints, and as close as the roots themselves).
+  // Each guess comes from the trail's roots: the middles of their brackets, known
+  // before the midpoints and as close as the roots themselves.
   for (std::size_t first = 0; first < count; first += kSolveBatch) {
     const std::size_t n = std::min(kSolveBatch, count - first);
     SolveSetUp u[kSolveBatch];
